@@ -1,0 +1,13 @@
+# Warnings for the project's own targets; third-party code is left alone.
+function(tavelund_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# An engine layer: a static library whose headers are included as "layer/Header.h".
+function(tavelund_layer name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    add_library(tavelund_${name} STATIC ${ARG_SOURCES})
+    target_include_directories(tavelund_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(tavelund_${name} PUBLIC ${ARG_DEPENDS})
+    tavelund_warnings(tavelund_${name})
+endfunction()

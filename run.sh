@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The demo. "./run.sh" builds the program and runs what exists headless;
+# "./run.sh gui" opens the desktop program.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/release
+
+echo
+echo "Built so far: the GBK text layer, the settings file and the item list."
+echo "Not built yet: the network layer, the gateway client, collection, export and the windows."

@@ -1,0 +1,31 @@
+#pragma once
+// The settings record that drives an export, read by the workers at the moment they need a value.
+
+#include <array>
+#include <string>
+
+namespace tavelund {
+
+// What happens to a description picture whose download gives no bytes; any other value acts
+// as Keep.
+enum ImageFailureMode : int { Keep = 1, Delete = 2, RetryThenDelete = 3 };
+
+struct TextReplacement {
+    std::string find;
+    std::string replaceWith;
+};
+
+struct ExportOptions {
+    bool downloadDescriptionImages = false;
+    bool taobaoImagesOnly = false;
+    int imageFailureMode = RetryThenDelete;
+    bool adjustPrice = false;
+    std::string pricePercent;
+    std::string priceDecimals;
+    bool unifyStock = false;
+    std::string stockValue;
+    std::array<TextReplacement, 3> replacements;
+    int packageVersion = 5;
+};
+
+}  // namespace tavelund

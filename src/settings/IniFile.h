@@ -1,0 +1,30 @@
+#pragma once
+// An INI file read and written one value at a time, with the private-profile rules: a value is
+// updated in its line, a new key is appended to its section, a new section to the end of the
+// file; lines end with CRLF; values are GBK texts kept exactly, but for spaces at their ends.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tavelund {
+
+class IniFile {
+public:
+    explicit IniFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // The value, or the empty text when the file, section or key is missing. Section and key
+    // names compare without regard to case.
+    std::string read(std::string_view section, std::string_view key) const;
+
+    // Writes one value; the file is replaced in one piece. False when it cannot be written.
+    bool write(std::string_view section, std::string_view key, std::string_view value,
+               std::string* reason = nullptr) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace tavelund

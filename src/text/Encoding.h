@@ -1,0 +1,21 @@
+#pragma once
+// Conversions between the program's GBK texts (code page 936) and Unicode (UTF-8) at the edges:
+// the desktop, the terminal, the regular-expression engine, UTF-8 answers and file names.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tavelund {
+
+// Characters that GBK cannot represent, and bytes that are not UTF-8, become "?".
+std::string utf8ToGbk(std::string_view utf8);
+// Bytes that are not GBK become "?".
+std::string gbkToUtf8(std::string_view gbk);
+
+// A GBK path text as a path of the platform's file-name encoding.
+std::filesystem::path gbkPath(std::string_view gbk);
+// A path of the platform back as a GBK text.
+std::string pathText(const std::filesystem::path& path);
+
+}  // namespace tavelund

@@ -1,0 +1,196 @@
+#include "text/GbkText.h"
+
+namespace tavelund {
+namespace {
+
+constexpr std::string_view kFullWidthSpace = "\xA1\xA1";
+constexpr std::string_view kQuoteWord = "#\xD2\xFD\xBA\xC5";  // "#引号"
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+// Whether `needle` stands at `pos`; with `ignoreCase` single-byte letters fold, while both
+// bytes of a double-byte character in the needle compare exactly.
+bool matchesAt(std::string_view text, std::size_t pos, std::string_view needle, bool ignoreCase) {
+    if (text.size() - pos < needle.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < needle.size();) {
+        std::size_t len = gbkCharLength(needle, i);
+        if (len == 2 || !ignoreCase) {
+            if (text.compare(pos + i, len, needle.substr(i, len)) != 0) {
+                return false;
+            }
+        } else if (lowerAscii(text[pos + i]) != lowerAscii(needle[i])) {
+            return false;
+        }
+        i += len;
+    }
+    return true;
+}
+
+std::size_t find(std::string_view text, std::string_view needle, std::size_t from,
+                 bool ignoreCase) {
+    if (needle.empty()) {
+        return kNotFound;
+    }
+    for (std::size_t pos = 0; pos < text.size(); pos += gbkCharLength(text, pos)) {
+        if (pos >= from && matchesAt(text, pos, needle, ignoreCase)) {
+            return pos;
+        }
+    }
+    return kNotFound;
+}
+
+std::string replace(std::string_view text, std::string_view from, std::string_view to,
+                    bool ignoreCase) {
+    if (from.empty()) {
+        return std::string(text);
+    }
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (matchesAt(text, pos, from, ignoreCase)) {
+            result += to;
+            pos += from.size();
+        } else {
+            std::size_t len = gbkCharLength(text, pos);
+            result += text.substr(pos, len);
+            pos += len;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+std::size_t gbkCharLength(std::string_view text, std::size_t pos) {
+    return (isGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size()) ? 2 : 1;
+}
+
+std::size_t findText(std::string_view text, std::string_view needle, std::size_t from) {
+    return find(text, needle, from, false);
+}
+
+std::size_t findTextIgnoringCase(std::string_view text, std::string_view needle, std::size_t from) {
+    return find(text, needle, from, true);
+}
+
+std::size_t findLastText(std::string_view text, std::string_view needle) {
+    std::size_t last = kNotFound;
+    if (needle.empty()) {
+        return last;
+    }
+    for (std::size_t pos = 0; pos < text.size(); pos += gbkCharLength(text, pos)) {
+        if (matchesAt(text, pos, needle, false)) {
+            last = pos;
+        }
+    }
+    return last;
+}
+
+bool containsText(std::string_view text, std::string_view needle) {
+    return findText(text, needle) != kNotFound;
+}
+
+bool containsTextIgnoringCase(std::string_view text, std::string_view needle) {
+    return findTextIgnoringCase(text, needle) != kNotFound;
+}
+
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    return replace(text, from, to, false);
+}
+
+std::string replaceAllIgnoringCase(std::string_view text, std::string_view from,
+                                   std::string_view to) {
+    return replace(text, from, to, true);
+}
+
+std::string asciiLower(std::string_view text) {
+    std::string result(text);
+    for (std::size_t pos = 0; pos < result.size(); pos += gbkCharLength(result, pos)) {
+        result[pos] = lowerAscii(result[pos]);
+    }
+    return result;
+}
+
+std::string trimSpaces(std::string_view text) {
+    for (;;) {
+        if (text.starts_with(' ')) {
+            text.remove_prefix(1);
+        } else if (text.starts_with(kFullWidthSpace)) {
+            text.remove_prefix(kFullWidthSpace.size());
+        } else {
+            break;
+        }
+    }
+    // Trailing spaces: only whole characters count, so the text is walked from the start.
+    std::size_t end = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t len = gbkCharLength(text, pos);
+        std::string_view ch = text.substr(pos, len);
+        pos += len;
+        if (ch != " " && ch != kFullWidthSpace) {
+            end = pos;
+        }
+    }
+    return std::string(text.substr(0, end));
+}
+
+std::string nulToSpace(std::string_view bytes) {
+    std::string text(bytes);
+    for (char& c : text) {
+        if (c == '\0') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+std::string textBetween(std::string_view text, std::string_view left, std::string_view right) {
+    if (left.empty()) {
+        std::size_t end = findText(text, right);
+        return end == kNotFound ? std::string() : std::string(text.substr(0, end));
+    }
+    std::size_t start = findText(text, left);
+    if (start == kNotFound) {
+        return {};
+    }
+    start += left.size();
+    if (right.empty()) {
+        return std::string(text.substr(start));
+    }
+    std::size_t end = findText(text, right, start);
+    return end == kNotFound ? std::string() : std::string(text.substr(start, end - start));
+}
+
+std::string textBetweenIgnoringCase(std::string_view text, std::string_view left,
+                                    std::string_view right) {
+    const std::string leftMarker = replaceAll(left, kQuoteWord, "\"");
+    const std::string rightMarker = replaceAll(right, kQuoteWord, "\"");
+    if (text.empty()) {
+        return {};
+    }
+    std::size_t start = 0;
+    if (!leftMarker.empty()) {
+        start = findTextIgnoringCase(text, leftMarker);
+        if (start == kNotFound) {
+            return {};
+        }
+        start += leftMarker.size();
+    }
+    std::string_view rest = text.substr(start);
+    if (rest.empty() || rightMarker.empty()) {
+        return {};  // an empty right marker stands at the start of the rest
+    }
+    std::size_t end = findTextIgnoringCase(rest, rightMarker);
+    return end == kNotFound ? std::string() : std::string(rest.substr(0, end));
+}
+
+std::string textAfterLast(std::string_view text, std::string_view marker) {
+    std::size_t pos = findLastText(text, marker);
+    return pos == kNotFound ? std::string() : std::string(text.substr(pos + marker.size()));
+}
+
+}  // namespace tavelund

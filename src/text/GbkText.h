@@ -1,0 +1,62 @@
+#pragma once
+// GBK byte strings: searches that step over double-byte characters, cuts, trimming, replacements.
+// Positions are 0-based byte indices; no search ever starts inside a double-byte character.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tavelund {
+
+constexpr std::size_t kNotFound = std::string_view::npos;
+
+// A lead byte takes the next byte with it as one character.
+constexpr bool isGbkLeadByte(unsigned char byte) {
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
+// Byte length of the character that starts at `pos` (1 or 2; 1 for a lead byte at the very end).
+std::size_t gbkCharLength(std::string_view text, std::size_t pos);
+
+// First occurrence of `needle` that starts on a character boundary at or after `from`.
+// An empty needle is never found.
+std::size_t findText(std::string_view text, std::string_view needle, std::size_t from = 0);
+// The same, with ASCII letters compared without regard to case.
+std::size_t findTextIgnoringCase(std::string_view text, std::string_view needle,
+                                 std::size_t from = 0);
+// Last occurrence of `needle` on a character boundary.
+std::size_t findLastText(std::string_view text, std::string_view needle);
+
+bool containsText(std::string_view text, std::string_view needle);
+bool containsTextIgnoringCase(std::string_view text, std::string_view needle);
+
+// Every occurrence replaced, left to right, never re-reading replaced text.
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
+std::string replaceAllIgnoringCase(std::string_view text, std::string_view from,
+                                   std::string_view to);
+
+// ASCII letters lowered; the bytes of double-byte characters are left alone.
+std::string asciiLower(std::string_view text);
+
+// Removes ASCII spaces and full-width spaces from both ends; tabs and line ends stay.
+std::string trimSpaces(std::string_view text);
+
+// Every zero byte replaced by a space, so an HTTP body can be read as text.
+std::string nulToSpace(std::string_view bytes);
+
+// The cut used for cookies, hosts and answers (searches with case):
+// right marker empty: after the first left marker to the end;
+// left marker empty: before the first right marker;
+// both given: after the first left marker up to the first right marker that follows it.
+// Empty whenever a marker that is given is not found.
+std::string textBetween(std::string_view text, std::string_view left, std::string_view right);
+
+// The page cut: "#引号" in a marker stands for a double quote; markers are found without regard
+// to case; an empty marker is found at the start of any non-empty text.
+std::string textBetweenIgnoringCase(std::string_view text, std::string_view left,
+                                    std::string_view right);
+
+// The text after the last occurrence of `marker` (with case); empty when it does not occur.
+std::string textAfterLast(std::string_view text, std::string_view marker);
+
+}  // namespace tavelund

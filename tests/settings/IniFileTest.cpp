@@ -1,0 +1,63 @@
+#include "settings/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include "support/Gbk.h"
+#include "support/TempDir.h"
+#include "text/FileWriting.h"
+
+namespace tavelund {
+namespace {
+
+using testing::gbk;
+
+std::string contents(const std::filesystem::path& path) {
+    std::string bytes;
+    readWholeFile(path, bytes);
+    return bytes;
+}
+
+TEST(IniFileTest, MissingFileSectionOrKeyReadsEmpty) {
+    testing::TempDir dir;
+    IniFile ini(dir.path() / "options.ini");
+    EXPECT_EQ(ini.read("SAVE", "type"), "");
+    ASSERT_TRUE(ini.write("SAVE", "type", "4"));
+    EXPECT_EQ(ini.read("SAVE", "other"), "");
+    EXPECT_EQ(ini.read("OTHER", "type"), "");
+}
+
+TEST(IniFileTest, WritesInPlaceAppendsKeysToTheirSectionAndSectionsAtTheEnd) {
+    testing::TempDir dir;
+    IniFile ini(dir.path() / "options.ini");
+    ASSERT_TRUE(ini.write("DL_PIC", "download", gbk("真")));
+    ASSERT_TRUE(ini.write("DL_PIC", "taobao_only", gbk("假")));
+    ASSERT_TRUE(ini.write("PR_INFO", "p_type", gbk("假")));
+    ASSERT_TRUE(ini.write("DL_PIC", "fall", "3"));
+    ASSERT_TRUE(ini.write("dl_pic", "download", gbk("假")));
+    EXPECT_EQ(contents(ini.path()), gbk("[DL_PIC]\r\ndownload=假\r\ntaobao_only=假\r\nfall=3\r\n"
+                                        "[PR_INFO]\r\np_type=假\r\n"));
+    EXPECT_EQ(ini.read("dl_pic", "DOWNLOAD"), gbk("假"));
+}
+
+TEST(IniFileTest, ReadsFilesWrittenByHandAndKeepsWhatItDoesNotKnow) {
+    testing::TempDir dir;
+    IniFile ini(dir.path() / "options.ini");
+    ASSERT_TRUE(writeFileAtomically(ini.path(), "; note\n[A]\n  key = some value  \n\n[B]\nx=1\n"));
+    EXPECT_EQ(ini.read("a", "KEY"), "some value");
+    EXPECT_EQ(ini.read("B", "x"), "1");
+    ASSERT_TRUE(ini.write("A", "new", gbk("价格 = 1")));
+    EXPECT_EQ(contents(ini.path()), "; note\r\n[A]\r\n  key = some value  \r\nnew=" +
+                                        gbk("价格 = 1") + "\r\n\r\n[B]\r\nx=1\r\n");
+    EXPECT_EQ(ini.read("A", "new"), gbk("价格 = 1"));
+}
+
+TEST(IniFileTest, AWriteIntoAMissingFolderFailsWithAReason) {
+    testing::TempDir dir;
+    IniFile ini(dir.path() / "gone" / "options.ini");
+    std::string reason;
+    EXPECT_FALSE(ini.write("SAVE", "type", "5", &reason));
+    EXPECT_FALSE(reason.empty());
+}
+
+}  // namespace
+}  // namespace tavelund
