@@ -59,8 +59,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
-    // Draws the background and every button in its normal or selected look into the off-screen
-    // image, which is made anew at the bar's size.
+    // Draws the background and every button (normal, selected, or hot under the pointer) into
+    // the off-screen image, made anew at the bar's size. Virtual so that tests can count calls.
     virtual void fullRedraw();
 
 private:
