@@ -9,5 +9,5 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release
 
 echo
-echo "Built so far: the GBK text layer, the settings file and the item list."
-echo "Not built yet: the network layer, the gateway client, collection, export and the windows."
+echo "Built so far: the GBK text layer, the settings store, the item list and the export job engine."
+echo "Not built yet: the network layer, the gateway client, collection, the export stages and the windows."

@@ -17,6 +17,8 @@ struct JobTotals {
     int rowCount = 0;
     int successCount = 0;
     int failureCount = 0;
+
+    friend bool operator==(const JobTotals&, const JobTotals&) = default;
 };
 
 // Both calls may come from a worker thread; an implementation hands them to its own thread and

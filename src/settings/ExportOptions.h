@@ -13,6 +13,8 @@ enum ImageFailureMode : int { Keep = 1, Delete = 2, RetryThenDelete = 3 };
 struct TextReplacement {
     std::string find;
     std::string replaceWith;
+
+    friend bool operator==(const TextReplacement&, const TextReplacement&) = default;
 };
 
 struct ExportOptions {

@@ -1,9 +1,10 @@
 #pragma once
 // An operation log that keeps its lines for the test to read.
 
+#include <cctype>
 #include <mutex>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/OperationLog.h"
@@ -25,16 +26,42 @@ public:
 
     // The lines in UTF-8 with the leading time text T cut off, for comparing with readable text.
     std::vector<std::string> messages() const {
-        static const std::regex timeText("^\\d+年\\d+月\\d+日(\\d+时(\\d+分(\\d+秒)?)?)?");
         std::vector<std::string> result;
         for (const std::string& line : lines()) {
-            result.push_back(std::regex_replace(gbkToUtf8(line), timeText, "",
-                                                std::regex_constants::format_first_only));
+            result.push_back(withoutTimeText(gbkToUtf8(line)));
         }
         return result;
     }
 
 private:
+    // Moves `pos` past a number followed by `unit`; false when they do not stand there.
+    static bool skipNumberAnd(std::string_view text, std::size_t& pos, std::string_view unit) {
+        std::size_t end = pos;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) {
+            ++end;
+        }
+        if (end == pos || text.substr(end, unit.size()) != unit) {
+            return false;
+        }
+        pos = end + unit.size();
+        return true;
+    }
+
+    // "2013年9月24日" then as many of "10时", "5分", "3秒" as follow.
+    static std::string withoutTimeText(std::string_view line) {
+        std::size_t pos = 0;
+        if (!skipNumberAnd(line, pos, "年") || !skipNumberAnd(line, pos, "月") ||
+            !skipNumberAnd(line, pos, "日")) {
+            return std::string(line);
+        }
+        for (std::string_view unit : {"时", "分", "秒"}) {
+            if (!skipNumberAnd(line, pos, unit)) {
+                break;
+            }
+        }
+        return std::string(line.substr(pos));
+    }
+
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
 };

@@ -1,0 +1,345 @@
+#include "export/ExportJob.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "export/StandIns.h"
+#include "support/Gbk.h"
+#include "support/RecordingLog.h"
+#include "support/WaitFor.h"
+
+namespace tavelund {
+namespace {
+
+using testing::Gate;
+using testing::gbk;
+using testing::waitFor;
+
+constexpr JobControls kRunning{false, true, true, false};
+constexpr JobControls kRunningPaused{false, true, true, true};
+constexpr JobControls kIdle{true, false, false, false};
+constexpr JobControls kIdleShowingContinue{true, false, false, true};
+
+std::string line(int itemId) {
+    return "|*|" + std::to_string(itemId) + "|*|\r\n";
+}
+
+ExportOptions withPackageVersion(int version) {
+    ExportOptions options;
+    options.packageVersion = version;
+    return options;
+}
+
+// The summary line of the worker that ends a job, as a test reads it back.
+std::string summaryLine(int worker, int itemNumber, int rowCount, int successes, int failures) {
+    return " 线程：" + std::to_string(worker) + " 第：" + std::to_string(itemNumber) + "/" +
+           std::to_string(rowCount) + " 个宝贝 下载完成！成功： " + std::to_string(successes) +
+           " 失败：" + std::to_string(failures) + " 正在写文件...\r\n";
+}
+
+// The worker and the item number that a summary line names.
+std::pair<int, int> namedInSummary(const std::string& line) {
+    int worker = 0;
+    int itemNumber = 0;
+    std::sscanf(line.c_str(), " 线程：%d 第：%d", &worker, &itemNumber);
+    return {worker, itemNumber};
+}
+
+long lineCount(const std::string& body) {
+    return std::count(body.begin(), body.end(), '\n');
+}
+
+class ExportJobTest : public ::testing::Test {
+protected:
+    ExportJobTest() {
+        job.emplace(ExportJobSetup{items, log, options, observer, stages, writer, 3});
+        job->setSavePath("/out/package.csv");
+    }
+
+    // Rows titled "宝贝<n>" with the item ids 1 to n.
+    void addRows(int count) {
+        for (int n = 1; n <= count; ++n) {
+            items.append({gbk("宝贝") + std::to_string(n), "", "", std::to_string(n)});
+        }
+    }
+
+    // The completion comes first, then "生成数据包" is enabled again.
+    bool waitForCompletion() {
+        return waitFor([this] {
+            return observer.completions().size() == 1 && observer.lastControls().startEnabled;
+        });
+    }
+
+    ItemList items;
+    testing::RecordingLog log;
+    OptionsSnapshot options;
+    testing::RecordingObserver observer;
+    testing::StandInStagesFactory stages;
+    testing::RecordingWriter writer;
+
+    // Whatever the hooks touch lives here, so it outlives the workers even when a test fails.
+    Gate workerGates[ExportJob::kWorkerCount + 1];
+    Gate fetchGate;
+    Gate lineGate;
+    std::atomic<int> fetchesWaiting{0};
+    std::atomic<int> lateReads{0};
+    std::mutex mutex;
+    std::vector<std::string> seen;
+
+    std::optional<ExportJob> job;
+};
+
+TEST_F(ExportJobTest, WorkerLoopLogsEveryStepAndTheLastWorkerWritesThePackageOnce) {
+    addRows(3);
+    // Worker 1 exports every row while the others wait to begin; they then find no row and
+    // leave one after the other, so worker 5 ends the job without having claimed an item.
+    stages.onCreate = [this](WorkerContext& context) {
+        workerGates[context.workerNumber].wait(context.cancelToken);
+    };
+    workerGates[1].open();
+    ASSERT_EQ(job->start(), std::nullopt);
+    for (int worker = 2; worker <= ExportJob::kWorkerCount; ++worker) {
+        ASSERT_TRUE(waitFor([&] { return job->finishedWorkers() == worker - 1; }));
+        workerGates[worker].open();
+    }
+    ASSERT_TRUE(waitForCompletion());
+
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 3; ++n) {
+        const std::string item = "第：" + std::to_string(n) + "/3 个宝贝";
+        expected.push_back("线程：1  开始下载 " + item + ":宝贝" + std::to_string(n) + "\r\n");
+        expected.push_back("线程：1  开始获取 " + item + "   基本信息！\r\n");
+        expected.push_back("线程：1  获取成功 " + item + "   基本信息！\r\n");
+        expected.push_back(" 线程：1 " + item + " 下载完成！\r\n");
+    }
+    expected.push_back(summaryLine(5, 0, 3, 3, 0));
+    EXPECT_EQ(log.messages(), expected);
+
+    EXPECT_EQ(writer.foldersCreated(), 1);
+    EXPECT_EQ(
+        writer.writes(),
+        (std::vector<testing::PackageWrite>{{line(1) + line(2) + line(3), 5, "/out/package.csv"}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 3, 0}}));
+    EXPECT_EQ(observer.controls(), (std::vector<JobControls>{kRunning, kIdle}));
+}
+
+TEST_F(ExportJobTest, AJobWhoseItemsAllFailStillWritesThePackage) {
+    items.append({"a", "", "", "untitled-1"});
+    items.append({"b", "", "", "untitled-2"});
+    ASSERT_EQ(job->start(), std::nullopt);
+    ASSERT_TRUE(waitForCompletion());
+
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{2, 0, 2}}));
+    ASSERT_EQ(writer.writes().size(), 1u);
+    EXPECT_EQ(writer.writes()[0].body, "");
+    const std::string summary = log.messages().back();
+    const auto [worker, itemNumber] = namedInSummary(summary);
+    EXPECT_EQ(summary, summaryLine(worker, itemNumber, 2, 0, 2));
+    EXPECT_EQ(job->failureCount(), 2);
+}
+
+TEST_F(ExportJobTest, EveryRowIsClaimedOnceAndEachWorkerCyclesThroughTheCredentials) {
+    addRows(100);
+    struct Fetch {
+        int worker;
+        int itemNumber;
+        std::string itemId;
+        int credentialCursor;
+    };
+    std::vector<Fetch> fetches;  // read only after the job has ended
+    stages.onStage = [&](std::string_view stage, WorkerContext& context) {
+        if (stage == "fetch") {
+            std::lock_guard lock(mutex);
+            fetches.push_back({context.workerNumber, context.itemNumber, context.itemId,
+                               context.credentialCursor});
+        }
+    };
+    ASSERT_EQ(job->start(), std::nullopt);
+    ASSERT_TRUE(waitForCompletion());
+
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{100, 100, 0}}));
+    EXPECT_EQ(lineCount(writer.writes().at(0).body), 100);
+    std::sort(fetches.begin(), fetches.end(),
+              [](const Fetch& a, const Fetch& b) { return a.itemNumber < b.itemNumber; });
+    ASSERT_EQ(fetches.size(), 100u);
+    std::map<int, int> itemsOfWorker;
+    std::map<int, int> lastItemOfWorker;
+    for (int n = 1; n <= 100; ++n) {
+        const Fetch& fetch = fetches[n - 1];
+        EXPECT_EQ(fetch.itemNumber, n);
+        EXPECT_EQ(fetch.itemId, std::to_string(n));
+        // The k-th item of a worker uses credential k, cycling through the three.
+        EXPECT_EQ(fetch.credentialCursor, itemsOfWorker[fetch.worker]++ % 3 + 1);
+        lastItemOfWorker[fetch.worker] = n;
+    }
+
+    // The summary names the worker that ended the job and the last item it claimed.
+    const std::string summary = log.messages().back();
+    const auto [worker, itemNumber] = namedInSummary(summary);
+    EXPECT_EQ(summary, summaryLine(worker, itemNumber, 100, 100, 0));
+    EXPECT_EQ(itemNumber, lastItemOfWorker[worker]);
+}
+
+TEST_F(ExportJobTest, LinesComeInFinishingOrderInTheStartVersionToThePathAtTheEnd) {
+    addRows(2);
+    options.set(withPackageVersion(4));
+    stages.onStage = [this](std::string_view stage, WorkerContext& context) {
+        if (stage == "line") {
+            std::lock_guard lock(mutex);
+            seen.push_back(std::to_string(context.packageVersion));
+        }
+        if (stage == "line" && context.itemNumber == 1) {
+            lineGate.wait(context.cancelToken);
+        }
+    };
+    ASSERT_EQ(job->start(), std::nullopt);
+    ASSERT_TRUE(waitFor([this] { return job->successCount() == 1; }));
+    options.set(withPackageVersion(5));
+    job->setSavePath("/out/renamed.csv");
+    lineGate.open();
+    ASSERT_TRUE(waitForCompletion());
+
+    EXPECT_EQ(writer.writes(),
+              (std::vector<testing::PackageWrite>{{line(2) + line(1), 4, "/out/renamed.csv"}}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"4", "4"}));
+}
+
+TEST_F(ExportJobTest, APausedWorkerWaitsUntilContinue) {
+    addRows(1);
+    std::atomic<bool> continued{false};
+    std::atomic<bool> reached{false};
+    std::optional<bool> pauseResult;
+    bool continuedBeforeReturn = false;
+    stages.onStage = [&](std::string_view stage, WorkerContext& context) {
+        if (stage != "fetch") {
+            return;
+        }
+        ++fetchesWaiting;
+        fetchGate.wait(context.cancelToken);
+        reached = true;
+        pauseResult = context.pausePoint();  // as between two network requests
+        continuedBeforeReturn = continued;
+    };
+    ASSERT_EQ(job->start(), std::nullopt);
+    ASSERT_TRUE(waitFor([this] { return fetchesWaiting == 1; }));
+    job->pauseOrContinue();
+    EXPECT_EQ(job->start(), std::nullopt);  // "开始" is disabled while a job runs
+    fetchGate.open();
+    ASSERT_TRUE(waitFor([&] { return reached.load(); }));
+    continued = true;
+    job->pauseOrContinue();
+    ASSERT_TRUE(waitForCompletion());
+
+    EXPECT_EQ(pauseResult, true);
+    EXPECT_TRUE(continuedBeforeReturn);
+    EXPECT_EQ(observer.controls(),
+              (std::vector<JobControls>{kRunning, kRunningPaused, kRunning, kIdle}));
+    EXPECT_EQ(writer.foldersCreated(), 1);
+    EXPECT_EQ(writer.writes().size(), 1u);
+}
+
+TEST_F(ExportJobTest, StopWhilePausedEndsTheJobAndTheNextStartBeginsAfresh) {
+    addRows(3);
+    stages.onStage = [this](std::string_view stage, WorkerContext& context) {
+        if (context.itemNumber == 1) {
+            return;
+        }
+        if (stage == "fetch") {
+            ++fetchesWaiting;
+            fetchGate.wait(context.cancelToken);
+        } else if (stage == "read") {
+            ++lateReads;
+        }
+    };
+    ASSERT_EQ(job->start(), std::nullopt);
+    ASSERT_TRUE(waitFor([this] { return job->successCount() == 1 && fetchesWaiting == 2; }));
+    job->pauseOrContinue();
+    fetchGate.open();  // the two workers go on to their next pause point and wait there
+    job->stop();
+
+    EXPECT_EQ(lateReads, 0);
+    EXPECT_TRUE(writer.writes().empty());
+    EXPECT_TRUE(observer.completions().empty());
+    EXPECT_EQ(observer.lastControls(), kIdleShowingContinue);
+    EXPECT_EQ(job->successCount(), 1);
+    EXPECT_EQ(job->packageBody(), line(1));
+
+    fetchGate.close();
+    fetchesWaiting = 0;
+    ASSERT_EQ(job->start(), std::nullopt);
+    EXPECT_EQ(observer.lastControls(), kRunningPaused);
+    ASSERT_TRUE(waitFor([this] { return fetchesWaiting == 2; }));
+    // The caption still reads "继续": the press withdraws a pause that the start has cleared.
+    job->pauseOrContinue();
+    EXPECT_EQ(observer.lastControls(), kRunning);
+    fetchGate.open();
+    ASSERT_TRUE(waitForCompletion());
+
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 3, 0}}));
+    EXPECT_EQ(lineCount(writer.writes().at(0).body), 3);
+    EXPECT_EQ(writer.foldersCreated(), 2);
+}
+
+TEST_F(ExportJobTest, DestroyingARunningJobStopsItsWorkers) {
+    addRows(2);
+    stages.onStage = [this](std::string_view stage, WorkerContext& context) {
+        if (stage == "fetch") {
+            ++fetchesWaiting;
+            fetchGate.wait(context.cancelToken);  // never opened: only the stop frees it
+        }
+    };
+    ASSERT_EQ(job->start(), std::nullopt);
+    ASSERT_TRUE(waitFor([this] { return fetchesWaiting == 2; }));
+    job.reset();
+
+    EXPECT_TRUE(writer.writes().empty());
+    EXPECT_TRUE(observer.completions().empty());
+}
+
+TEST(ExportJobStartTest, AJobThatCannotRunSaysWhyAndStartsNothing) {
+    struct Case {
+        const char* name;
+        int rows;
+        std::string savePath;
+        int credentialCount;
+        std::optional<std::string> message;
+    };
+    const Case cases[] = {
+        {"empty list", 0, "", 0, std::nullopt},
+        {"empty save path", 1, "", 3, "请检查保存的文件名是否正确！"},
+        {"no credentials", 1, "/out/a.csv", 0, "预定信息为空，无法生成数据包，请重新启动程序！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemList items;
+        for (int n = 0; n < c.rows; ++n) {
+            items.append({"title", "", "", "1"});
+        }
+        testing::RecordingLog log;
+        OptionsSnapshot options;
+        testing::RecordingObserver observer;
+        testing::StandInStagesFactory stages;
+        testing::RecordingWriter writer;
+        ExportJob job({items, log, options, observer, stages, writer, c.credentialCount});
+        job.setSavePath(c.savePath);
+
+        const std::optional<UserMessage> message = job.start();
+        if (c.message) {
+            ASSERT_TRUE(message.has_value());
+            EXPECT_EQ(message->text, gbk(*c.message));
+            EXPECT_EQ(message->title, gbk("提示"));
+        } else {
+            EXPECT_EQ(message, std::nullopt);
+        }
+        EXPECT_TRUE(observer.controls().empty());
+        EXPECT_EQ(writer.foldersCreated(), 0);
+        EXPECT_EQ(job.rowCount(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace tavelund

@@ -1,0 +1,240 @@
+#include "settings/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include "support/Gbk.h"
+#include "support/TempDir.h"
+#include "text/FileWriting.h"
+
+namespace tavelund {
+namespace {
+
+using testing::gbk;
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    std::filesystem::path file() const { return dir.path() / "options" / "options.ini"; }
+
+    // A settings file holding these lines of one section, as a user's older file would.
+    void writeFile(const std::string& utf8Text) {
+        std::filesystem::create_directories(file().parent_path());
+        ASSERT_TRUE(writeFileAtomically(file(), gbk(utf8Text)));
+    }
+
+    std::string contents() const {
+        std::string bytes;
+        readWholeFile(file(), bytes);
+        return bytes;
+    }
+
+    testing::TempDir dir;
+};
+
+// A page on which every control differs from what a load without a file gives.
+SettingsPage editedPage() {
+    SettingsPage page;
+    page.downloadDescriptionImages = true;
+    page.taobaoImagesOnly = true;
+    page.adjustPrice = true;
+    page.unifyStock = true;
+    page.imageFailureChoice = DeleteChoice;
+    page.pricePercent = "120";
+    page.priceDecimals = "2";
+    page.stockValue = gbk("５０");
+    page.replacements = {{{gbk("甲"), gbk("子")}, {gbk("乙"), gbk("丑")}, {"c=1", ""}}};
+    page.version4Selected = true;
+    return page;
+}
+
+TEST_F(SettingsStoreTest, LoadWithoutAFileGivesTheDefaults) {
+    SettingsStore store(file());
+    EXPECT_EQ(store.imageFailureMode(), 0);
+    EXPECT_EQ(store.packageVersion(), 0);
+
+    SettingsPage page = editedPage();
+    store.load(page);
+
+    SettingsPage expected;
+    expected.taobaoImagesOnlyEnabled = false;
+    expected.imageFailureChoice = RetryThenDeleteChoice;
+    expected.pricePercent = "";
+    expected.priceDecimals = "";
+    expected.stockValue = "";
+    EXPECT_EQ(page, expected);
+    EXPECT_EQ(store.imageFailureMode(), RetryThenDelete);
+    EXPECT_EQ(store.packageVersion(), 5);
+    EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+TEST_F(SettingsStoreTest, OnlyTrueTicksACheckBoxAndTheDownloadBoxEnablesTheTaobaoBox) {
+    writeFile("[DL_PIC]\ndownload=1\ntaobao_only=真\n[PR_INFO]\np_type=真\nn_type=true\n");
+    SettingsStore store(file());
+    SettingsPage page;
+    store.load(page);
+    EXPECT_FALSE(page.downloadDescriptionImages);
+    EXPECT_TRUE(page.taobaoImagesOnly);
+    EXPECT_FALSE(page.taobaoImagesOnlyEnabled);
+    EXPECT_TRUE(page.adjustPrice);
+    EXPECT_FALSE(page.unifyStock);
+
+    writeFile("[DL_PIC]\ndownload=真\n");
+    store.load(page);
+    EXPECT_TRUE(page.downloadDescriptionImages);
+    EXPECT_TRUE(page.taobaoImagesOnlyEnabled);
+}
+
+TEST_F(SettingsStoreTest, FallValueSetsTheComboBoxAndTheHeldMode) {
+    struct Case {
+        const char* fall;
+        int choice;
+        int mode;
+    };
+    for (const Case& c :
+         {Case{"", RetryThenDeleteChoice, RetryThenDelete}, Case{"1", KeepChoice, Keep},
+          Case{"2", DeleteChoice, Delete}, Case{"3", RetryThenDeleteChoice, RetryThenDelete},
+          Case{"7", NoChoice, 0}}) {
+        SCOPED_TRACE(c.fall);
+        writeFile(std::string("[DL_PIC]\nfall=") + c.fall + "\n");
+        SettingsStore store(file());
+        SettingsPage page;
+        store.load(page);
+        EXPECT_EQ(page.imageFailureChoice, c.choice);
+        EXPECT_EQ(store.imageFailureMode(), c.mode);
+    }
+}
+
+TEST_F(SettingsStoreTest, AnUnknownFallValueKeepsWhatTheComboBoxAndModeHeld) {
+    SettingsStore store(file());
+    SettingsPage page;
+    writeFile("[DL_PIC]\nfall=2\n");
+    store.load(page);
+    writeFile("[DL_PIC]\nfall=7\n");
+    store.load(page);
+    EXPECT_EQ(page.imageFailureChoice, DeleteChoice);
+    EXPECT_EQ(store.imageFailureMode(), Delete);
+}
+
+TEST_F(SettingsStoreTest, OnlyTypeFourSelectsTheFourLayout) {
+    for (const char* type : {"4", " 4 "}) {
+        writeFile(std::string("[SAVE]\ntype=") + type + "\n");
+        SettingsStore store(file());
+        SettingsPage page;
+        store.load(page);
+        EXPECT_TRUE(page.version4Selected) << type;
+        EXPECT_EQ(store.packageVersion(), 4);
+    }
+    for (const char* type : {"5", "", "44", "4.X"}) {
+        writeFile(std::string("[SAVE]\ntype=") + type + "\n");
+        SettingsStore store(file());
+        SettingsPage page;
+        page.version4Selected = true;
+        store.load(page);
+        EXPECT_FALSE(page.version4Selected) << type;
+        EXPECT_EQ(store.packageVersion(), 5);
+    }
+}
+
+TEST_F(SettingsStoreTest, TheSecondAndThirdReplacementsAreStoredCrossed) {
+    writeFile("[REPLACE]\n1=a\nto1=A\n2=b\nto2=C\n3=c\nto3=B\n");
+    SettingsStore store(file());
+    SettingsPage page;
+    store.load(page);
+    EXPECT_EQ(page.replacements[1], (TextReplacement{"b", "B"}));
+    EXPECT_EQ(page.replacements[2], (TextReplacement{"c", "C"}));
+
+    page.imageFailureChoice = KeepChoice;
+    page.replacements[1].replaceWith = gbk("价格二");
+    store.save(page);
+    IniFile ini(file());
+    EXPECT_EQ(ini.read("REPLACE", "to3"), gbk("价格二"));
+    EXPECT_EQ(ini.read("REPLACE", "to2"), "C");
+}
+
+TEST_F(SettingsStoreTest, SavedPageLoadsBackWholeAndSetsTheHeldValues) {
+    SettingsStore store(file());
+    const SettingsPage saved = editedPage();
+    const UserMessage message = store.save(saved);
+    EXPECT_EQ(message.text, gbk("已经保存！"));
+    EXPECT_EQ(message.title, gbk("提示"));
+    EXPECT_EQ(store.imageFailureMode(), Delete);
+    EXPECT_EQ(store.packageVersion(), 4);
+
+    SettingsStore next(file());
+    SettingsPage loaded;
+    next.load(loaded);
+    EXPECT_EQ(loaded, saved);
+    EXPECT_EQ(next.imageFailureMode(), Delete);
+    EXPECT_EQ(next.packageVersion(), 4);
+}
+
+TEST_F(SettingsStoreTest, AFileWrittenFromScratchHoldsTheKeysInSaveOrder) {
+    SettingsStore store(file());
+    SettingsPage page;
+    page.imageFailureChoice = KeepChoice;
+    store.save(page);
+    EXPECT_EQ(contents(), gbk("[DL_PIC]\r\ndownload=假\r\ntaobao_only=假\r\nfall=1\r\n"
+                              "[PR_INFO]\r\np_type=假\r\nn_type=假\r\nprice=100\r\n"
+                              "price_num=0\r\nnum=100\r\n"
+                              "[REPLACE]\r\n1=\r\n2=\r\n3=\r\nto1=\r\nto3=\r\nto2=\r\n"
+                              "[SAVE]\r\ntype=5\r\n"));
+}
+
+TEST_F(SettingsStoreTest, SavingWithoutAFailureModeWritesOnlyTheCheckBoxes) {
+    SettingsStore store(file());
+    SettingsPage page = editedPage();
+    page.imageFailureChoice = NoChoice;
+    const UserMessage message = store.save(page);
+    EXPECT_EQ(message.text, gbk("请设置图片下载失败处理方式"));
+    EXPECT_EQ(message.title, gbk("信息："));
+    EXPECT_EQ(contents(), gbk("[DL_PIC]\r\ndownload=真\r\ntaobao_only=真\r\n"
+                              "[PR_INFO]\r\np_type=真\r\nn_type=真\r\n"));
+    EXPECT_EQ(store.imageFailureMode(), 0);
+    EXPECT_EQ(store.packageVersion(), 0);
+}
+
+TEST_F(SettingsStoreTest, SavingCreatesAMissingOptionsFolder) {
+    SettingsStore store(dir.path() / "program" / "options" / "options.ini");
+    SettingsPage page = editedPage();
+    EXPECT_EQ(store.save(page).text, gbk("已经保存！"));
+    EXPECT_EQ(IniFile(dir.path() / "program" / "options" / "options.ini").read("SAVE", "type"),
+              "4");
+}
+
+TEST_F(SettingsStoreTest, AFailedWriteIsReportedAndChangesNoHeldValue) {
+    // A folder standing where the file should be defeats the write even for root.
+    std::filesystem::create_directories(file());
+    SettingsStore store(file());
+    const UserMessage message = store.save(editedPage());
+    EXPECT_TRUE(message.text.starts_with(gbk("配置保存失败："))) << testing::utf8(message.text);
+    EXPECT_GT(message.text.size(), gbk("配置保存失败：").size());
+    EXPECT_EQ(message.title, gbk("提示"));
+    EXPECT_EQ(store.imageFailureMode(), 0);
+    EXPECT_EQ(store.packageVersion(), 0);
+}
+
+TEST_F(SettingsStoreTest, ExportOptionsTakeThePageAsItStandsAndTheHeldValuesAsSaved) {
+    SettingsStore store(file());
+    SettingsPage page;
+    store.load(page);
+    page = editedPage();  // edited, not saved
+
+    ExportOptions options = store.exportOptions(page);
+    EXPECT_TRUE(options.downloadDescriptionImages);
+    EXPECT_TRUE(options.taobaoImagesOnly);
+    EXPECT_TRUE(options.adjustPrice);
+    EXPECT_EQ(options.pricePercent, "120");
+    EXPECT_EQ(options.priceDecimals, "2");
+    EXPECT_TRUE(options.unifyStock);
+    EXPECT_EQ(options.stockValue, gbk("５０"));
+    EXPECT_EQ(options.replacements, page.replacements);
+    EXPECT_EQ(options.imageFailureMode, RetryThenDelete);
+    EXPECT_EQ(options.packageVersion, 5);
+
+    store.save(page);
+    options = store.exportOptions(page);
+    EXPECT_EQ(options.imageFailureMode, Delete);
+    EXPECT_EQ(options.packageVersion, 4);
+}
+
+}  // namespace
+}  // namespace tavelund
