@@ -92,6 +92,17 @@ TEST(RegexMatcherTest, ChineseCharacterTestOfAPictureAddress) {
     EXPECT_EQ(matcher.subMatchText(2, 1), gbk("品"));
 }
 
+TEST(RegexMatcherTest, ATextThatOutgrowsTheJitStackStillMatches) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        text += i % 2 == 0 ? "b" : "a";
+    }
+    RegexMatcher matcher;
+    ASSERT_TRUE(matcher.create("^(a|b)*$"));
+    ASSERT_EQ(matcher.execute(text), 1);
+    EXPECT_EQ(matcher.subMatchText(1, 1), "a");
+}
+
 TEST(RegexMatcherTest, IndicesOutsideTheMatchesReadAsEmpty) {
     RegexMatcher matcher;
     ASSERT_TRUE(matcher.create("(a)|(b)"));
