@@ -276,7 +276,8 @@ void XmlDocument::clear() {
 std::string XmlDocument::chooseMarker(std::string_view bytes) const {
     const MarkerDraw draw = draw_ ? draw_ : clockSeededDraw();
     for (int i = 0; i < kMarkerDraws; ++i) {
-        std::string marker = "@" + draw();
+        std::string marker(1, '@');
+        marker += draw();
         if (bytes.find(marker) == npos) {
             return marker;
         }
