@@ -11,8 +11,9 @@
 // Byte searches. Every byte this reader cuts at, looks for or removes on its own ("<", ">", "/",
 // "=", the double quote, "?", "!", ",", ".", digits and the blanks) lies below 0x40, the lowest
 // trail byte of a GBK double-byte character, so it always stands for itself and a plain byte
-// search is exact. Only "encoding" and "]]>" hold bytes that can be trail bytes: they are found
-// with the GBK searches of the text layer.
+// search is exact. "<![CDATA[" starts with "<", so a byte match of it starts a character too.
+// Only "encoding" and "]]>" can match from a trail byte: they are found with the GBK searches of
+// the text layer. The marker is looked for byte by byte on purpose (see restoredValue).
 
 namespace tavelund {
 namespace {
