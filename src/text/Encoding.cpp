@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace tavelund {
 namespace {
@@ -68,10 +71,138 @@ std::size_t gbkSequenceLength(std::string_view rest) {
     return (lead >= 0x81 && lead <= 0xFE && rest.size() > 1) ? 2 : 1;
 }
 
+bool isContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+bool isSurrogate(char32_t character) {
+    return character >= 0xD800 && character <= 0xDFFF;
+}
+
+// The well-formed two- or three-byte sequence at `pos` (a character from U+0080 to U+FFFF, no
+// surrogate): its length, with the character in `character`; 0 when none starts there.
+std::size_t bmpSequence(std::string_view utf8, std::size_t pos, char32_t& character) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data()) + pos;
+    const std::size_t left = utf8.size() - pos;
+    if (bytes[0] >= 0xE0 && bytes[0] <= 0xEF && left >= 3 && isContinuation(bytes[1]) &&
+        isContinuation(bytes[2])) {
+        character = (char32_t{bytes[0]} & 0x0F) << 12 | (bytes[1] & 0x3F) << 6 | (bytes[2] & 0x3F);
+        return (character >= 0x800 && !isSurrogate(character)) ? 3 : 0;
+    }
+    if (bytes[0] >= 0xC2 && bytes[0] <= 0xDF && left >= 2 && isContinuation(bytes[1])) {
+        character = (char32_t{bytes[0]} & 0x1F) << 6 | (bytes[1] & 0x3F);
+        return 2;
+    }
+    return 0;
+}
+
+// The length of the run of ASCII bytes at the start, read eight bytes at a time where it can.
+std::size_t asciiRunLength(std::string_view text) {
+    std::size_t length = 0;
+    for (std::uint64_t word = 0; text.size() - length >= sizeof word; length += sizeof word) {
+        std::memcpy(&word, text.data() + length, sizeof word);
+        if ((word & 0x8080808080808080u) != 0) {
+            break;
+        }
+    }
+    while (length < text.size() && static_cast<unsigned char>(text[length]) < 0x80) {
+        ++length;
+    }
+    return length;
+}
+
+void appendUtf8(std::string& out, char32_t character) {
+    if (character < 0x800) {
+        out += static_cast<char>(0xC0 | character >> 6);
+    } else {
+        out += static_cast<char>(0xE0 | character >> 12);
+        out += static_cast<char>(0x80 | (character >> 6 & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (character & 0x3F));
+}
+
+// No GBK code has the lead byte 0xFF: the mark of a character left to iconv.
+constexpr std::uint16_t kLeftToIconv = 0xFFFF;
+
+// What iconv makes of each character from U+0080 to U+FFFF: one byte (below 0x100), two bytes
+// (lead << 8 | trail) or kLeftToIconv. Built once, a character per call: iconv redoes a whole
+// call's input to find where a character it cannot convert began, so long calls are slow.
+const std::vector<std::uint16_t>& gbkCodes() {
+    static const std::vector<std::uint16_t> codes = [] {
+        std::vector<std::uint16_t> table(0x10000, kLeftToIconv);
+        Converter converter("CP936", "UTF-8");
+        std::string utf8;
+        for (char32_t character = 0x80; character <= 0xFFFF; ++character) {
+            if (isSurrogate(character)) {
+                continue;
+            }
+            utf8.clear();
+            appendUtf8(utf8, character);
+            const std::string gbk = converter.convert(utf8, utf8SequenceLength);
+            const auto first = static_cast<unsigned char>(gbk[0]);
+            if (gbk.size() == 1) {
+                table[character] = first;
+            } else if (gbk.size() == 2) {
+                table[character] =
+                    static_cast<std::uint16_t>(first << 8 | static_cast<unsigned char>(gbk[1]));
+            }
+        }
+        return table;
+    }();
+    return codes;
+}
+
+// The code the table gives for the character at `pos`, with the length of its sequence;
+// kLeftToIconv when no well-formed character the table holds starts there.
+std::uint16_t tableCode(std::string_view utf8, std::size_t pos, const std::uint16_t* codes,
+                        std::size_t& length) {
+    char32_t character = 0;
+    length = bmpSequence(utf8, pos, character);
+    return length == 0 ? kLeftToIconv : codes[character];
+}
+
 }  // namespace
 
+// ASCII and the characters of the table are converted here, many times faster than through
+// iconv's UTF-8 decoder; any other run of bytes goes to iconv as it stands. Such a run ends
+// before a byte that is no continuation byte, where iconv's reading and the "?" rule stop anyway,
+// so the result is byte for byte what converting the whole text with iconv gives.
 std::string utf8ToGbk(std::string_view utf8) {
-    return Converter("CP936", "UTF-8").convert(utf8, utf8SequenceLength);
+    const std::uint16_t* codes = gbkCodes().data();
+    std::string gbk(utf8.size(), '\0');  // the table never writes more bytes than it reads
+    std::size_t written = 0;
+    for (std::size_t pos = 0, length = 0; pos < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            length = asciiRunLength(utf8.substr(pos));
+            std::memcpy(gbk.data() + written, utf8.data() + pos, length);
+            written += length;
+            pos += length;
+            continue;
+        }
+        const std::uint16_t code = tableCode(utf8, pos, codes, length);
+        if (code != kLeftToIconv) {
+            if (code > 0xFF) {
+                gbk[written++] = static_cast<char>(code >> 8);
+            }
+            gbk[written++] = static_cast<char>(code & 0xFF);
+            pos += length;
+            continue;
+        }
+        std::size_t end = pos + std::max<std::size_t>(length, 1);
+        while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) >= 0x80 &&
+               tableCode(utf8, end, codes, length) == kLeftToIconv) {
+            ++end;
+        }
+        const std::string part =
+            Converter("CP936", "UTF-8").convert(utf8.substr(pos, end - pos), utf8SequenceLength);
+        gbk.resize(written);
+        gbk += part;
+        written = gbk.size();
+        gbk.resize(written + utf8.size() - end);
+        pos = end;
+    }
+    gbk.resize(written);
+    return gbk;
 }
 
 std::string gbkToUtf8(std::string_view gbk) {

@@ -30,19 +30,6 @@ bool matchesAt(std::string_view text, std::size_t pos, std::string_view needle, 
     return true;
 }
 
-std::size_t find(std::string_view text, std::string_view needle, std::size_t from,
-                 bool ignoreCase) {
-    if (needle.empty()) {
-        return kNotFound;
-    }
-    for (std::size_t pos = 0; pos < text.size(); pos += gbkCharLength(text, pos)) {
-        if (pos >= from && matchesAt(text, pos, needle, ignoreCase)) {
-            return pos;
-        }
-    }
-    return kNotFound;
-}
-
 std::string replace(std::string_view text, std::string_view from, std::string_view to,
                     bool ignoreCase) {
     if (from.empty()) {
@@ -69,12 +56,39 @@ std::size_t gbkCharLength(std::string_view text, std::size_t pos) {
     return (isGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size()) ? 2 : 1;
 }
 
+// Byte matches are only candidates: one counts when it starts a character. A byte that is no
+// lead byte always ends a character, so the run of lead bytes right before a candidate (back to
+// such a byte, or to a boundary already known) pairs up from its start, and an even run means the
+// candidate starts a character. Linear, and as fast as the byte search between candidates.
 std::size_t findText(std::string_view text, std::string_view needle, std::size_t from) {
-    return find(text, needle, from, false);
+    if (needle.empty()) {
+        return kNotFound;
+    }
+    std::size_t known = 0;  // a character boundary at or before every later candidate
+    for (std::size_t pos = text.find(needle, from); pos != kNotFound;
+         pos = text.find(needle, pos + 1)) {
+        std::size_t start = pos;
+        while (start > known && isGbkLeadByte(static_cast<unsigned char>(text[start - 1]))) {
+            --start;
+        }
+        if ((pos - start) % 2 == 0) {
+            return pos;
+        }
+        known = pos + 1;  // the candidate is the second byte of a character
+    }
+    return kNotFound;
 }
 
 std::size_t findTextIgnoringCase(std::string_view text, std::string_view needle, std::size_t from) {
-    return find(text, needle, from, true);
+    if (needle.empty()) {
+        return kNotFound;
+    }
+    for (std::size_t pos = 0; pos < text.size(); pos += gbkCharLength(text, pos)) {
+        if (pos >= from && matchesAt(text, pos, needle, true)) {
+            return pos;
+        }
+    }
+    return kNotFound;
 }
 
 std::size_t findLastText(std::string_view text, std::string_view needle) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "support/Gbk.h"
 
 namespace tavelund {
@@ -24,6 +26,36 @@ TEST(GbkTextTest, SearchesNeverStartInsideADoubleByteCharacter) {
     EXPECT_EQ(findTextIgnoringCase("a" + kUpperATrail + "A", "a", 1), 3u);
     EXPECT_EQ(findTextIgnoringCase(gbk("价格PRICE"), "price"), 4u);
     EXPECT_EQ(asciiLower(kUpperATrail + "AB"), kUpperATrail + "ab");
+}
+
+TEST(GbkTextTest, FindTextSkipsMatchesOnSecondBytesAfterLongRuns) {
+    // The second bytes of "乚" (0x81 0x5D) are "]"; a run of lead bytes pairs up from its start.
+    EXPECT_EQ(findText("\x81]\x81]\x81]]", "]"), 6u);
+    EXPECT_EQ(findText("\x81\x81\x81]", "]"), kNotFound);
+    EXPECT_EQ(findText("\x81\x81]", "]"), 2u);
+    EXPECT_EQ(findText("x\x81]]]>", "]]>"), 3u);
+    EXPECT_EQ(findText("\x81]]>]]>", "]]>", 1), 4u);
+
+    // Against a walk over every character, on texts full of lead bytes and "]".
+    std::mt19937 random(5);
+    const char alphabet[] = {'\x81', '\xB0', ']', '>', 'a'};
+    const std::string needles[] = {"]", "]]>", "\x81]", "a\xB0", "]\x81"};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (int n = static_cast<int>(random() % 16); n > 0; --n) {
+            text += alphabet[random() % std::size(alphabet)];
+        }
+        const std::string& needle = needles[random() % std::size(needles)];
+        const std::size_t from = random() % (text.size() + 2);
+        std::size_t expected = kNotFound;
+        for (std::size_t pos = 0; pos < text.size(); pos += gbkCharLength(text, pos)) {
+            if (pos >= from && text.compare(pos, needle.size(), needle) == 0) {
+                expected = pos;
+                break;
+            }
+        }
+        ASSERT_EQ(findText(text, needle, from), expected) << ::testing::PrintToString(text);
+    }
 }
 
 TEST(GbkTextTest, ReplaceAllStepsOverDoubleByteCharacters) {

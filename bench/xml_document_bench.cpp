@@ -1,0 +1,275 @@
+// XmlDocument against pugixml on one item's gateway answer: the load plus the reads the export
+// makes for one item (the record's fields, the SKUs, the pictures, the description). The run
+// ends with the ratio of the two times.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "api/XmlDocument.h"
+
+namespace {
+
+constexpr int kSkus = 3;
+constexpr int kItemPictures = 5;
+constexpr int kPropertyPictures = 2;
+constexpr int kDescriptionParagraphs = 125;
+
+const char* const kFields[] = {
+    "title",      "cid",           "seller_cids", "location/state", "location/city",
+    "price",      "num",           "features",    "item_size",      "item_weight",
+    "valid_thru", "freight_payer", "ems_fee",     "express_fee",    "post_fee",
+    "list_time",  "props",         "modified",    "approve_status", "has_warranty",
+    "input_pids", "input_str",     "outer_id",    "property_alias"};
+const char* const kSkuFields[] = {"price", "quantity", "outer_id", "properties"};
+
+void add(std::string& xml, const std::string& name, const std::string& value) {
+    xml += "<" + name + ">" + value + "</" + name + ">\n";
+}
+
+// A ~50 KB answer in the gateway's shape: UTF-8, fields in alphabetical order, a Chinese title
+// and a long Chinese description with pictures in CDATA.
+std::string makeAnswer() {
+    std::string desc;
+    for (int i = 0; i < kDescriptionParagraphs; ++i) {
+        desc += "<p style=\"text-align:center;\"><img src=\"http://img0" + std::to_string(i % 4) +
+                ".taobaocdn.com/imgextra/i" + std::to_string(i % 4) + "/12345678/T2" +
+                std::to_string(100000 + i) +
+                "_!!12345678.jpg\" align=\"absmiddle\"></p>"
+                "<p><span style=\"font-size:14px;color:#333333;\">【面料说明】本款连衣裙采用"
+                "优质纯棉面料，手感柔软，透气舒适；做工精细，走线平整。第" +
+                std::to_string(i + 1) +
+                "段：洗涤时请翻面，30度以下水温手洗，不可漂白，阴凉处晾干。&nbsp;</span></p>\n";
+    }
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<item_get_response><item>\n";
+    add(xml, "approve_status", "onsale");
+    add(xml, "cid", "50010850");
+    add(xml, "created", "2013-09-01 10:05:03");
+    add(xml, "desc", "<![CDATA[" + desc + "]]>");
+    add(xml, "detail_url", "http://item.taobao.com/item.htm?id=26123456789&amp;spm=2014.1");
+    add(xml, "ems_fee", "20.00");
+    add(xml, "express_fee", "10.00");
+    add(xml, "features", "");
+    add(xml, "freight_payer", "buyer");
+    add(xml, "has_warranty", "true");
+    add(xml, "input_pids", "");
+    add(xml, "input_str", "");
+    xml += "<item_imgs list=\"true\">\n";
+    for (int i = 0; i < kItemPictures; ++i) {
+        xml += "<item_img><id>" + std::to_string(1000 + i) + "</id><position>" + std::to_string(i) +
+               "</position><url>http://img0" + std::to_string(i % 4) +
+               ".taobaocdn.com/bao/uploaded/i" + std::to_string(i % 4) + "/T1main" +
+               std::to_string(i) + "_!!0-item_pic.jpg</url></item_img>\n";
+    }
+    xml += "</item_imgs>\n";
+    add(xml, "item_size", "");
+    add(xml, "item_weight", "0.5");
+    add(xml, "list_time", "2013-09-24 10:05:03");
+    add(xml, "location", "<city>杭州</city><state>浙江</state>");
+    add(xml, "modified", "2013-09-24 10:05:03");
+    add(xml, "nick", "淘宝小店");
+    add(xml, "num", "230");
+    add(xml, "outer_id", "LYQ-2013-09");
+    add(xml, "post_fee", "8.00");
+    add(xml, "price", "128.00");
+    xml += "<prop_imgs list=\"true\">\n";
+    for (int i = 0; i < kPropertyPictures; ++i) {
+        xml += "<prop_img><id>" + std::to_string(2000 + i) + "</id><position>" + std::to_string(i) +
+               "</position><properties>1627207:2834" + std::to_string(i) +
+               "</properties><url>http://img01.taobaocdn.com/bao/uploaded/i1/T1prop" +
+               std::to_string(i) + ".jpg</url></prop_img>\n";
+    }
+    xml += "</prop_imgs>\n";
+    add(xml, "property_alias", "1627207:28341:黑色;1627207:28340:白色");
+    add(xml, "props", "20509:28315;20509:28316;20509:28317;1627207:28341;1627207:28340");
+    add(xml, "props_name",
+        "20509:28315:尺码:M;20509:28316:尺码:L;20509:28317:尺码:XL;1627207:28341:颜色分类:黑色");
+    add(xml, "seller_cids", ",1234567,");
+    xml += "<skus list=\"true\">\n";
+    for (int i = 0; i < kSkus; ++i) {
+        xml +=
+            "<sku><created>2013-09-01 10:05:03</created><modified>2013-09-24 10:05:03"
+            "</modified><outer_id>LYQ-" +
+            std::to_string(i) + "</outer_id><price>" + std::to_string(128 + i) +
+            ".00</price><properties>20509:2831" + std::to_string(5 + i) +
+            ";1627207:28341</properties><properties_name>20509:2831" + std::to_string(5 + i) +
+            ":尺码:M;1627207:28341:颜色分类:黑色</properties_name><quantity>" +
+            std::to_string(70 + i) + "</quantity><sku_id>" + std::to_string(30000 + i) +
+            "</sku_id><status>normal</status></sku>\n";
+    }
+    xml += "</skus>\n";
+    add(xml, "stuff_status", "new");
+    add(xml, "title", "2013秋装新款 韩版修身显瘦 纯棉长袖连衣裙 &amp; 打底裙");
+    add(xml, "type", "fixed");
+    add(xml, "valid_thru", "14");
+    xml += "</item></item_get_response>\n";
+    return xml;
+}
+
+const std::string& answer() {
+    static const std::string bytes = makeAnswer();
+    return bytes;
+}
+
+// The reads of one item, as the export makes them. Returns how many bytes were read.
+std::size_t readItem(const tavelund::XmlDocument& document) {
+    const std::string item = "item_get_response/item/";
+    std::size_t bytes = document.text("@1/msg").size();
+    for (const char* field : kFields) {
+        bytes += document.text(item + field).size();
+    }
+    const int skus = document.childCount(item + "skus");
+    for (int j = skus; j >= 1; --j) {
+        for (const char* field : kSkuFields) {
+            bytes += document.text(item + "skus/@" + std::to_string(j) + "/" + field).size();
+        }
+    }
+    bytes += document.text(item + "desc").size();
+    const int pictures = document.childCount(item + "item_imgs");
+    for (int i = 1; i <= pictures; ++i) {
+        bytes += document.text(item + "item_imgs/@" + std::to_string(i) + "/url").size();
+    }
+    const int propertyPictures = document.childCount(item + "prop_imgs");
+    for (int i = 1; i <= propertyPictures; ++i) {
+        const std::string prefix = item + "prop_imgs/@" + std::to_string(i);
+        bytes += document.text(prefix + "/properties").size();
+        bytes += document.text(prefix + "/url").size();
+    }
+    return bytes;
+}
+
+int elementCount(pugi::xml_node node) {
+    int count = 0;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        count += child.type() == pugi::node_element;
+    }
+    return count;
+}
+
+pugi::xml_node nthElement(pugi::xml_node node, int k) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element && --k == 0) {
+            return child;
+        }
+    }
+    return {};
+}
+
+// A path of names below `node`, one child lookup per step.
+pugi::xml_node descend(pugi::xml_node node, const char* path) {
+    std::string step;
+    for (const char* c = path;; ++c) {
+        if (*c == '/' || *c == '\0') {
+            node = node.child(step.c_str());
+            step.clear();
+            if (*c == '\0') {
+                return node;
+            }
+        } else {
+            step += *c;
+        }
+    }
+}
+
+// The same reads through pugixml, each value copied into a text as the export keeps it.
+std::size_t readItem(const pugi::xml_document& document) {
+    std::size_t bytes = std::string(document.first_child().child("msg").child_value()).size();
+    const pugi::xml_node item = document.child("item_get_response").child("item");
+    for (const char* field : kFields) {
+        bytes += std::string(descend(item, field).child_value()).size();
+    }
+    const pugi::xml_node skus = item.child("skus");
+    for (int j = elementCount(skus); j >= 1; --j) {
+        const pugi::xml_node sku = nthElement(skus, j);
+        for (const char* field : kSkuFields) {
+            bytes += std::string(sku.child(field).child_value()).size();
+        }
+    }
+    bytes += std::string(item.child("desc").child_value()).size();
+    const pugi::xml_node pictures = item.child("item_imgs");
+    for (int i = 1, n = elementCount(pictures); i <= n; ++i) {
+        bytes += std::string(nthElement(pictures, i).child("url").child_value()).size();
+    }
+    const pugi::xml_node propertyPictures = item.child("prop_imgs");
+    for (int i = 1, n = elementCount(propertyPictures); i <= n; ++i) {
+        const pugi::xml_node picture = nthElement(propertyPictures, i);
+        bytes += std::string(picture.child("properties").child_value()).size();
+        bytes += std::string(picture.child("url").child_value()).size();
+    }
+    return bytes;
+}
+
+void BM_XmlDocument(benchmark::State& state) {
+    tavelund::XmlDocument document;  // one per worker, reused for every item
+    for (auto _ : state) {
+        document.load(answer());
+        benchmark::DoNotOptimize(readItem(document));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(answer().size()));
+    state.counters["answer_bytes"] = static_cast<double>(answer().size());
+}
+BENCHMARK(BM_XmlDocument);
+
+void BM_Pugixml(benchmark::State& state) {
+    pugi::xml_document document;
+    for (auto _ : state) {
+        document.load_buffer(answer().data(), answer().size());
+        benchmark::DoNotOptimize(readItem(document));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(answer().size()));
+}
+BENCHMARK(BM_Pugixml);
+
+// Prints the usual table and keeps each benchmark's times (the medians when repeated).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Iteration || median) {
+                times[run.run_name.function_name] = {run.GetAdjustedRealTime(),
+                                                     run.GetAdjustedCPUTime()};
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, Times> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    {
+        tavelund::XmlDocument document;
+        document.load(answer());
+        std::printf("answer: %zu bytes, %d nodes, %zu bytes read per item\n", answer().size(),
+                    document.root(), readItem(document));
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ours = reporter.times.find("BM_XmlDocument");
+    const auto theirs = reporter.times.find("BM_Pugixml");
+    if (ours != reporter.times.end() && theirs != reporter.times.end()) {
+        // CPU time is the figure to judge: on a shared machine real time carries other load.
+        std::printf(
+            "ratio XmlDocument / pugixml: %.2f CPU time, %.2f real time (goal: at most 3)\n",
+            ours->second.cpu / theirs->second.cpu, ours->second.real / theirs->second.real);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

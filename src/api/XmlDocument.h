@@ -1,0 +1,73 @@
+#pragma once
+// The reader of the gateway's XML answers. It is a tokenizer of fixed rules, not a conforming
+// parser: it cuts the document at every "<", decodes no entities, converts an answer declared as
+// UTF-8 into GBK, keeps CDATA sections whole by lifting them out first, and answers path queries
+// such as "item_get_response/item/title", "@1/msg" or "item_get_response/item/skus/@3/price".
+// All texts it returns are GBK. One instance per worker; instances are not shared between threads.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tavelund {
+
+struct XmlNode {
+    std::string name;   // as written in the start tag
+    std::string value;  // text after the start tag up to the next "<"; empty when blank
+    std::vector<std::pair<std::string, std::string>> attributes;  // in the order written
+    std::vector<std::int32_t> children;  // node numbers, in closing (document) order
+    std::int32_t parent = 0;             // 0 for the root and for children of unclosed elements
+    std::int32_t number = 0;             // 1-based, in the order elements were closed
+};
+
+class XmlDocument {
+public:
+    // Draws the five letters ("A" to "Z") of one candidate CDATA marker.
+    using MarkerDraw = std::function<std::string()>;
+
+    // Letters drawn uniformly, from a generator seeded from the clock at each load.
+    XmlDocument() = default;
+    // Lets a test choose the candidate markers.
+    explicit XmlDocument(MarkerDraw draw) : draw_(std::move(draw)) {}
+
+    // Replaces the content by the document read from `bytes`. False, with the document left
+    // empty, when a piece has no ">", an end tag is also an empty-element tag, an end tag does
+    // not match the open element, or an attribute has no "=". Elements left open are dropped.
+    bool load(std::string_view bytes);
+
+    // The value of the element the path selects; empty when it selects nothing.
+    std::string text(std::string_view path) const;
+    // The number of children of the element the path selects; 0 when it selects nothing.
+    std::int32_t childCount(std::string_view path) const;
+
+    // Every element closed by the last load, in closing order: node n is nodes()[n - 1].
+    const std::vector<XmlNode>& nodes() const { return nodes_; }
+    // Node number of the element closed last; 0 when the document is empty.
+    std::int32_t root() const { return root_; }
+    const std::vector<std::string>& cdataSections() const { return cdataSections_; }
+    // "@" and five letters absent from the loaded bytes; empty when no such marker was left.
+    const std::string& cdataMarker() const { return cdataMarker_; }
+
+private:
+    void clear();
+    std::string chooseMarker(std::string_view bytes) const;
+    std::string liftCdataSections(std::string_view document);
+    bool readPieces(std::string_view document);
+    bool readPiece(std::string_view piece, std::vector<XmlNode>& open);
+    void closeElement(std::vector<XmlNode>& open);
+    std::string restoredValue(std::string_view value) const;
+    const XmlNode* select(std::string_view path) const;
+    const XmlNode* step(const XmlNode* current, std::string_view step) const;
+    const XmlNode* node(std::int64_t number) const;
+
+    MarkerDraw draw_;
+    std::vector<XmlNode> nodes_;
+    std::int32_t root_ = 0;
+    std::vector<std::string> cdataSections_;
+    std::string cdataMarker_;
+};
+
+}  // namespace tavelund
