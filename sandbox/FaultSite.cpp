@@ -1,5 +1,6 @@
 #include "FaultSite.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace tavelund::sandbox {

@@ -1,5 +1,7 @@
 #include "net/CurlTransfer.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "net/ResponseBodyCap.h"
@@ -55,8 +57,10 @@ void CurlTransfer::addHeader(std::string line) {
 }
 
 void CurlTransfer::setTimeout(std::chrono::milliseconds timeout) {
-    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout.count()));
-    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+    const long milliseconds = static_cast<long>(std::min<std::chrono::milliseconds::rep>(
+        timeout.count(), std::numeric_limits<long>::max()));
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, milliseconds);
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, milliseconds);
 }
 
 std::optional<std::string> CurlTransfer::perform(const CancelToken* cancel) {

@@ -56,11 +56,13 @@ void addHeaders(CurlTransfer& transfer, std::string_view url, const HttpEngineOp
     if (!cookies.empty()) {
         transfer.addHeader(headerLine("Cookie", cookies));
     }
+    // libcurl itself adds a POST's Content-Length after these lines, and leaves it off when a
+    // redirect turns the POST into a GET (a length of our own would then announce a body that
+    // never comes).
     if (post && !options.body.empty()) {
         if (!hasHeader(given, "Content-Type")) {
             transfer.addHeader("Content-Type: application/x-www-form-urlencoded");
         }
-        transfer.addHeader("Content-Length: " + std::to_string(options.body.size()));
     } else if (post) {
         transfer.addHeader("Content-Type:");
         transfer.addHeader("Content-Length:");

@@ -161,6 +161,17 @@ TEST_F(HttpEngineTest, RedirectsAreFollowedAndTheLastAnswerCounts) {
     EXPECT_EQ(headersOut.find("Location"), std::string::npos);
 }
 
+TEST_F(HttpEngineTest, APostRedirectedBy302GoesOnAsAPlainGet) {
+    EXPECT_EQ(HttpEngine::fetch(url("static", "/redirect?to=/echo"),
+                                {.method = "POST", .body = "a=1", .timeoutSeconds = 5}),
+              "");
+    const std::vector<testing::LoggedRequest> requests = sandbox().requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].method + " " + requests[1].target, "GET /echo");
+    EXPECT_EQ(requests[1].headerCount("Content-Length"), 0);
+    EXPECT_EQ(requests[1].body, "");
+}
+
 TEST_F(HttpEngineTest, ProxyAndCredentialsAreUsed) {
     // Through the sandbox as proxy, a port where nothing listens is still reached.
     const std::string address = "http://static.localhost:1/echo?via=proxy";
