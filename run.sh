@@ -9,5 +9,6 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release
 
 echo
-echo "Built so far: the GBK text layer, the settings file and the item list."
-echo "Not built yet: the network layer, the gateway client, collection, export and the windows."
+echo "Built so far: the GBK text layer, the settings file, the item list, the network layer and"
+echo "the sandbox marketplace (build/release/sandbox/tavelund-sandbox --port 0)."
+echo "Not built yet: the gateway client, collection, export and the windows."
