@@ -1,0 +1,18 @@
+#include "shell/ChineseFont.h"
+
+namespace tavelund {
+
+QStringList chineseFontFamilies() {
+    return {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
+            QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC")};
+}
+
+QFont chineseFont(int pixelSize) {
+    QFont font;
+    font.setFamilies(chineseFontFamilies());
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+}  // namespace tavelund

@@ -1,0 +1,132 @@
+#include "shell/CollectionPage.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "shell/AddressBox.h"
+#include "shell/BackgroundWork.h"
+#include "shell/Desktop.h"
+#include "shell/ExportButtons.h"
+#include "shell/ItemListModel.h"
+#include "shell/ListActions.h"
+#include "shell/OperationLogView.h"
+#include "shell/QtText.h"
+#include "shell/TabControlPage.h"
+
+namespace tavelund {
+namespace {
+
+template <typename Control>
+Control* place(Control* control, const char* name, QRect where) {
+    control->setObjectName(QString::fromUtf8(name));
+    control->setGeometry(where);
+    return control;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect where) {
+    return place(new QPushButton(caption, parent), name, where);
+}
+
+}  // namespace
+
+CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& options,
+                               BackgroundWork& work, QWidget* parent)
+    : QWidget(parent), setup_(setup), work_(work) {
+    buildAddressRows();
+    buildListArea();
+    buildLog();
+
+    exportButtons_ = new ExportButtons(startButton_, pauseButton_, stopButton_, this);
+    job_ = std::make_unique<ExportJob>(ExportJobSetup{setup.items, *log_, options, *exportButtons_,
+                                                      setup.stages, setup.packageWriter,
+                                                      setup.credentialCount});
+    connect(startButton_, &QPushButton::clicked, this, &CollectionPage::startExport);
+    connect(pauseButton_, &QPushButton::clicked, this, [this] { job_->pauseOrContinue(); });
+    connect(stopButton_, &QPushButton::clicked, this, [this] { job_->stop(); });
+    // The job writes the package to whatever the box shows when it ends.
+    connect(savePathBox_, &QLineEdit::textChanged, this,
+            [this](const QString& path) { job_->setSavePath(toGbk(path)); });
+}
+
+CollectionPage::~CollectionPage() {
+    job_.reset();
+}
+
+void CollectionPage::buildAddressRows() {
+    auto* pictureBox = place(new QFrame(this), "图片框2", {7, 2, 116, 30});
+    addressCaption_ =
+        place(new QLabel(QStringLiteral("商品地址："), pictureBox), "透明标签1", {0, 0, 116, 30});
+    addressCaption_->setAlignment(Qt::AlignCenter);
+    addressBox_ =
+        place(new AddressBox(QStringLiteral("请输入宝贝地址"), this), "编辑框1", {122, 2, 448, 30});
+    addButton_ = button(this, "添加到列表", QStringLiteral("添加到列表"), {577, 2, 76, 30});
+
+    auto* pathCaption =
+        place(new QLabel(QStringLiteral("保存路径："), this), "画板1", {7, 37, 116, 30});
+    pathCaption->setAlignment(Qt::AlignCenter);
+    savePathBox_ = place(new QLineEdit(this), "编辑框3", {122, 37, 449, 30});
+    button(this, "添加到列表2", QStringLiteral("更改"), {578, 37, 76, 30});
+}
+
+void CollectionPage::buildListArea() {
+    auto* area = place(new QFrame(this), "图片框1", {7, 73, 687, 248});
+    listView_ = place(new QTreeView(area), "超级列表框1", {-1, -1, 564, 248});
+    model_ = new ItemListModel(setup_.items, this);
+    listView_->setModel(model_);
+    listView_->setRootIsDecorated(false);
+    listView_->setUniformRowHeights(true);
+    listView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView_->header()->setStretchLastSection(false);
+    for (int column = 0; column < 4; ++column) {
+        listView_->setColumnWidth(column, ItemListModel::kColumnWidths[column]);
+    }
+
+    place(new QLabel(QStringLiteral("宝贝数："), area), "标签宝贝数", {580, -2, 52, 24});
+    rowCountLabel_ = place(new QLabel(QStringLiteral("0"), area), "透明标签4", {633, -2, 54, 24});
+    connect(model_, &ItemListModel::rowCountChanged, rowCountLabel_,
+            [this](int rows) { rowCountLabel_->setNum(rows); });
+
+    listActions_ = new ListActions(*model_, *listView_, setup_.desktop, setup_.runDirectory, this);
+    connect(button(area, "按钮6", QStringLiteral("删除"), {590, 20, 72, 24}), &QPushButton::clicked,
+            listActions_, &ListActions::deleteSelected);
+    connect(button(area, "按钮7", QStringLiteral("清空"), {590, 47, 72, 24}), &QPushButton::clicked,
+            listActions_, &ListActions::clear);
+    connect(button(area, "添加到列表1", QStringLiteral("导入列表"), {590, 74, 72, 24}),
+            &QPushButton::clicked, listActions_, &ListActions::importList);
+    connect(button(area, "按钮8", QStringLiteral("导出列表"), {590, 102, 72, 24}),
+            &QPushButton::clicked, listActions_, &ListActions::exportList);
+
+    auto* divider = place(new QFrame(area), "画板4", {562, 129, 128, 2});
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    startButton_ = button(area, "开始", QStringLiteral("生成数据包"), {579, 139, 91, 30});
+    pauseButton_ = button(area, "暂停按钮", QStringLiteral("暂停"), {579, 175, 91, 30});
+    stopButton_ = button(area, "停止按钮", QStringLiteral("停止"), {579, 211, 91, 30});
+}
+
+void CollectionPage::buildLog() {
+    auto* tabs = place(new QTabWidget(this), "选择夹1", {7, 326, 688, 136});
+    auto* page = new TabControlPage;
+    tabs->addTab(page, QStringLiteral("操作记录"));
+    log_ = place(new OperationLogView(page->canvas()), "编辑框2", {1, 23, 686, 111});
+}
+
+void CollectionPage::setSavePath(const QString& path) {
+    savePathBox_->setText(path);
+}
+
+void CollectionPage::startExport() {
+    if (const std::optional<UserMessage> refusal = job_->start()) {
+        setup_.desktop.showMessage(window(), *refusal);
+    }
+}
+
+}  // namespace tavelund

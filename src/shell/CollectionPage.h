@@ -1,0 +1,70 @@
+#pragma once
+// The page "采集": the address row, the package path row, the item list with its buttons, the
+// export buttons and the operation log.
+
+#include <QWidget>
+
+#include <memory>
+
+#include "core/OptionsSource.h"
+#include "export/ExportJob.h"
+#include "shell/WindowSetup.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeView;
+
+namespace tavelund {
+
+class AddressBox;
+class BackgroundWork;
+class ExportButtons;
+class ItemListModel;
+class ListActions;
+class OperationLogView;
+
+class CollectionPage : public QWidget {
+    Q_OBJECT
+
+public:
+    CollectionPage(const WindowSetup& setup, const OptionsSource& options, BackgroundWork& work,
+                   QWidget* parent = nullptr);
+    // Stops a running job before the log and the list view go.
+    ~CollectionPage() override;
+
+    OperationLogView& log() const { return *log_; }
+    ExportJob& job() const { return *job_; }
+    ListActions& listActions() const { return *listActions_; }
+    ExportButtons& exportButtons() const { return *exportButtons_; }
+
+    // The package path "编辑框3", as the program sets it.
+    void setSavePath(const QString& path);
+
+private:
+    void buildAddressRows();
+    void buildListArea();
+    void buildLog();
+    void startExport();
+
+    const WindowSetup& setup_;
+    BackgroundWork& work_;
+
+    AddressBox* addressBox_ = nullptr;    // "编辑框1"
+    QLabel* addressCaption_ = nullptr;    // "透明标签1"
+    QPushButton* addButton_ = nullptr;    // "添加到列表"
+    QLineEdit* savePathBox_ = nullptr;    // "编辑框3"
+    QTreeView* listView_ = nullptr;       // "超级列表框1"
+    QLabel* rowCountLabel_ = nullptr;     // "透明标签4"
+    QPushButton* startButton_ = nullptr;  // "开始"
+    QPushButton* pauseButton_ = nullptr;  // "暂停按钮"
+    QPushButton* stopButton_ = nullptr;   // "停止按钮"
+
+    OperationLogView* log_ = nullptr;
+    ItemListModel* model_ = nullptr;
+    ListActions* listActions_ = nullptr;
+    ExportButtons* exportButtons_ = nullptr;
+    std::unique_ptr<ExportJob> job_;
+};
+
+}  // namespace tavelund
