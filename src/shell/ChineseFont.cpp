@@ -1,5 +1,7 @@
 #include "shell/ChineseFont.h"
 
+#include <QApplication>
+
 namespace tavelund {
 
 QStringList chineseFontFamilies() {
@@ -13,6 +15,10 @@ QFont chineseFont(int pixelSize) {
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Normal);
     return font;
+}
+
+void useChineseFont() {
+    QApplication::setFont(chineseFont());
 }
 
 }  // namespace tavelund

@@ -13,4 +13,7 @@ QStringList chineseFontFamilies();
 // A font of these families at this pixel size.
 QFont chineseFont(int pixelSize = 12);
 
+// Makes chineseFont() the application's font, for every window made after the call.
+void useChineseFont();
+
 }  // namespace tavelund

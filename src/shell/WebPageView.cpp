@@ -10,6 +10,21 @@
 #include "shell/WebAddress.h"
 
 namespace tavelund {
+namespace {
+
+// The body of a successful answer; an error page counts as no page.
+std::string fetchPage(const std::string& url, const CancelToken* cancel) {
+    std::string headers;
+    HttpEngineOptions options;
+    options.headersOut = &headers;
+    std::string body = HttpEngine::fetch(url, options, cancel);
+    // "HTTP/1.1 200 OK": the status stands after the first space.
+    const std::size_t space = headers.find(' ');
+    const bool success = space != std::string::npos && headers.compare(space + 1, 1, "2") == 0;
+    return success ? body : std::string();
+}
+
+}  // namespace
 
 WebPageView::WebPageView(Desktop& desktop, QWidget* parent)
     : QTextBrowser(parent), desktop_(desktop) {
@@ -26,12 +41,13 @@ void WebPageView::load(BackgroundWork& work, const QString& address, const QStri
     const std::string url = address.toStdString();
     const CancelToken* cancel = &work.cancelToken();
     work.run(
-        this, [url, cancel] { return HttpEngine::fetch(url, {}, cancel); },
+        this, [url, cancel] { return fetchPage(url, cancel); },
         [this, address](const std::string& bytes) {
             if (!bytes.empty()) {
                 pageAddress_ = QUrl(address);
                 setHtml(pageText(bytes));
             }
+            emit fetched(!bytes.empty());
         });
 }
 

@@ -24,6 +24,10 @@ public:
     // The address of the page shown; empty while the built-in text is shown.
     QUrl pageAddress() const { return pageAddress_; }
 
+signals:
+    // The fetch has ended; `shown` tells whether the page replaced the built-in text.
+    void fetched(bool shown);
+
 protected:
     // Nothing is loaded on the page's behalf: no local files, no pictures from other hosts.
     QVariant loadResource(int type, const QUrl& name) override;
