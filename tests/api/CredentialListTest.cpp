@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "net/FetchBytes.h"
+#include "sandbox/MarketState.h"
+#include "settings/ServiceSettings.h"
 #include "support/Gbk.h"
+#include "support/SandboxSuite.h"
+#include "support/TempDir.h"
 
 namespace tavelund {
 namespace {
@@ -57,6 +64,61 @@ TEST(CredentialListTest, PositionsCountFromOneAndOutsideGiveAnEmptyCredential) {
     for (int outside : {0, 3, -1}) {
         EXPECT_EQ(list.at(outside), AppCredential{});
     }
+}
+
+class CredentialLoadTest : public testing::SandboxSuite {
+protected:
+    void TearDown() override { fetchBytes(url("control", "/reset")); }
+
+    static std::vector<AppCredential> all(const CredentialList& list) {
+        std::vector<AppCredential> credentials;
+        for (int position = 1; position <= list.size(); ++position) {
+            credentials.push_back(list.at(position));
+        }
+        return credentials;
+    }
+};
+
+TEST_F(CredentialLoadTest, TheDocumentBesideTheBaseAddressFillsTheList) {
+    CredentialList list;
+    EXPECT_EQ(list.load(url("config", "/zandle_api/")), std::nullopt);
+
+    std::vector<AppCredential> expected;
+    for (const auto& [key, secret] : sandbox::sandboxCredentials()) {
+        expected.push_back({key, secret});
+    }
+    EXPECT_EQ(all(list), expected);
+    const testing::LoggedRequest request = onlyRequest();
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.target, "/zandle_api//app3.xml");
+}
+
+TEST_F(CredentialLoadTest, ALocalDocumentServesAsWell) {
+    testing::TempDir dir;
+    const std::filesystem::path folder = dir.path() / "options 1";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "app3.xml") << R"(<r><a appkey="k" appsecret="s"/></r>)";
+
+    CredentialList list;
+    EXPECT_EQ(list.load(folderUrl(folder)), std::nullopt);
+    EXPECT_EQ(all(list), (std::vector<AppCredential>{{"k", "s"}}));
+}
+
+TEST_F(CredentialLoadTest, NoCredentialIsTheStartUpFailure) {
+    const UserMessage failure{gbk("预定信息 加载失败，请重新启动--"), gbk("提示")};
+    const auto loadFails = [&failure](const std::string& base) {
+        CredentialList list(std::vector<AppCredential>{{"old", "old"}});
+        const std::optional<UserMessage> message = list.load(base);
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->text, failure.text);
+        EXPECT_EQ(message->title, failure.title);
+        EXPECT_TRUE(list.empty());
+    };
+    ASSERT_EQ(fetchBytes(url("control", "/config?answer=empty")), "ok");
+    loadFails(url("config", "/zandle_api/"));
+    ASSERT_EQ(fetchBytes(url("control", "/config?answer=error")), "ok");
+    loadFails(url("config", "/zandle_api/"));
+    loadFails("http://127.0.0.1:1/zandle_api/");  // nothing listens
 }
 
 }  // namespace
