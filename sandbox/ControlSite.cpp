@@ -47,6 +47,13 @@ bool ControlSite::handles(const Request& request) const {
 
 Response ControlSite::handle(const Request& request) {
     const std::string path = request.path();
+    if (path == "/items") {
+        std::string ids;
+        for (const CatalogueItem& item : catalogue_.items()) {
+            ids += item.numIid + "\n";
+        }
+        return Response::content("text/plain", ids);
+    }
     MarketBehaviour& current = state_.current;
     bool done = false;
     if (path == "/refuse") {

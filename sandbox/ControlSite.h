@@ -7,7 +7,9 @@
 //   /malformed?every=N                 every N-th item answer broken (0: none)
 //   /config?answer=credentials|empty|error   what the configuration server answers
 //   /reset                             back to what the switches set at start
+//   /items                             the catalogue's item ids, one per line (for scripts)
 
+#include "Catalogue.h"
 #include "MarketState.h"
 #include "Site.h"
 
@@ -15,12 +17,14 @@ namespace tavelund::sandbox {
 
 class ControlSite : public Site {
 public:
-    explicit ControlSite(MarketState& state) : state_(state) {}
+    ControlSite(const Catalogue& catalogue, MarketState& state)
+        : catalogue_(catalogue), state_(state) {}
 
     bool handles(const Request& request) const override;
     Response handle(const Request& request) override;
 
 private:
+    const Catalogue& catalogue_;
     MarketState& state_;
 };
 

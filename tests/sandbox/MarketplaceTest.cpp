@@ -271,6 +271,14 @@ TEST_F(MarketplaceTest, ARefusedKeyIsRefusedForItsNextCallsOnly) {
     EXPECT_EQ(answer(get("control.localhost", "/refuse?app_key=21000002&calls=-1")).status, 400u);
 }
 
+TEST_F(MarketplaceTest, TheControlSiteListsTheItemIdsForScripts) {
+    std::string ids;
+    for (const CatalogueItem& item : catalogue.items()) {
+        ids += item.numIid + "\n";
+    }
+    EXPECT_EQ(answer(get("control.localhost", "/items")).body, ids);
+}
+
 TEST_F(MarketplaceTest, EveryNthItemAnswerCanBeBroken) {
     control("/malformed?every=2");
     const std::string id = catalogue.items()[0].numIid;
