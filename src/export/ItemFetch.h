@@ -6,8 +6,8 @@
 // Each worker owns one, made on its thread by the ItemStagesFactory:
 //
 //     ItemFetch fetch{GatewayRequest(serviceSettings.gatewayEndpoint)};
-//     fetch.fetchItem(context);                       // the "fetch" stage
-//     fetch.document().text("item_get_response/item/title");   // the stages after it
+//     fetch.fetchItem(context);                               // the "fetch" stage
+//     fetch.document().text("item_get_response/item/title");  // the stages after it
 
 #include "api/GatewayRequest.h"
 #include "api/XmlDocument.h"
