@@ -45,7 +45,7 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
     exportButtons_ = new ExportButtons(startButton_, pauseButton_, stopButton_, this);
     job_ = std::make_unique<ExportJob>(ExportJobSetup{setup.items, *log_, options, *exportButtons_,
                                                       setup.stages, setup.packageWriter,
-                                                      setup.credentialCount});
+                                                      setup.credentials});
     connect(startButton_, &QPushButton::clicked, this, &CollectionPage::startExport);
     connect(pauseButton_, &QPushButton::clicked, this, [this] { job_->pauseOrContinue(); });
     connect(stopButton_, &QPushButton::clicked, this, [this] { job_->stop(); });

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "api/CredentialList.h"
 #include "core/ItemList.h"
 #include "export/ItemStages.h"
 #include "export/PackageWriter.h"
@@ -20,7 +21,7 @@ struct WindowSetup {
     // The export's stages and package; tests put stand-ins here.
     ItemStagesFactory& stages;
     PackageWriter& packageWriter;
-    int credentialCount = 0;
+    const CredentialList& credentials;
     Desktop& desktop;
     // The folder of the program: temp.xls goes there.
     std::filesystem::path runDirectory;

@@ -37,10 +37,10 @@ protected:
     void SetUp() override { openWindow(); }
 
     // A new window over the same list, settings file and stand-ins.
-    void openWindow(int credentialCount = 2) {
+    void openWindow() {
         window.reset();
         window = std::make_unique<MainWindow>(WindowSetup{items, settings, services, stages, writer,
-                                                          credentialCount, desktop, dir.path()});
+                                                          credentials, desktop, dir.path()});
         window->applyStartUpSizes();
         window->settingsTab().load();
         window->show();
@@ -67,6 +67,7 @@ protected:
     ItemList items;
     SettingsStore settings;
     ServiceSettings services;
+    CredentialList credentials{{{"key1", "secret1"}, {"key2", "secret2"}}};
     StandInStagesFactory stages;
     RecordingWriter writer;
     FakeDesktop desktop;
