@@ -1,7 +1,12 @@
 #include "Marketplace.h"
 
 #include "FaultSite.h"
+#include "ItemPageSite.h"
+#include "NormalShopSite.h"
 #include "StaticSite.h"
+#include "StreetShopSite.h"
+#include "TmallShopSite.h"
+#include "WangpuShopSite.h"
 
 namespace tavelund::sandbox {
 
@@ -9,6 +14,12 @@ Marketplace::Marketplace() {
     // Faults come first: their paths work on every host.
     sites_.push_back(std::make_unique<FaultSite>());
     sites_.push_back(std::make_unique<StaticSite>());
+    sites_.push_back(std::make_unique<NormalShopSite>(shopDefinition("normal")));
+    sites_.push_back(std::make_unique<NormalShopSite>(shopDefinition("tiny")));
+    sites_.push_back(std::make_unique<WangpuShopSite>(shopDefinition("wangpu")));
+    sites_.push_back(std::make_unique<StreetShopSite>(shopDefinition("street")));
+    sites_.push_back(std::make_unique<TmallShopSite>(shopDefinition("tmall")));
+    sites_.push_back(std::make_unique<ItemPageSite>());
 }
 
 Response Marketplace::answer(const Request& request) {
