@@ -2,7 +2,6 @@
 // The engine behind the page "采集": the collection mode, the recognition run by "添加到列表",
 // and the crawler it starts. A front end keeps one for the program's life.
 
-#include <optional>
 #include <string>
 #include <string_view>
 

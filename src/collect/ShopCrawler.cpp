@@ -1,6 +1,7 @@
 #include "collect/ShopCrawler.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "collect/ResultPage.h"
 #include "net/HttpEngine.h"
@@ -51,13 +52,12 @@ void ShopCrawler::start(ShopCrawl crawl) {
             return;
         }
         // Threads of earlier crawls that have ended are joined here, so they do not pile up.
-        const auto hasEnded = [this](const std::thread& thread) {
-            return std::ranges::find(endedThreads_, thread.get_id()) != endedThreads_.end();
-        };
-        const auto kept = std::stable_partition(threads_.begin(), threads_.end(),
-                                                [&](const std::thread& t) { return !hasEnded(t); });
-        std::move(kept, threads_.end(), std::back_inserter(ended));
-        threads_.erase(kept, threads_.end());
+        const auto firstEnded =
+            std::partition(threads_.begin(), threads_.end(), [this](const std::thread& thread) {
+                return std::ranges::find(endedThreads_, thread.get_id()) == endedThreads_.end();
+            });
+        std::move(firstEnded, threads_.end(), std::back_inserter(ended));
+        threads_.erase(firstEnded, threads_.end());
         endedThreads_.clear();
 
         crawl_ = std::make_shared<const ShopCrawl>(std::move(crawl));

@@ -106,6 +106,7 @@ TEST_F(CollectCommandTest, ShopIsCrawledToItsEndIntoTheListFile) {
     EXPECT_TRUE(lines[0].ends_with("  共搜索到：4 个商品"));
     EXPECT_TRUE(lines[1].ends_with("  宝贝页码从第 1 页到第  1  页下载，总页码数是 1 页！"));
     EXPECT_TRUE(lines[2].ends_with("  正在读取宝贝列表 第：  1 /1 页"));
+    EXPECT_TRUE(lines[3].ends_with("  读取成功，成功提取了：  4  个宝贝"));
     EXPECT_TRUE(lines[4].ends_with("  宝贝下载完成 【共提取了：  4  个宝贝】"));
     for (const std::string& line : lines) {
         EXPECT_NE(line.find("年"), std::string::npos) << line;

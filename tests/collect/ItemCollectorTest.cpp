@@ -69,8 +69,8 @@ CrawlLines crawlLines(const Messages& messages) {
         if (message.starts_with("  线程：")) {
             if (auto page = between(message, "  正在读取宝贝列表 第：  ", " 页\r\n")) {
                 lines.pagesRead.insert(*page);
-            } else if (message.find("  读取成功，成功提取了：  ") != std::string::npos) {
-                ++lines.successLines;
+            } else if (auto rows = between(message, "  读取成功，成功提取了：  ", "  个宝贝\r\n")) {
+                lines.successLines += rows->find_first_not_of("0123456789") == std::string::npos;
             }
         } else if (auto rows =
                        between(message, "  宝贝下载完成 【共提取了：  ", "  个宝贝】\r\n")) {
@@ -368,9 +368,9 @@ TEST_F(ItemCollectorTest, SwitchToSingleItemModeStopsTheFetchesButNotTheClaims) 
 }
 
 TEST_F(ItemCollectorTest, SecondCrawlTakesOverTheRunningThreads) {
-    // The first crawl's pages take 300 ms each, so the second one starts while five of them are
+    // The first crawl's pages take 500 ms each, so the second one starts while five of them are
     // in flight and before the last ones are claimed.
-    const std::string firstStem = "/search.htm?searcy_type=item&scid=12&pageDelay=300&pageNum=";
+    const std::string firstStem = "/search.htm?searcy_type=item&scid=12&pageDelay=500&pageNum=";
     collector_->mode().selectCollectionMode(CollectionMode::List);
     collector_->addToList(CollectionMode::List, url("normal", firstStem));
     ASSERT_TRUE(testing::waitFor([&] { return !crawlLines(log_.messages()).pagesRead.empty(); }));
