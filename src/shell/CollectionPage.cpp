@@ -1,5 +1,6 @@
 #include "shell/CollectionPage.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -49,16 +50,79 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
     connect(startButton_, &QPushButton::clicked, this, &CollectionPage::startExport);
     connect(pauseButton_, &QPushButton::clicked, this, [this] { job_->pauseOrContinue(); });
     connect(stopButton_, &QPushButton::clicked, this, [this] { job_->stop(); });
+    collector_ = std::make_unique<ItemCollector>(ItemCollectorSetup{
+        setup.items, *log_, setup.services.marketplaceItemHost, setup.services.mallItemHost});
+    connect(addButton_, &QPushButton::clicked, this, &CollectionPage::addToList);
+    connect(addressBox_, &AddressBox::leftButtonPressed, this,
+            &CollectionPage::applyPlaceholderOnPress);
+    connect(addressBox_, &AddressBox::focusLost, this,
+            &CollectionPage::applyPlaceholderOnFocusLoss);
     // The job writes the package to whatever the box shows when it ends.
     connect(savePathBox_, &QLineEdit::textChanged, this,
             [this](const QString& path) { job_->setSavePath(toGbk(path)); });
 }
 
 CollectionPage::~CollectionPage() {
+    endRecognition();
     job_.reset();
+    collector_.reset();
+}
+
+void CollectionPage::cancelCollection() {
+    collector_->cancel();
+}
+
+void CollectionPage::selectCollectionMode(CollectionMode mode) {
+    addressCaption_->setText(fromGbk(collectionModeTexts(mode).caption));
+    if (const std::optional<std::string> placeholder =
+            collector_->mode().selectCollectionMode(mode)) {
+        addressBox_->setText(fromGbk(*placeholder));
+    }
+}
+
+void CollectionPage::addToList() {
+    const std::string boxText = toGbk(addressBox_->text());
+    const CollectionMode mode = collector_->mode().current();
+    addButton_->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    recognising_ = true;
+    ItemCollector* collector = collector_.get();
+    work_.run(
+        this,
+        [collector, mode, boxText] {
+            // The recognition waits for its fetches (up to 90 seconds each): never on the
+            // GUI thread. The crawl it may start runs on threads of its own.
+            collector->addToList(mode, boxText);
+            return true;
+        },
+        [this](bool) { endRecognition(); });
+}
+
+void CollectionPage::endRecognition() {
+    if (recognising_) {
+        recognising_ = false;
+        addButton_->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void CollectionPage::applyPlaceholderOnPress() {
+    showAddressText(boxTextOnPress(toGbk(addressBox_->text())));
+}
+
+void CollectionPage::applyPlaceholderOnFocusLoss() {
+    showAddressText(boxTextOnFocusLoss(toGbk(addressBox_->text()), collector_->mode().current()));
+}
+
+// Sets the box only when the rule changed its text, so a character GBK lacks stays as typed.
+void CollectionPage::showAddressText(const std::string& text) {
+    if (text != toGbk(addressBox_->text())) {
+        addressBox_->setText(fromGbk(text));
+    }
 }
 
 void CollectionPage::buildAddressRows() {
+    // The caption changes with the collection mode; "商品地址：" until the first is picked.
     auto* pictureBox = place(new QFrame(this), "图片框2", {7, 2, 116, 30});
     addressCaption_ =
         place(new QLabel(QStringLiteral("商品地址："), pictureBox), "透明标签1", {0, 0, 116, 30});

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "collect/ItemCollector.h"
 #include "core/OptionsSource.h"
 #include "export/ExportJob.h"
 #include "shell/WindowSetup.h"
@@ -30,13 +31,24 @@ class CollectionPage : public QWidget {
 public:
     CollectionPage(const WindowSetup& setup, const OptionsSource& options, BackgroundWork& work,
                    QWidget* parent = nullptr);
-    // Stops a running job before the log and the list view go.
+    // Stops a running job and crawl before the log and the list view go.
     ~CollectionPage() override;
+
+    // For the window's end: the recognition's and the crawlers' fetches give up at once.
+    void cancelCollection();
+
+    // Part of the navigation: makes `mode` the collection mode and shows its caption in
+    // "透明标签1"; a new mode also puts its placeholder into "编辑框1".
+    void selectCollectionMode(CollectionMode mode);
+    // "添加到列表": recognises the address box's text off the GUI thread; the button stays
+    // disabled and the window shows a busy cursor until it is done.
+    void addToList();
 
     OperationLogView& log() const { return *log_; }
     ExportJob& job() const { return *job_; }
     ListActions& listActions() const { return *listActions_; }
     ExportButtons& exportButtons() const { return *exportButtons_; }
+    ItemCollector& collector() const { return *collector_; }
 
     // The package path "编辑框3", as the program sets it.
     void setSavePath(const QString& path);
@@ -46,9 +58,15 @@ private:
     void buildListArea();
     void buildLog();
     void startExport();
+    void applyPlaceholderOnPress();
+    void applyPlaceholderOnFocusLoss();
+    void showAddressText(const std::string& text);
+    // The button back and the busy cursor gone, once per recognition.
+    void endRecognition();
 
     const WindowSetup& setup_;
     BackgroundWork& work_;
+    bool recognising_ = false;
 
     AddressBox* addressBox_ = nullptr;    // "编辑框1"
     QLabel* addressCaption_ = nullptr;    // "透明标签1"
@@ -65,6 +83,7 @@ private:
     ListActions* listActions_ = nullptr;
     ExportButtons* exportButtons_ = nullptr;
     std::unique_ptr<ExportJob> job_;
+    std::unique_ptr<ItemCollector> collector_;
 };
 
 }  // namespace tavelund

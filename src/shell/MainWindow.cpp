@@ -7,10 +7,13 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "collect/CollectionMode.h"
+
 #include "shell/CollectionPage.h"
 #include "shell/Desktop.h"
 #include "shell/NavigationBar.h"
 #include "shell/Pictures.h"
+#include "shell/QtText.h"
 #include "shell/SettingsTab.h"
 #include "shell/StartPage.h"
 #include "shell/WebPageView.h"
@@ -35,7 +38,9 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-    // The pages' running work (page fetches, an export) ends before the objects it uses.
+    // The pages' running work (page fetches, a recognition, a crawl, an export) ends before the
+    // objects it uses.
+    collectionPage_->cancelCollection();
     work_.stop();
     delete pages_;
 }
@@ -112,6 +117,11 @@ void MainWindow::navigate(int number) {
             showBanner(0, {});
             pages_->setCurrentIndex(StartTab);
             break;
+        case 2:
+        case 3:
+        case 4:
+            selectCollectionMode(number - 1);
+            break;
         case 5:
             showBanner(4, QStringLiteral("可以对采集的一些信息进行设置"));
             pages_->setCurrentIndex(SettingsPageTab);
@@ -126,6 +136,15 @@ void MainWindow::navigate(int number) {
         default:
             break;
     }
+}
+
+void MainWindow::selectCollectionMode(int banner) {
+    static constexpr CollectionMode kModes[] = {CollectionMode::SingleItem, CollectionMode::List,
+                                                CollectionMode::Shop};
+    const CollectionMode mode = kModes[banner - 1];
+    showBanner(banner, fromGbk(collectionModeTexts(mode).description));
+    pages_->setCurrentIndex(CollectionTab);
+    collectionPage_->selectCollectionMode(mode);
 }
 
 void MainWindow::showBanner(int index, const QString& caption) {

@@ -58,6 +58,8 @@ private:
     // Banner `index` (0 start page, 1 to 3 the collection modes, 4 settings, 5 help) on "画板8"
     // and the mode caption in "透明标签14".
     void showBanner(int index, const QString& caption);
+    // Banner 1 to 3: the single-item, list and shop modes.
+    void selectCollectionMode(int banner);
     void confirmExit();
 
     WindowSetup setup_;
