@@ -9,5 +9,6 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release
 
 echo
-echo "Built so far: the GBK text layer, the settings store, the item list and the export job engine."
-echo "Not built yet: the network layer, the gateway client, collection, the export stages and the windows."
+echo "Built so far: the GBK text layer, the settings store, the item list, the export job engine,"
+echo "the network layer and the sandbox marketplace (build/release/sandbox/tavelund-sandbox --port 0)."
+echo "Not built yet: the gateway client, collection, the export stages and the windows."

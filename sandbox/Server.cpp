@@ -1,0 +1,185 @@
+#include "Server.h"
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <memory>
+#include <optional>
+
+namespace tavelund::sandbox {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using ErrorCode = boost::system::error_code;
+
+constexpr std::uint64_t kBodyLimit = std::uint64_t{64} << 20;
+constexpr std::uint32_t kHeaderLimit = 64 * 1024;
+
+Request requestOf(const http::request<http::string_body>& message) {
+    Request request;
+    request.method = std::string(message.method_string());
+    request.target = std::string(message.target());
+    request.version = message.version();
+    for (const auto& field : message) {
+        request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    }
+    request.body = message.body();
+    return request;
+}
+
+// One connection: requests read one after another, each logged, answered or faulted.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket socket, ServerContext& context)
+        : socket_(std::move(socket)), timer_(socket_.get_executor()), context_(context) {}
+
+    void readRequest() {
+        parser_.emplace();
+        parser_->body_limit(kBodyLimit);
+        parser_->header_limit(kHeaderLimit);
+        http::async_read(socket_, buffer_, *parser_,
+                         [self = shared_from_this()](ErrorCode error, std::size_t) {
+                             if (!error) {
+                                 self->onRequest();
+                             }
+                         });
+    }
+
+private:
+    void onRequest() {
+        const auto& message = parser_->get();
+        keepAlive_ = message.keep_alive();
+        const Request request = requestOf(message);
+        context_.log.record(request);
+        Response response = context_.answer(request);
+        const auto delay = context_.latency + response.delay;
+        if (delay.count() <= 0) {
+            deliver(std::move(response));
+            return;
+        }
+        timer_.expires_after(delay);
+        timer_.async_wait(
+            [self = shared_from_this(), response = std::move(response)](ErrorCode error) mutable {
+                if (!error) {
+                    self->deliver(std::move(response));
+                }
+            });
+    }
+
+    void deliver(Response response) {
+        switch (response.delivery) {
+            case Response::Delivery::Answer:
+                answer(std::move(response));
+                break;
+            case Response::Delivery::Hang:
+                waitForClose();
+                break;
+            case Response::Delivery::Reset:
+                reset();
+                break;
+            case Response::Delivery::Endless:
+                writeEndless();
+                break;
+        }
+    }
+
+    void answer(Response response) {
+        auto& message =
+            answer_.emplace(static_cast<http::status>(response.status), parser_->get().version());
+        for (const auto& [name, value] : response.headers) {
+            message.insert(name, value);
+        }
+        message.keep_alive(keepAlive_);
+        message.body() = std::move(response.body);
+        message.prepare_payload();
+        http::async_write(socket_, message,
+                          [self = shared_from_this()](ErrorCode error, std::size_t) {
+                              if (error) {
+                                  return;
+                              }
+                              if (self->keepAlive_) {
+                                  self->readRequest();
+                              } else {
+                                  ErrorCode ignored;
+                                  self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
+                              }
+                          });
+    }
+
+    // Holds the connection, unanswered, until the client goes away.
+    void waitForClose() {
+        socket_.async_read_some(asio::buffer(scratch_),
+                                [self = shared_from_this()](ErrorCode error, std::size_t) {
+                                    if (!error) {
+                                        self->waitForClose();
+                                    }
+                                });
+    }
+
+    void reset() {
+        ErrorCode ignored;
+        socket_.set_option(tcp::socket::linger(true, 0), ignored);
+        socket_.close(ignored);
+    }
+
+    void writeEndless() {
+        static const std::string head =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: "
+            "close\r\n\r\n";
+        asio::async_write(socket_, asio::buffer(head),
+                          [self = shared_from_this()](ErrorCode error, std::size_t) {
+                              if (!error) {
+                                  self->writeMore();
+                              }
+                          });
+    }
+
+    void writeMore() {
+        static const std::string chunk(64 * 1024, 'x');
+        asio::async_write(socket_, asio::buffer(chunk),
+                          [self = shared_from_this()](ErrorCode error, std::size_t) {
+                              if (!error) {
+                                  self->writeMore();
+                              }
+                          });
+    }
+
+    tcp::socket socket_;
+    asio::steady_timer timer_;
+    ServerContext& context_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::optional<http::response<http::string_body>> answer_;
+    bool keepAlive_ = false;
+    char scratch_[512];
+};
+
+}  // namespace
+
+Server::Server(asio::io_context& io, unsigned short port, ServerContext& context)
+    : acceptor_(io, tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), port)),
+      context_(context) {
+    accept();
+}
+
+unsigned short Server::port() const {
+    return acceptor_.local_endpoint().port();
+}
+
+void Server::accept() {
+    acceptor_.async_accept([this](ErrorCode error, tcp::socket socket) {
+        if (error == asio::error::operation_aborted) {
+            return;
+        }
+        if (!error) {
+            std::make_shared<Session>(std::move(socket), context_)->readRequest();
+        }
+        accept();
+    });
+}
+
+}  // namespace tavelund::sandbox

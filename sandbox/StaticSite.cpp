@@ -1,0 +1,67 @@
+#include "StaticSite.h"
+
+#include "Pictures.h"
+#include "text/Encoding.h"
+
+namespace tavelund::sandbox {
+namespace {
+
+Response indexPage() {
+    static const std::string page = utf8ToGbk(
+        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">"
+        "<title>静态页</title></head><body><p>宝贝</p>"
+        "<img src=\"/picture.jpg\"><img src=\"/picture.png\"><img src=\"/picture.gif\">"
+        "</body></html>");
+    return Response::content("text/html; charset=gbk", page);
+}
+
+Response cookiePage() {
+    Response response = Response::content("text/plain", "cookies set");
+    response.headers.emplace_back("Set-Cookie", "b=2; path=/");
+    response.headers.emplace_back("Set-Cookie", "c=; path=/");
+    response.headers.emplace_back("Set-Cookie", "d=4");
+    return response;
+}
+
+Response redirect(const Request& request) {
+    const std::string to = request.query("to");
+    Response response = Response::content("text/plain", "moved");
+    response.status = 302;
+    response.headers.emplace_back("Location", to.empty() ? "/index.html" : to);
+    return response;
+}
+
+}  // namespace
+
+bool StaticSite::handles(const Request& request) const {
+    const std::string host = request.host();
+    return host == "static.localhost" || host.ends_with(".static.localhost");
+}
+
+Response StaticSite::handle(const Request& request) {
+    const std::string path = request.path();
+    if (path == "/" || path == "/index.html") {
+        return indexPage();
+    }
+    if (path == "/picture.jpg") {
+        return Response::content("image/jpeg", std::string(jpegPicture()));
+    }
+    if (path == "/picture.png") {
+        return Response::content("image/png", std::string(pngPicture()));
+    }
+    if (path == "/picture.gif") {
+        return Response::content("image/gif", std::string(gifPicture()));
+    }
+    if (path == "/cookies") {
+        return cookiePage();
+    }
+    if (path == "/echo") {
+        return Response::content("application/octet-stream", request.body);
+    }
+    if (path == "/redirect") {
+        return redirect(request);
+    }
+    return Response::content("text/html", "<html><body>no such page</body></html>", 404);
+}
+
+}  // namespace tavelund::sandbox

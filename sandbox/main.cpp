@@ -1,0 +1,40 @@
+// tavelund-sandbox: the simulated marketplace on loopback for tests, benchmarks and the demo.
+// Prints "listening on http://127.0.0.1:<port>" as its first line and serves until SIGTERM or
+// SIGINT. Exit status 0 after a signal, 1 when it cannot listen, 2 on a usage error.
+
+#include <boost/asio/signal_set.hpp>
+#include <csignal>
+#include <exception>
+#include <iostream>
+
+#include "Marketplace.h"
+#include "RequestLog.h"
+#include "SandboxOptions.h"
+#include "Server.h"
+
+using namespace tavelund::sandbox;
+
+int main(int argc, char** argv) {
+    const std::optional<SandboxOptions> options = parseOptions(argc, argv);
+    if (!options) {
+        std::cerr << "usage: tavelund-sandbox --port P [--latency-ms N] [--log FILE]\n";
+        return 2;
+    }
+    try {
+        boost::asio::io_context io;
+        Marketplace marketplace;
+        RequestLog log(options->logPath);
+        ServerContext context{
+            [&marketplace](const Request& request) { return marketplace.answer(request); }, log,
+            options->latency};
+        Server server(io, options->port, context);
+        boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+        signals.async_wait([&io](const boost::system::error_code&, int) { io.stop(); });
+        std::cout << "listening on http://127.0.0.1:" << server.port() << std::endl;
+        io.run();
+    } catch (const std::exception& error) {
+        std::cerr << "tavelund-sandbox: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

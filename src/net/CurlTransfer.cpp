@@ -1,0 +1,139 @@
+#include "net/CurlTransfer.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+#include "net/ResponseBodyCap.h"
+
+namespace tavelund {
+namespace {
+
+// How often a running transfer looks at its cancel token while it waits for the network.
+constexpr int kCancelCheckMilliseconds = 50;
+constexpr long kMaxRedirects = 10;
+
+bool initialiseCurl() {
+    // Once per process, before the first handle; thread-safe as a function-local static.
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return initialised;
+}
+
+}  // namespace
+
+CurlTransfer::CurlTransfer(const std::string& url, Schemes schemes) : bodyCap_(responseBodyCap()) {
+    if (!initialiseCurl() || (easy_ = curl_easy_init()) == nullptr) {
+        return;
+    }
+    curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR,
+                     schemes == Schemes::WebAndFile ? "http,https,file" : "http,https");
+    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    // The path goes out as the caller built it: no "/../" squashed.
+    curl_easy_setopt(easy_, CURLOPT_PATH_AS_IS, 1L);
+    // An empty proxy also keeps libcurl from taking one from the environment.
+    curl_easy_setopt(easy_, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::onBody);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+}
+
+CurlTransfer::~CurlTransfer() {
+    if (easy_ != nullptr) {
+        curl_easy_cleanup(easy_);
+    }
+    curl_slist_free_all(headerList_);
+}
+
+void CurlTransfer::addHeader(std::string line) {
+    headers_.push_back(std::move(line));
+}
+
+void CurlTransfer::setTimeout(std::chrono::milliseconds timeout) {
+    const long milliseconds = static_cast<long>(std::min<std::chrono::milliseconds::rep>(
+        timeout.count(), std::numeric_limits<long>::max()));
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, milliseconds);
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, milliseconds);
+}
+
+std::optional<std::string> CurlTransfer::perform(const CancelToken* cancel) {
+    if (easy_ == nullptr) {
+        return std::nullopt;
+    }
+    for (const char* suppressed : {"Accept:", "Expect:", "Proxy-Connection:"}) {
+        headers_.emplace_back(suppressed);
+    }
+    for (const std::string& line : headers_) {
+        curl_slist* extended = curl_slist_append(headerList_, line.c_str());
+        if (extended == nullptr) {
+            return std::nullopt;
+        }
+        headerList_ = extended;
+    }
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
+    if (run(cancel) != CURLE_OK) {
+        return std::nullopt;
+    }
+    return std::move(body_);
+}
+
+// Drives the transfer through a multi handle of its own, so a cancelled token is seen within
+// kCancelCheckMilliseconds even while the peer sends nothing.
+CURLcode CurlTransfer::run(const CancelToken* cancel) {
+    const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
+                                                                      &curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), easy_) != CURLM_OK) {
+        return CURLE_FAILED_INIT;
+    }
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    for (int running = 1; running != 0;) {
+        if (cancel != nullptr && cancel->cancelled()) {
+            break;
+        }
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running != 0) {
+            curl_multi_poll(multi.get(), nullptr, 0, kCancelCheckMilliseconds, nullptr);
+            continue;
+        }
+        int queued = 0;
+        const CURLMsg* message = curl_multi_info_read(multi.get(), &queued);
+        if (message != nullptr && message->msg == CURLMSG_DONE) {
+            result = message->data.result;
+        }
+    }
+    curl_multi_remove_handle(multi.get(), easy_);
+    return result;
+}
+
+std::size_t CurlTransfer::onBody(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& transfer = *static_cast<CurlTransfer*>(self);
+    const std::size_t bytes = size * count;
+    if (bytes > transfer.bodyCap_ - transfer.body_.size()) {
+        return 0;  // a short count aborts the transfer
+    }
+    transfer.body_.append(data, bytes);
+    return bytes;
+}
+
+std::size_t CurlTransfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& transfer = *static_cast<CurlTransfer*>(self);
+    const std::string_view line(data, size * count);
+    // Each response of a redirect chain starts with its status line; only the last one counts.
+    if (line.starts_with("HTTP/")) {
+        transfer.headerBlock_.clear();
+    }
+    transfer.headerBlock_.append(line);
+    return line.size();
+}
+
+}  // namespace tavelund

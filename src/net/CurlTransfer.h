@@ -1,0 +1,66 @@
+#pragma once
+// One libcurl transfer for one call: what the three download routines share. Each call gets a
+// fresh easy handle and connection, and nothing outlives it. Nothing is taken from the
+// environment (no proxy unless one is set). Redirects are followed, within http and https only.
+// HTTP/1.1 is spoken, the response body is counted against the body cap, the final response's
+// header block is kept, and a cancel token is watched while the transfer runs.
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/CancelToken.h"
+
+namespace tavelund {
+
+// The accept list of the HTTP engine's and the COM request's "Accept" header.
+inline constexpr std::string_view kBrowserAcceptTypes =
+    "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
+    "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*";
+
+class CurlTransfer {
+public:
+    enum class Schemes { Web, WebAndFile };
+
+    CurlTransfer(const std::string& url, Schemes schemes);
+    ~CurlTransfer();
+    CurlTransfer(const CurlTransfer&) = delete;
+    CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+    // For the options that only one routine sets.
+    CURL* handle() const { return easy_; }
+
+    // A request header line, sent in the order of adding after libcurl's own Host (and
+    // User-Agent, when one is set). A line "Name:" with nothing after it sends nothing and keeps
+    // libcurl from adding a header of that name itself. libcurl's "Accept: */*",
+    // "Expect: 100-continue" and "Proxy-Connection: Keep-Alive" are never sent.
+    void addHeader(std::string line);
+
+    // Bounds connecting, and the whole exchange.
+    void setTimeout(std::chrono::milliseconds timeout);
+
+    // Runs the exchange: the body of the final response whatever its status, or nothing when the
+    // exchange failed, timed out, was cancelled or its body exceeded the cap.
+    std::optional<std::string> perform(const CancelToken* cancel);
+
+    // The status line and header lines of the final response (after redirects), as received.
+    const std::string& headerBlock() const { return headerBlock_; }
+
+private:
+    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
+    CURLcode run(const CancelToken* cancel);
+
+    CURL* easy_ = nullptr;
+    curl_slist* headerList_ = nullptr;
+    std::vector<std::string> headers_;
+    std::size_t bodyCap_;
+    std::string body_;
+    std::string headerBlock_;
+};
+
+}  // namespace tavelund

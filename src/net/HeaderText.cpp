@@ -1,0 +1,28 @@
+#include "net/HeaderText.h"
+
+#include "text/GbkText.h"
+
+namespace tavelund {
+
+bool hasHeader(std::string_view block, std::string_view name) {
+    const std::string wanted = asciiLower(name);
+    bool found = false;
+    forEachHeaderLine(block, [&](std::string_view line) {
+        const std::size_t colon = line.find(':');
+        found = found || (colon != std::string_view::npos &&
+                          asciiLower(trimSpaces(line.substr(0, colon))) == wanted);
+    });
+    return found;
+}
+
+std::string headerLine(std::string_view name, std::string_view value) {
+    std::string line = std::string(name) + ": ";
+    for (char c : value) {
+        if (c != '\r' && c != '\n' && c != '\0') {
+            line += c;
+        }
+    }
+    return line;
+}
+
+}  // namespace tavelund

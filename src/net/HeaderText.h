@@ -1,0 +1,33 @@
+#pragma once
+// Request and response header texts: lines, names and the lines a request sends.
+
+#include <string>
+#include <string_view>
+
+namespace tavelund {
+
+// Visits the lines of a header block, split at CR LF (a lone LF ends a line too); empty lines are
+// left out.
+template <typename Visit>
+void forEachHeaderLine(std::string_view block, Visit visit) {
+    while (!block.empty()) {
+        const std::size_t end = block.find('\n');
+        std::string_view line = block.substr(0, end);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (!line.empty()) {
+            visit(line);
+        }
+        block.remove_prefix(end == std::string_view::npos ? block.size() : end + 1);
+    }
+}
+
+// Whether a line of `block` carries the header `name` (compared without regard to case).
+bool hasHeader(std::string_view block, std::string_view name);
+
+// "Name: value" with line breaks and NUL bytes taken out of the value, so that no text from
+// outside (an address, a cookie) can start a header line of its own.
+std::string headerLine(std::string_view name, std::string_view value);
+
+}  // namespace tavelund

@@ -1,0 +1,133 @@
+#include "net/HttpEngine.h"
+
+#include "net/CookieStore.h"
+#include "net/CookieText.h"
+#include "net/CurlTransfer.h"
+#include "net/HeaderText.h"
+#include "net/RequestAddress.h"
+#include "text/GbkText.h"
+
+namespace tavelund {
+namespace {
+
+constexpr const char* kAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+constexpr int kDefaultTimeoutSeconds = 90;
+
+bool isBlank(std::string_view text) {
+    return replaceAll(text, " ", "").empty();
+}
+
+// The Cookie value: the caller's cookies and, unless the caller set cookies of its own without
+// asking for the store, what the store keeps for the host.
+std::string cookieValue(const HttpEngineOptions& options, const std::string& host) {
+    const bool ownCookies = !trimSpaces(options.cookies).empty();
+    std::string value = ownCookies ? options.cookies : std::string();
+    if (!ownCookies || options.storeCookies) {
+        const std::string stored = storedCookies(host);
+        if (!stored.empty()) {
+            value += (value.empty() ? "" : "; ") + stored;
+        }
+    }
+    return value;
+}
+
+void addHeaders(CurlTransfer& transfer, std::string_view url, const HttpEngineOptions& options,
+                const std::string& host, bool post) {
+    const std::string& given = options.headers;
+    forEachHeaderLine(given, [&transfer](std::string_view line) {
+        std::string sent(line);
+        // libcurl reads "Name:" as "do not send"; "Name;" sends the header with an empty value.
+        if (trimSpaces(sent).ends_with(':')) {
+            sent = trimSpaces(sent);
+            sent.back() = ';';
+        }
+        transfer.addHeader(std::move(sent));
+    });
+    if (!hasHeader(given, "Accept")) {
+        transfer.addHeader(headerLine("Accept", kBrowserAcceptTypes));
+    }
+    if (!hasHeader(given, "Referer")) {
+        transfer.addHeader(headerLine("Referer", url));
+    }
+    if (!hasHeader(given, "Accept-Language")) {
+        transfer.addHeader("Accept-Language: zh-cn");
+    }
+    const std::string cookies = cookieValue(options, host);
+    if (!cookies.empty()) {
+        transfer.addHeader(headerLine("Cookie", cookies));
+    }
+    // libcurl itself adds a POST's Content-Length after these lines, and leaves it off when a
+    // redirect turns the POST into a GET (a length of our own would then announce a body that
+    // never comes).
+    if (post && !options.body.empty()) {
+        if (!hasHeader(given, "Content-Type")) {
+            transfer.addHeader("Content-Type: application/x-www-form-urlencoded");
+        }
+    } else if (post) {
+        transfer.addHeader("Content-Type:");
+        transfer.addHeader("Content-Length:");
+    }
+    // libcurl keeps no cache; a proxy might, so it is asked not to answer from one.
+    if (!isBlank(options.proxy)) {
+        transfer.addHeader("Pragma: no-cache");
+        transfer.addHeader("Cache-Control: no-cache");
+    }
+}
+
+void setConnection(CurlTransfer& transfer, const HttpEngineOptions& options) {
+    CURL* handle = transfer.handle();
+    if (!isBlank(options.proxy)) {
+        curl_easy_setopt(handle, CURLOPT_PROXY, options.proxy.c_str());
+    }
+    if (!isBlank(options.user)) {
+        curl_easy_setopt(handle, CURLOPT_USERNAME, options.user.c_str());
+    }
+    if (!isBlank(options.password)) {
+        curl_easy_setopt(handle, CURLOPT_PASSWORD, options.password.c_str());
+    }
+    const int seconds =
+        options.timeoutSeconds > 0 ? options.timeoutSeconds : kDefaultTimeoutSeconds;
+    transfer.setTimeout(std::chrono::seconds(seconds));
+}
+
+}  // namespace
+
+std::string HttpEngine::fetch(std::string_view url, const HttpEngineOptions& options,
+                              const CancelToken* cancel) {
+    const std::string method = asciiLower(options.method);
+    const bool post = method == "post";
+    if (!post && !method.empty() && method != "get") {
+        return {};
+    }
+    const EngineTarget target = engineTarget(url);
+    CurlTransfer transfer(target.url(), CurlTransfer::Schemes::Web);
+    curl_easy_setopt(transfer.handle(), CURLOPT_USERAGENT, kAgent);
+    addHeaders(transfer, url, options, target.host, post);
+    if (post) {
+        curl_easy_setopt(transfer.handle(), CURLOPT_POST, 1L);
+        curl_easy_setopt(transfer.handle(), CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(options.body.size()));
+        curl_easy_setopt(transfer.handle(), CURLOPT_COPYPOSTFIELDS, options.body.data());
+    }
+    setConnection(transfer, options);
+
+    std::optional<std::string> body = transfer.perform(cancel);
+    if (!body) {
+        return {};
+    }
+    const std::string& block = transfer.headerBlock();
+    if (options.headersOut != nullptr) {
+        *options.headersOut = block;
+    }
+    if (options.cookiesOut != nullptr) {
+        std::string cookies;
+        appendSetCookies(cookies, block);
+        *options.cookiesOut = std::move(cookies);
+    }
+    if (options.storeCookies) {
+        storeSetCookies(target.host, block);
+    }
+    return std::move(*body);
+}
+
+}  // namespace tavelund

@@ -1,0 +1,77 @@
+#include "net/RequestAddress.h"
+
+#include <algorithm>
+
+#include "net/UrlParts.h"
+#include "text/GbkText.h"
+
+namespace tavelund {
+namespace {
+
+bool needsEncoding(unsigned char byte) {
+    static constexpr std::string_view kForbidden = "\"<>\\^`{|}[]";
+    return byte <= 0x20 || byte >= 0x7F || kForbidden.find(static_cast<char>(byte)) != kNotFound;
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return asciiLower(text.substr(0, prefix.size())) == prefix;
+}
+
+}  // namespace
+
+std::string encodeRequestText(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (needsEncoding(byte)) {
+            result += '%';
+            result += kHex[byte >> 4];
+            result += kHex[byte & 0x0F];
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+std::string encodeAddress(std::string_view address) {
+    const std::size_t scheme = address.find("://");
+    const std::size_t hostStart = scheme == kNotFound ? 0 : scheme + 3;
+    const std::size_t hostEnd = std::min(address.find_first_of("/?#", hostStart), address.size());
+    return std::string(address.substr(0, hostEnd)) + encodeRequestText(address.substr(hostEnd));
+}
+
+EngineTarget engineTarget(std::string_view address) {
+    static constexpr std::string_view kHttp = "http://";
+    static constexpr std::string_view kHttps = "https://";
+    EngineTarget target;
+    std::string_view rest = address;
+    if (startsWithIgnoringCase(address, kHttps)) {
+        target.scheme = "https";
+        rest.remove_prefix(kHttps.size());
+    } else {
+        target.scheme = "http";
+        if (startsWithIgnoringCase(address, kHttp)) {
+            rest.remove_prefix(kHttp.size());
+        }
+    }
+    // The helpers read the host after the first "http://"; giving every address that prefix keeps
+    // an "http://" inside a query from being taken for the start of the host.
+    const std::string plain = std::string(kHttp) + std::string(rest);
+    target.host = urlHost(plain, false);
+    target.path = urlPath(plain);
+    const bool portGiven = findText(urlHost(plain, true), ":") != kNotFound;
+    target.port = portGiven ? urlPort(plain) : 0;
+    if (target.port == 0) {
+        target.port = target.scheme == "https" ? 443 : 80;
+    }
+    return target;
+}
+
+std::string EngineTarget::url() const {
+    return scheme + "://" + host + ":" + std::to_string(port) + encodeRequestText(path);
+}
+
+}  // namespace tavelund

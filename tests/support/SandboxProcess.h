@@ -1,0 +1,59 @@
+#pragma once
+// The sandbox marketplace as a child process of a test: started on a free port with its request
+// log in a folder of its own, stopped when the object goes away.
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace tavelund::testing {
+
+// One request as the sandbox logged it.
+struct LoggedRequest {
+    std::string method;
+    std::string target;
+    std::string version;                                       // "HTTP/1.1"
+    std::vector<std::pair<std::string, std::string>> headers;  // arrival order, names as sent
+    std::string body;
+
+    // The first value of a header (name compared without regard to case); empty when absent.
+    std::string header(std::string_view name) const;
+    // How many lines carry the header.
+    int headerCount(std::string_view name) const;
+    std::vector<std::string> headerNames() const;
+};
+
+class SandboxProcess {
+public:
+    // Starts tavelund-sandbox with "--port 0 --log <file>" and `switches`, and waits for its
+    // listening line. Throws std::runtime_error when it does not come up.
+    explicit SandboxProcess(std::vector<std::string> switches = {});
+    ~SandboxProcess();
+    SandboxProcess(const SandboxProcess&) = delete;
+    SandboxProcess& operator=(const SandboxProcess&) = delete;
+
+    unsigned short port() const { return port_; }
+    // "http://<host>.localhost:<port><path>"
+    std::string url(std::string_view host, std::string_view path) const;
+
+    // Every request logged since the start or the last clearLog(), in arrival order. A request
+    // is logged before it is answered.
+    std::vector<LoggedRequest> requests() const;
+    void clearLog();
+
+    // Stops the sandbox with SIGTERM; its exit status (128 + signal when a signal ended it).
+    int stop();
+
+private:
+    TempDir folder_;
+    pid_t pid_ = -1;
+    int output_ = -1;
+    unsigned short port_ = 0;
+};
+
+}  // namespace tavelund::testing
