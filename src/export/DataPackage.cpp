@@ -54,7 +54,12 @@ std::string quotedFieldAsIs(std::string_view value) {
 }
 
 std::string joinedLine(std::initializer_list<std::string> fields) {
+    std::size_t size = fields.size() + kLineEnd.size();
+    for (const std::string& field : fields) {
+        size += field.size();
+    }
     std::string line;
+    line.reserve(size);  // one allocation, whatever the size of the description
     bool first = true;
     for (const std::string& field : fields) {
         if (!first) {

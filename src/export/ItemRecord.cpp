@@ -111,7 +111,7 @@ ItemRecord ItemRecord::read(const XmlDocument& document, int packageVersion,
     record.props = closedProps(field("props"));
     record.modified = field("modified");
     record.approve_status = approveStatusCode(field("approve_status"));
-    record.has_warranty = field("has_warranty") == "true" ? "1" : "0";
+    record.has_warranty = std::string(field("has_warranty") == "true" ? "1" : "0");
     record.skuProps = skuText(document, priceRule, stockRule);
     record.input_pids = field("input_pids");
     record.input_str = field("input_str");
