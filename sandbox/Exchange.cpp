@@ -28,21 +28,77 @@ std::string Request::path() const {
     return std::string(rest.substr(0, rest.find('?')));
 }
 
-std::string Request::query(std::string_view key) const {
+namespace {
+
+// Every "&"-separated pair of the target's query, raw, split at its first "=".
+template <typename Visit>
+void forEachQueryPair(std::string_view target, Visit visit) {
     const std::size_t mark = target.find('?');
     std::string_view rest =
-        mark == std::string::npos ? std::string_view() : std::string_view(target).substr(mark + 1);
+        mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
     while (!rest.empty()) {
         const std::size_t end = rest.find('&');
         const std::string_view pair = rest.substr(0, end);
         const std::size_t equals = pair.find('=');
-        if (pair.substr(0, equals) == key) {
-            return equals == std::string_view::npos ? std::string()
-                                                    : std::string(pair.substr(equals + 1));
+        if (!visit(pair.substr(0, equals), equals == std::string_view::npos
+                                               ? std::string_view()
+                                               : pair.substr(equals + 1))) {
+            return;
         }
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
-    return {};
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::string Request::query(std::string_view key) const {
+    std::string value;
+    forEachQueryPair(target, [&](std::string_view name, std::string_view raw) {
+        if (name != key) {
+            return true;
+        }
+        value = raw;
+        return false;
+    });
+    return value;
+}
+
+HeaderFields Request::decodedQuery() const {
+    HeaderFields pairs;
+    forEachQueryPair(target, [&pairs](std::string_view name, std::string_view value) {
+        pairs.emplace_back(percentDecode(name, true), percentDecode(value, true));
+        return true;
+    });
+    return pairs;
+}
+
+std::string percentDecode(std::string_view text, bool plusIsSpace) {
+    std::string decoded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else if (text[i] == '+' && plusIsSpace) {
+            decoded += ' ';
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
 }
 
 Response Response::content(std::string contentType, std::string body, unsigned status) {

@@ -27,7 +27,14 @@ struct Request {
     std::string path() const;
     // The raw value of a query parameter; empty when absent.
     std::string query(std::string_view key) const;
+    // Every query parameter in order, name and value percent-decoded as a form is ("+" is a
+    // space); a pair without "=" has an empty value.
+    HeaderFields decodedQuery() const;
 };
+
+// "%XX" as the byte it stands for ("%" without two hexadecimal digits stays); with
+// `plusIsSpace`, "+" as a space.
+std::string percentDecode(std::string_view text, bool plusIsSpace = false);
 
 struct Response {
     // How the server delivers the answer: the faults are delivered by the server itself.

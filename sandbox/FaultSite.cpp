@@ -26,6 +26,11 @@ FaultSite::FaultSite() {
         {"/fault/hang", [](const Request&) { return Response::delivered(Delivery::Hang); }},
         {"/fault/reset", [](const Request&) { return Response::delivered(Delivery::Reset); }},
         {"/fault/endless", [](const Request&) { return Response::delivered(Delivery::Endless); }},
+        {"/fault/nul",
+         [](const Request&) {
+             return Response::content(
+                 "text/xml", std::string("<r><code>7</code><msg>refused</msg></r>\0</junk>", 47));
+         }},
         {"/fault/404",
          [](const Request&) {
              return Response::content("text/html",

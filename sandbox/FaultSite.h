@@ -5,6 +5,7 @@
 //   /fault/reset        resets the connection
 //   /fault/404          a 404 page with a body
 //   /fault/endless      a body without end
+//   /fault/nul          an XML refusal, a zero byte, then junk that does not load as XML
 // A new fault is one more entry in the table of FaultSite.cpp.
 
 #include <functional>

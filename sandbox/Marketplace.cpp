@@ -1,14 +1,23 @@
 #include "Marketplace.h"
 
+#include "ConfigSite.h"
+#include "ControlSite.h"
 #include "FaultSite.h"
+#include "GatewaySite.h"
+#include "PictureSite.h"
 #include "StaticSite.h"
 
 namespace tavelund::sandbox {
 
-Marketplace::Marketplace() {
+Marketplace::Marketplace(const SandboxOptions& options)
+    : catalogue_(options.seed), state_(options.market) {
     // Faults come first: their paths work on every host.
     sites_.push_back(std::make_unique<FaultSite>());
     sites_.push_back(std::make_unique<StaticSite>());
+    sites_.push_back(std::make_unique<GatewaySite>(catalogue_, state_));
+    sites_.push_back(std::make_unique<ConfigSite>(state_));
+    sites_.push_back(std::make_unique<PictureSite>(catalogue_));
+    sites_.push_back(std::make_unique<ControlSite>(catalogue_, state_));
 }
 
 Response Marketplace::answer(const Request& request) {

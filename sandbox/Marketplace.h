@@ -5,17 +5,22 @@
 #include <memory>
 #include <vector>
 
+#include "Catalogue.h"
+#include "MarketState.h"
+#include "SandboxOptions.h"
 #include "Site.h"
 
 namespace tavelund::sandbox {
 
 class Marketplace {
 public:
-    Marketplace();
+    explicit Marketplace(const SandboxOptions& options);
     // The answer of the first site that handles the request; a 404 page when none does.
     Response answer(const Request& request);
 
 private:
+    Catalogue catalogue_;
+    MarketState state_;
     std::vector<std::unique_ptr<Site>> sites_;
 };
 

@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include <boost/crc.hpp>
+
 namespace tavelund::sandbox {
 namespace {
 
@@ -320,6 +322,59 @@ std::string_view pngPicture() {
 
 std::string_view gifPicture() {
     return bytesOf(kGif, sizeof kGif);
+}
+
+namespace {
+
+std::string bigEndian(std::size_t value, int bytes) {
+    std::string text;
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
+        text += static_cast<char>((value >> shift) & 0xFF);
+    }
+    return text;
+}
+
+std::string jpegComment(std::string_view mark) {
+    return "\xFF\xFE" + bigEndian(mark.size() + 2, 2) + std::string(mark);
+}
+
+std::string pngTextChunk(std::string_view mark) {
+    const std::string data = "tEXt" + std::string("Comment\0", 8) + std::string(mark);
+    boost::crc_32_type crc;
+    crc.process_bytes(data.data(), data.size());
+    return bigEndian(data.size() - 4, 4) + data + bigEndian(crc.checksum(), 4);
+}
+
+std::string gifComment(std::string_view mark) {
+    std::string extension = "\x21\xFE";
+    for (std::size_t at = 0; at < mark.size(); at += 255) {
+        const std::string_view block = mark.substr(at, 255);
+        extension += static_cast<char>(block.size());
+        extension += block;
+    }
+    return extension + '\0';
+}
+
+}  // namespace
+
+std::string markedPicture(std::string_view picture, std::string_view mark) {
+    std::string bytes(picture);
+    if (bytes.starts_with("\xFF\xD8")) {
+        // After SOI and, when it is there, the APP0 segment that JFIF wants first.
+        std::size_t at = 2;
+        if (bytes.compare(at, 2, "\xFF\xE0") == 0) {
+            at += 2 + (static_cast<unsigned char>(bytes[at + 2]) << 8) +
+                  static_cast<unsigned char>(bytes[at + 3]);
+        }
+        return bytes.insert(at, jpegComment(mark));
+    }
+    if (bytes.starts_with("\x89PNG")) {
+        return bytes.insert(8 + 25, pngTextChunk(mark));  // signature, then IHDR
+    }
+    if (bytes.starts_with("GIF8") && bytes.ends_with('\x3B')) {
+        return bytes.insert(bytes.size() - 1, gifComment(mark));
+    }
+    return bytes;
 }
 
 }  // namespace tavelund::sandbox

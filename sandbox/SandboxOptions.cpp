@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "ControlSite.h"
+
 namespace tavelund::sandbox {
 namespace {
 
@@ -10,6 +12,48 @@ template <typename Number>
 bool readNumber(std::string_view text, Number& number) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     return error == std::errc() && end == text.data() + text.size();
+}
+
+// "KEY:N", N from 1 up; the key may hold ":" itself.
+bool readRefusal(std::string_view text, MarketBehaviour& market) {
+    const std::size_t colon = text.rfind(':');
+    Refusal refusal;
+    if (colon == 0 || colon == std::string_view::npos ||
+        !readNumber(text.substr(colon + 1), refusal.calls) || refusal.calls < 1) {
+        return false;
+    }
+    market.refusals[std::string(text.substr(0, colon))] = refusal;
+    return true;
+}
+
+// One switch and its value; false when either is not understood.
+bool readSwitch(std::string_view name, std::string_view value, SandboxOptions& options) {
+    if (name == "--latency-ms") {
+        long latency = 0;
+        if (!readNumber(value, latency) || latency < 0) {
+            return false;
+        }
+        options.latency = std::chrono::milliseconds(latency);
+        return true;
+    }
+    if (name == "--log") {
+        options.logPath = value;
+        return !value.empty();
+    }
+    if (name == "--seed") {
+        return readNumber(value, options.seed);
+    }
+    if (name == "--refuse-key") {
+        return readRefusal(value, options.market);
+    }
+    if (name == "--malformed-every") {
+        return readNumber(value, options.market.malformedEvery) &&
+               options.market.malformedEvery >= 0;
+    }
+    if (name == "--config-answer") {
+        return readConfigAnswer(value, options.market.configAnswer);
+    }
+    return false;
 }
 
 }  // namespace
@@ -20,14 +64,12 @@ std::optional<SandboxOptions> parseOptions(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view name = argv[i];
         const std::string_view value = argv[i + 1];
-        long latency = 0;
-        if (name == "--port" && readNumber(value, options.port)) {
-            portGiven = true;
-        } else if (name == "--latency-ms" && readNumber(value, latency) && latency >= 0) {
-            options.latency = std::chrono::milliseconds(latency);
-        } else if (name == "--log" && !value.empty()) {
-            options.logPath = value;
-        } else {
+        if (name == "--port") {
+            portGiven = readNumber(value, options.port);
+            if (!portGiven) {
+                return std::nullopt;
+            }
+        } else if (!readSwitch(name, value, options)) {
             return std::nullopt;
         }
     }

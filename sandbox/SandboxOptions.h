@@ -1,12 +1,19 @@
 #pragma once
 // The command line of tavelund-sandbox:
-//   tavelund-sandbox --port P [--latency-ms N] [--log FILE]
+//   tavelund-sandbox --port P [--latency-ms N] [--log FILE] [--seed N] [--refuse-key KEY:N]...
+//                    [--malformed-every N] [--config-answer credentials|empty|error]
 // --port 0 picks a free port; --latency-ms delays every answer; --log appends a record of every
-// request to FILE (see RequestLog.h).
+// request to FILE (see RequestLog.h); --seed chooses the catalogue; --refuse-key (repeatable)
+// has the gateway refuse KEY's next N calls; --malformed-every breaks every N-th item answer;
+// --config-answer chooses what the configuration server answers.
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
+
+#include "Catalogue.h"
+#include "MarketState.h"
 
 namespace tavelund::sandbox {
 
@@ -14,6 +21,8 @@ struct SandboxOptions {
     unsigned short port = 0;
     std::chrono::milliseconds latency{0};
     std::string logPath;
+    std::uint32_t seed = kDefaultSeed;
+    MarketBehaviour market;
 };
 
 // Nothing on a usage error.

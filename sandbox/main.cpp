@@ -17,12 +17,14 @@ using namespace tavelund::sandbox;
 int main(int argc, char** argv) {
     const std::optional<SandboxOptions> options = parseOptions(argc, argv);
     if (!options) {
-        std::cerr << "usage: tavelund-sandbox --port P [--latency-ms N] [--log FILE]\n";
+        std::cerr << "usage: tavelund-sandbox --port P [--latency-ms N] [--log FILE] [--seed N]\n"
+                     "                        [--refuse-key KEY:N]... [--malformed-every N]\n"
+                     "                        [--config-answer credentials|empty|error]\n";
         return 2;
     }
     try {
         boost::asio::io_context io;
-        Marketplace marketplace;
+        Marketplace marketplace(*options);
         RequestLog log(options->logPath);
         ServerContext context{
             [&marketplace](const Request& request) { return marketplace.answer(request); }, log,

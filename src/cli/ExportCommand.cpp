@@ -48,7 +48,8 @@ public:
     template <typename Tick>
     JobTotals wait(Tick tick) {
         std::unique_lock lock(mutex_);
-        while (!changed_.wait_for(lock, std::chrono::milliseconds(500), [this] { return completed_; })) {
+        while (!changed_.wait_for(lock, std::chrono::milliseconds(500),
+                                  [this] { return completed_; })) {
             lock.unlock();
             tick();
             lock.lock();
@@ -136,14 +137,15 @@ int runExportCommand(const std::vector<std::string>& arguments) {
     if (!switches) {
         printError(error);
         std::fputs(
-            "usage: tavelund-cli export --list LIST.txt --out PACKAGE.csv [--options OPTIONS.ini]\n",
+            "usage: tavelund-cli export --list LIST.txt --out PACKAGE.csv [--options "
+            "OPTIONS.ini]\n",
             stderr);
         return kExitUsage;
     }
     const std::filesystem::path programDir = programFolder();
-    const std::filesystem::path settingsPath =
-        switches->contains("options") ? std::filesystem::path(switches->at("options"))
-                                      : settingsFilePath(programDir);
+    const std::filesystem::path settingsPath = switches->contains("options")
+                                                   ? std::filesystem::path(switches->at("options"))
+                                                   : settingsFilePath(programDir);
     const std::string savePath = pathText(std::filesystem::path(switches->at("out")));
 
     TerminalLog log;

@@ -50,7 +50,7 @@ std::optional<UserMessage> ExportJob::start() {
     if (savePath().empty()) {
         return UserMessage{texts().checkSavePath, texts().notice};
     }
-    if (setup_.credentialCount <= 0) {
+    if (setup_.credentials.empty()) {
         return UserMessage{texts().noCredentials, texts().notice};
     }
 

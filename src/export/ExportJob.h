@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "api/CredentialList.h"
 #include "core/ItemList.h"
 #include "core/JobObserver.h"
 #include "core/OperationLog.h"
@@ -28,8 +29,8 @@ struct ExportJobSetup {
     JobObserver& observer;
     ItemStagesFactory& stages;
     PackageWriter& packageWriter;
-    // Number of application credentials; without any, no job starts.
-    int credentialCount = 0;
+    // The application credentials the workers sign with; without any, no job starts.
+    const CredentialList& credentials;
 };
 
 class ExportJob {

@@ -33,7 +33,7 @@ ExportWorker::ExportWorker(ExportJob& job, int workerNumber)
       context_{.workerNumber = workerNumber,
                .rowCount = job.rowCount_,
                .packageVersion = job.packageVersion_,
-               .credentialCount = job.setup_.credentialCount,
+               .credentials = job.setup_.credentials,
                .log = job.setup_.log,
                .options = job.setup_.options,
                .cancelToken = job.control_.cancelToken(),
@@ -65,7 +65,7 @@ void ExportWorker::run() {
 }
 
 void ExportWorker::advanceCredentialCursor() {
-    if (context_.credentialCursor == context_.credentialCount) {
+    if (context_.credentialCursor == context_.credentials.size()) {
         context_.credentialCursor = 0;
     }
     ++context_.credentialCursor;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "api/CredentialList.h"
 #include "core/CancelToken.h"
 #include "core/OperationLog.h"
 #include "core/OptionsSource.h"
@@ -15,14 +16,15 @@ struct WorkerContext {
     int workerNumber = 0;  // 1 to 5, the "线程" number of the log lines
     int rowCount = 0;
     int packageVersion = 5;  // fixed for the whole job
-    // Number of application credentials; the gateway stage rotates over them.
-    int credentialCount = 0;
-    // 1-based position of the credential for the next gateway request; 0 at the worker's start.
+    // 1-based position in `credentials` of the credential for the next gateway request; 0 at
+    // the worker's start.
     int credentialCursor = 0;
     int itemNumber = 0;       // the item claimed last, 1-based; 0 before the first claim
     std::string itemId{};     // column 3 of the item's row
     std::string listTitle{};  // column 0 of the item's row, for the log only
 
+    // The job's credentials, fixed while it runs; the gateway stage rotates over them.
+    const CredentialList& credentials;
     OperationLog& log;
     const OptionsSource& options;  // read at the moment a setting is used
     // Cancelled by a stop: a network call in progress gives up at once.

@@ -1,32 +1,12 @@
 #include "settings/ServiceSettings.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "settings/SettingsFile.h"
+#include "text/PercentEncoding.h"
 
 namespace tavelund {
 namespace {
-
-bool keptInPath(unsigned char byte) {
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-           (byte >= '0' && byte <= '9') ||
-           std::string_view("-._~/:").find(byte) != std::string_view::npos;
-}
-
-std::string percentEncodedPath(std::string_view path) {
-    std::string encoded;
-    for (unsigned char byte : path) {
-        if (keptInPath(byte)) {
-            encoded += static_cast<char>(byte);
-        } else {
-            char escape[4];
-            std::snprintf(escape, sizeof escape, "%%%02X", byte);
-            encoded += escape;
-        }
-    }
-    return encoded;
-}
 
 std::string readOr(const IniFile& ini, std::string_view key, std::string fallback) {
     std::string value = ini.read("SERVICE", key);
@@ -47,7 +27,7 @@ std::string folderUrl(const std::filesystem::path& folder) {
     if (!path.ends_with('/')) {
         path += '/';
     }
-    return "file://" + percentEncodedPath(path);
+    return "file://" + percentEncode(path, "/:");
 }
 
 ServiceSettings loadServiceSettings(const IniFile& ini, const std::filesystem::path& programDir) {

@@ -49,6 +49,11 @@ std::pair<int, int> namedInSummary(const std::string& line) {
     return {worker, itemNumber};
 }
 
+// Credentials the stand-in stages never sign with; only their number counts here.
+CredentialList credentials(int count) {
+    return CredentialList(std::vector<AppCredential>(static_cast<std::size_t>(count), {"k", "s"}));
+}
+
 long lineCount(const std::string& body) {
     return std::count(body.begin(), body.end(), '\n');
 }
@@ -56,7 +61,8 @@ long lineCount(const std::string& body) {
 class ExportJobTest : public ::testing::Test {
 protected:
     ExportJobTest() {
-        job.emplace(ExportJobSetup{items, log, options, observer, stages, writer, 3});
+        job.emplace(
+            ExportJobSetup{items, log, options, observer, stages, writer, threeCredentials});
         job->setSavePath("/out/package.csv");
     }
 
@@ -77,6 +83,7 @@ protected:
     ItemList items;
     testing::RecordingLog log;
     OptionsSnapshot options;
+    const CredentialList threeCredentials = credentials(3);
     testing::RecordingObserver observer;
     testing::StandInStagesFactory stages;
     testing::RecordingWriter writer;
@@ -324,7 +331,8 @@ TEST(ExportJobStartTest, AJobThatCannotRunSaysWhyAndStartsNothing) {
         testing::RecordingObserver observer;
         testing::StandInStagesFactory stages;
         testing::RecordingWriter writer;
-        ExportJob job({items, log, options, observer, stages, writer, c.credentialCount});
+        const CredentialList list = credentials(c.credentialCount);
+        ExportJob job({items, log, options, observer, stages, writer, list});
         job.setSavePath(c.savePath);
 
         const std::optional<UserMessage> message = job.start();

@@ -88,6 +88,7 @@ protected:
     }
 
     testing::TempDir dir;
+    CredentialList credentials;
     testing::RecordingLog log;
     OptionsSnapshot options;
     CancelToken cancel;
@@ -97,6 +98,7 @@ protected:
                           .packageVersion = 5,
                           .itemNumber = 4,
                           .itemId = "520001",
+                          .credentials = credentials,
                           .log = log,
                           .options = options,
                           .cancelToken = cancel,

@@ -1,0 +1,364 @@
+#include "Catalogue.h"
+
+#include <random>
+
+#include "Pictures.h"
+#include "text/Md5Text.h"
+
+namespace tavelund::sandbox {
+namespace {
+
+constexpr std::string_view kPortMark = "{port}";
+
+// Byte-wise replacement for UTF-8 texts (the GBK helpers would step over UTF-8 bytes wrongly).
+std::string replaceEvery(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::string xmlEscaped(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// What a title may carry: each is written into the answer as it stands here.
+struct TitleMark {
+    std::string_view text;
+    bool needsCdata;
+};
+constexpr TitleMark kTitleMarks[] = {
+    {" &amp; 短裤套装", false},
+    {"满100&amp;amp;减20", false},
+    {"买一送一amp;包邮", false},
+    {"Levi&apos;s同款", false},
+    {"2*3米", false},
+    {"夏季|新款", false},
+    {"<特价>&<包邮>", true},
+    {"1.5米", false},
+    {"还在等什么?", false},
+    {"\"爆款\"", false},
+    {"亅字挂钩", false},
+    {"清仓.", false},
+};
+
+const std::vector<std::string_view> kTitleStarts = {"2013秋装新款", "包邮",   "正品", "特价",
+                                                    "韩版",         "欧美风", "热卖"};
+const std::vector<std::string_view> kTitleGoods = {
+    "纯棉长袖T恤", "修身连衣裙", "真皮女包", "透气运动鞋", "羊毛围巾",
+    "保温杯",      "蓝牙耳机",   "实木书架", "儿童积木",   "不锈钢汤锅"};
+const std::vector<std::string_view> kTitleEnds = {"", " 女", " 男款", " 买二送一", " 限时折扣"};
+
+const std::vector<std::string_view> kPrices = {"19.9", "128.00",  "12.50", "9.90",
+                                               "268",  "1280.00", "0.01",  "35.8"};
+const std::vector<std::string_view> kCids = {"50010850", "162104", "50012027", "50019780",
+                                             "121434004"};
+const std::vector<std::pair<std::string_view, std::string_view>> kLocations = {
+    {"浙江", "杭州"}, {"广东", "广州"}, {"上海", "上海"}, {"江苏", "苏州"},
+    {"北京", "北京"}, {"福建", "泉州"}, {"浙江", ""}};
+const std::vector<std::string_view> kSellerCids = {",1234567,", ",1234567,7654321,", ""};
+const std::vector<std::string_view> kWeights = {"", "0.5", "1.25"};
+const std::vector<std::string_view> kFreightPayers = {"seller", "buyer", "", "other"};
+const std::vector<std::string_view> kApproveStatuses = {"onsale", "onsale", "instock", ""};
+const std::vector<std::string_view> kWarranties = {"true", "false", "True"};
+const std::vector<std::string_view> kFees = {"8.00", "10.00", "20.00", "0.00"};
+// Colour values (property 1627207) with their names, and sizes (property 20509).
+const std::vector<std::pair<std::string_view, std::string_view>> kColours = {
+    {"28320", "深灰色"}, {"28326", "米白"}, {"28341", "黑色"}, {"3232483", "军绿色"}};
+const std::vector<std::string_view> kSizes = {"28315", "28316", "28317"};
+const std::vector<std::string_view> kSentences = {
+    "本款采用优质面料,手感柔软,透气舒适。",
+    "&ldquo;品质保证&rdquo;,七天无理由退换&hellip;",
+    "洗涤时请翻面,30度以下水温手洗&nbsp;&nbsp;阴凉处晾干。",
+    "实物拍摄,颜色以实物为准。",
+};
+
+class Generator {
+public:
+    explicit Generator(std::uint32_t seed) : random_(seed) {}
+
+    // std::mt19937 gives the same numbers everywhere; its distributions would not.
+    std::size_t below(std::size_t n) { return random_() % n; }
+    bool chance(int percent) { return below(100) < static_cast<std::size_t>(percent); }
+    template <typename T>
+    const T& pick(const std::vector<T>& values) {
+        return values[below(values.size())];
+    }
+    std::string number(std::size_t limit) { return std::to_string(below(limit)); }
+
+    CatalogueItem item(int index, std::uint64_t numIid) {
+        CatalogueItem item;
+        item.numIid = std::to_string(numIid);
+        title(item, index);
+        item.cid = pick(kCids);
+        item.sellerCids = pick(kSellerCids);
+        const auto& [state, city] = pick(kLocations);
+        item.state = state;
+        item.city = city;
+        item.price = pick(kPrices);
+        item.num = number(1000);
+        item.freightPayer = pick(kFreightPayers);
+        item.approveStatus = pick(kApproveStatuses);
+        item.hasWarranty = pick(kWarranties);
+        item.inputPids = chance(30) ? "20000" : "";
+        item.inputStr = item.inputPids.empty() ? "" : "自定义品牌";
+        item.outerId = chance(60) ? "TV-" + std::to_string(10000 + below(90000)) : "";
+        item.listTime = "2013-09-" + std::to_string(10 + below(18)) + " 10:05:03";
+        item.modified = "2013-09-28 " + std::to_string(10 + below(12)) + ":30:00";
+        item.features = chance(20) ? "xinpin:1" : "";
+        item.itemSize = chance(30) ? "bulk:0.5" : "";
+        item.itemWeight = pick(kWeights);
+        item.validThru = chance(50) ? "7" : "14";
+        item.postFee = pick(kFees);
+        item.expressFee = pick(kFees);
+        item.emsFee = pick(kFees);
+        skus(item);
+        pictures(item, index);
+        description(item);
+        return item;
+    }
+
+private:
+    void title(CatalogueItem& item, int index) {
+        const std::size_t markCount = std::size(kTitleMarks);
+        const TitleMark* mark = nullptr;
+        if (static_cast<std::size_t>(index) < markCount) {
+            mark = &kTitleMarks[index];
+        } else if (chance(30)) {
+            mark = &kTitleMarks[below(markCount)];
+        }
+        item.title = std::string(pick(kTitleStarts)) + " " + std::string(pick(kTitleGoods));
+        if (mark != nullptr) {
+            item.title += mark->text;
+            item.titleInCdata = mark->needsCdata;
+        }
+        if (mark == nullptr || mark->text.back() != '.') {
+            item.title += pick(kTitleEnds);
+        }
+    }
+
+    void skus(CatalogueItem& item) {
+        std::string props = "20000:3275069;";
+        if (chance(50)) {
+            const std::size_t count = 1 + below(4);
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::string colour(kColours[k].first);
+                const std::string size(pick(kSizes));
+                item.skus.push_back({std::string(pick(kPrices)), number(200),
+                                     chance(50) ? item.numIid + "-" + std::to_string(k) : "",
+                                     "1627207:" + colour + ";20509:" + size});
+                props += "1627207:" + colour + ";20509:" + size + ";";
+            }
+            if (chance(50)) {
+                item.propertyAlias = "1627207:" + std::string(kColours[0].first) + ":" +
+                                     std::string(kColours[0].second);
+            }
+        }
+        // Some props end with ";", some do not.
+        item.props = chance(50) ? props : props.substr(0, props.size() - 1);
+    }
+
+    void pictures(CatalogueItem& item, int index) {
+        static const std::vector<std::string_view> kExtensions = {"jpg", "jpg", "png", "gif"};
+        const std::string folder = "/bao/uploaded/i" + std::to_string(index % 4 + 1) + "/";
+        const std::size_t mainCount = 1 + below(5);
+        for (std::size_t k = 0; k < mainCount; ++k) {
+            const std::string host(chance(85) ? kMarketPictureHost : kOutsidePictureHost);
+            item.itemImgs.push_back({host,
+                                     folder + item.numIid + "_" + std::to_string(k) + "." +
+                                         std::string(pick(kExtensions)),
+                                     "", true});
+        }
+        const std::size_t propertyCount = item.skus.empty() ? 0 : below(item.skus.size() + 1);
+        for (std::size_t k = 0; k < propertyCount; ++k) {
+            item.propImgs.push_back({std::string(kMarketPictureHost),
+                                     folder + item.numIid + "_p" + std::to_string(k) + ".jpg",
+                                     "1627207:" + std::string(kColours[k].first), true});
+        }
+        const std::size_t descCount = below(5);
+        for (std::size_t k = 0; k < descCount; ++k) {
+            const std::string host(chance(70) ? kMarketPictureHost : kOutsidePictureHost);
+            std::string target = chance(20) ? "/imgextra/详情图/" : "/imgextra/i2/";
+            target += item.numIid + "_d" + std::to_string(k) + "." + std::string(pick(kExtensions));
+            if (chance(25)) {
+                target += "?w=750&h=" + std::to_string(300 + below(500));
+            }
+            item.descPictures.push_back({host, target, "", !chance(10)});
+        }
+    }
+
+    // HTML with the pictures, the marketplace's entities and commas; in entity form the last
+    // of several pictures becomes a table cell's background.
+    void description(CatalogueItem& item) {
+        item.descInCdata = chance(50);
+        std::string html;
+        for (std::size_t k = 0; k < item.descPictures.size(); ++k) {
+            const CataloguePicture& picture = item.descPictures[k];
+            const std::string url = "http://" + picture.host + ":" + std::string(kPortMark) +
+                                    replaceEvery(picture.target, "&", "&amp;");
+            if (!item.descInCdata && k > 0 && k + 1 == item.descPictures.size()) {
+                html += "<TABLE><TR><TD background=\"" + url + "\">" +
+                        std::string(pick(kSentences)) + "</TD></TR></TABLE>\r\n";
+            } else {
+                html += "<P><IMG src=\"" + url + "\" align=\"absmiddle\"></P>\r\n";
+            }
+            html += "<P>" + std::string(pick(kSentences)) + "</P>\r\n";
+        }
+        if (item.descPictures.empty()) {
+            html = "<P>" + std::string(pick(kSentences)) + "</P>";
+        }
+        item.descTemplate = item.descInCdata ? html : xmlEscaped(html);
+    }
+
+    std::mt19937 random_;
+};
+
+void element(std::string& xml, std::string_view name, std::string_view text) {
+    if (!text.empty()) {
+        xml += "<" + std::string(name) + ">" + std::string(text) + "</" + std::string(name) + ">";
+    }
+}
+
+std::string cdata(std::string_view text) {
+    return "<![CDATA[" + std::string(text) + "]]>";
+}
+
+void pictureList(std::string& xml, std::string_view list, std::string_view entry,
+                 const std::vector<CataloguePicture>& pictures, std::size_t firstId,
+                 unsigned short port) {
+    if (pictures.empty()) {
+        return;
+    }
+    xml += "<" + std::string(list) + " list=\"true\">";
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+        xml += "<" + std::string(entry) + ">";
+        element(xml, "id", std::to_string(firstId + k));
+        element(xml, "position", std::to_string(k));
+        element(xml, "properties", pictures[k].properties);
+        element(xml, "url", xmlEscaped(pictures[k].url(port)));
+        xml += "</" + std::string(entry) + ">";
+    }
+    xml += "</" + std::string(list) + ">";
+}
+
+}  // namespace
+
+std::string CataloguePicture::url(unsigned short port) const {
+    return "http://" + host + ":" + std::to_string(port) + target;
+}
+
+std::string CatalogueItem::desc(unsigned short port) const {
+    return replaceEvery(descTemplate, kPortMark, std::to_string(port));
+}
+
+Catalogue::Catalogue(std::uint32_t seed) {
+    Generator generator(seed);
+    std::uint64_t numIid = 520000000000;
+    for (int index = 0; index < kItemCount; ++index) {
+        numIid += 1 + generator.below(100000);
+        items_.push_back(generator.item(index, numIid));
+    }
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        byId_.emplace(items_[i].numIid, i);
+        for (const auto* list :
+             {&items_[i].itemImgs, &items_[i].propImgs, &items_[i].descPictures}) {
+            for (const CataloguePicture& picture : *list) {
+                pictures_.emplace(picture.host + " " + picture.target, &picture);
+            }
+        }
+    }
+}
+
+const CatalogueItem* Catalogue::find(std::string_view numIid) const {
+    const auto found = byId_.find(numIid);
+    return found == byId_.end() ? nullptr : &items_[found->second];
+}
+
+const CataloguePicture* Catalogue::findPicture(std::string_view host,
+                                               std::string_view target) const {
+    const auto found = pictures_.find(std::string(host) + " " + std::string(target));
+    return found == pictures_.end() ? nullptr : found->second;
+}
+
+std::string Catalogue::pictureBytes(const CataloguePicture& picture) {
+    const std::string_view path =
+        std::string_view(picture.target).substr(0, picture.target.find('?'));
+    std::string_view base = jpegPicture();
+    if (path.ends_with(".png")) {
+        base = pngPicture();
+    } else if (path.ends_with(".gif")) {
+        base = gifPicture();
+    }
+    return markedPicture(base, md5Text(picture.host + picture.target));
+}
+
+std::string itemAnswerXml(const CatalogueItem& item, unsigned short port) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\" ?><item_get_response><item>";
+    element(xml, "approve_status", item.approveStatus);
+    element(xml, "cid", item.cid);
+    element(xml, "desc", item.descInCdata ? cdata(item.desc(port)) : item.desc(port));
+    element(xml, "ems_fee", item.emsFee);
+    element(xml, "express_fee", item.expressFee);
+    element(xml, "features", item.features);
+    element(xml, "freight_payer", item.freightPayer);
+    element(xml, "has_warranty", item.hasWarranty);
+    element(xml, "input_pids", item.inputPids);
+    element(xml, "input_str", item.inputStr);
+    pictureList(xml, "item_imgs", "item_img", item.itemImgs, 1000, port);
+    element(xml, "item_size", item.itemSize);
+    element(xml, "item_weight", item.itemWeight);
+    element(xml, "list_time", item.listTime);
+    xml += "<location>";
+    element(xml, "city", item.city);
+    element(xml, "state", item.state);
+    xml += "</location>";
+    element(xml, "modified", item.modified);
+    element(xml, "num", item.num);
+    element(xml, "num_iid", item.numIid);
+    element(xml, "outer_id", item.outerId);
+    element(xml, "post_fee", item.postFee);
+    element(xml, "price", item.price);
+    pictureList(xml, "prop_imgs", "prop_img", item.propImgs, 2000, port);
+    element(xml, "property_alias", item.propertyAlias);
+    element(xml, "props", item.props);
+    element(xml, "seller_cids", item.sellerCids);
+    if (!item.skus.empty()) {
+        xml += "<skus list=\"true\">";
+        for (std::size_t k = 0; k < item.skus.size(); ++k) {
+            const CatalogueSku& sku = item.skus[k];
+            xml += "<sku>";
+            element(xml, "outer_id", sku.outerId);
+            element(xml, "price", sku.price);
+            element(xml, "properties", sku.properties);
+            element(xml, "quantity", sku.quantity);
+            element(xml, "sku_id", std::to_string(30000 + k));
+            xml += "</sku>";
+        }
+        xml += "</skus>";
+    }
+    element(xml, "title", item.titleInCdata ? cdata(item.title) : item.title);
+    element(xml, "valid_thru", item.validThru);
+    return xml + "</item></item_get_response>";
+}
+
+}  // namespace tavelund::sandbox

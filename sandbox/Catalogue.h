@@ -1,0 +1,113 @@
+#pragma once
+// The sandbox's catalogue: a few hundred items generated from a seed, the same for the same seed
+// on every machine, which the gateway answers "taobao.item.get" for and whose pictures the
+// picture hosts serve. Tests link the sandbox library and build the same catalogue to know what
+// an answer holds and what a package made from it must hold.
+//
+// Every text is UTF-8 and is the element's text exactly as a reader that decodes nothing reads
+// it: entities stay as written ("&amp;", "&apos;"), and for a title or description written as a
+// CDATA section it is the section's content. An empty text is left out of the answer.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavelund::sandbox {
+
+inline constexpr std::uint32_t kDefaultSeed = 20130924;
+
+// The marketplace's own picture space (its name holds "taobao") and a picture host outside it.
+inline constexpr std::string_view kMarketPictureHost = "img.taobaocdn.localhost";
+inline constexpr std::string_view kOutsidePictureHost = "img.shoppics.localhost";
+
+struct CataloguePicture {
+    std::string host;        // one of the two picture hosts
+    std::string target;      // path and query as the host serves them, decoded, UTF-8
+    std::string properties;  // a property picture's sales property ("1627207:28320")
+    bool served = true;      // false: the host answers 404 (a picture gone from its host)
+
+    // "http://" + host + ":" + port + target, as an answer names the picture.
+    std::string url(unsigned short port) const;
+};
+
+struct CatalogueSku {
+    std::string price;
+    std::string quantity;
+    std::string outerId;  // may be empty
+    std::string properties;
+};
+
+struct CatalogueItem {
+    std::string numIid;  // decimal
+    std::string title;
+    bool titleInCdata = false;  // titles holding "<" or ">" come as a CDATA section
+    std::string cid;
+    std::string sellerCids;
+    std::string state;  // location/state
+    std::string city;   // location/city
+    std::string price;
+    std::string num;
+    std::string freightPayer;   // "seller", "buyer", "" or another word
+    std::string approveStatus;  // "onsale", "instock" or ""
+    std::string hasWarranty;    // "true", "false" or "True"
+    std::string props;          // some end with ";"
+    std::string propertyAlias;
+    std::string inputPids;
+    std::string inputStr;
+    std::string outerId;
+    std::string listTime;
+    std::string modified;
+    std::string features;
+    std::string itemSize;
+    std::string itemWeight;
+    std::string validThru;
+    std::string postFee;
+    std::string expressFee;
+    std::string emsFee;
+    std::vector<CatalogueSku> skus;  // none: the answer has no "skus"
+    std::vector<CataloguePicture> itemImgs;
+    std::vector<CataloguePicture> propImgs;
+    // The pictures the description shows, in its order. Some carry a query (written "&amp;"
+    // in the description's HTML) or Chinese characters in their path; some are not served.
+    std::vector<CataloguePicture> descPictures;
+    // A CDATA section of HTML, or HTML written with entities ("&lt;IMG src=&quot;...").
+    bool descInCdata = true;
+    std::string descTemplate;  // the description with "{port}" for the sandbox's port
+
+    std::string desc(unsigned short port) const;
+};
+
+class Catalogue {
+public:
+    static constexpr int kItemCount = 300;
+
+    // The first items carry, one each, a title with "&amp;", "&amp;amp;", "amp;", "&apos;",
+    // "*", "|", "<" and ">" (in CDATA), ".", "?", a double quote, "亅" (whose second GBK byte
+    // is "|") and a final "."; later items draw theirs.
+    explicit Catalogue(std::uint32_t seed = kDefaultSeed);
+    Catalogue(const Catalogue&) = delete;
+    Catalogue& operator=(const Catalogue&) = delete;
+
+    const std::vector<CatalogueItem>& items() const { return items_; }
+    const CatalogueItem* find(std::string_view numIid) const;
+    // The picture a host serves at a decoded target; nothing for one it does not know.
+    const CataloguePicture* findPicture(std::string_view host, std::string_view target) const;
+
+    // A picture's bytes: a real JPEG, PNG or GIF after the extension of its path, marked with
+    // its host and target, so every picture has bytes of its own.
+    static std::string pictureBytes(const CataloguePicture& picture);
+
+private:
+    std::vector<CatalogueItem> items_;
+    std::map<std::string, std::size_t, std::less<>> byId_;
+    std::map<std::string, const CataloguePicture*> pictures_;  // by host + " " + target
+};
+
+// The gateway's answer to "taobao.item.get" for the item: XML declared "utf-8", root
+// "item_get_response", then "item" with its fields in alphabetical order, the picture addresses
+// on `port`.
+std::string itemAnswerXml(const CatalogueItem& item, unsigned short port);
+
+}  // namespace tavelund::sandbox

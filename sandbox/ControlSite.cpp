@@ -1,0 +1,84 @@
+#include "ControlSite.h"
+
+#include <charconv>
+#include <optional>
+
+namespace tavelund::sandbox {
+namespace {
+
+std::optional<std::string> parameter(const Request& request, std::string_view key) {
+    for (const auto& [name, value] : request.decodedQuery()) {
+        if (name == key) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+// A whole number from 0 up; nothing otherwise.
+std::optional<int> count(const Request& request, std::string_view key) {
+    const std::string text = parameter(request, key).value_or("");
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+bool readConfigAnswer(std::string_view text, ConfigAnswer& answer) {
+    if (text == "credentials") {
+        answer = ConfigAnswer::Credentials;
+    } else if (text == "empty") {
+        answer = ConfigAnswer::Empty;
+    } else if (text == "error") {
+        answer = ConfigAnswer::Error;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ControlSite::handles(const Request& request) const {
+    return request.host() == "control.localhost";
+}
+
+Response ControlSite::handle(const Request& request) {
+    const std::string path = request.path();
+    if (path == "/items") {
+        std::string ids;
+        for (const CatalogueItem& item : catalogue_.items()) {
+            ids += item.numIid + "\n";
+        }
+        return Response::content("text/plain", ids);
+    }
+    MarketBehaviour& current = state_.current;
+    bool done = false;
+    if (path == "/refuse") {
+        const std::string appKey = parameter(request, "app_key").value_or("");
+        const std::optional<int> calls = count(request, "calls");
+        done = !appKey.empty() && calls.has_value();
+        if (done) {
+            Refusal refusal{*calls};
+            if (const std::optional<std::string> msg = parameter(request, "msg")) {
+                refusal.msg = *msg;
+            }
+            current.refusals[appKey] = refusal;
+        }
+    } else if (path == "/malformed") {
+        const std::optional<int> every = count(request, "every");
+        done = every.has_value();
+        current.malformedEvery = every.value_or(current.malformedEvery);
+    } else if (path == "/config") {
+        done = readConfigAnswer(parameter(request, "answer").value_or(""), current.configAnswer);
+    } else if (path == "/reset") {
+        state_.reset();
+        done = true;
+    }
+    return done ? Response::content("text/plain", "ok")
+                : Response::content("text/plain", "bad request", 400);
+}
+
+}  // namespace tavelund::sandbox

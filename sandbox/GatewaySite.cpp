@@ -1,0 +1,140 @@
+#include "GatewaySite.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "text/Encoding.h"
+#include "text/Md5Text.h"
+
+namespace tavelund::sandbox {
+namespace {
+
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>";
+
+std::string escaped(std::string_view text) {
+    std::string result;
+    for (const char c : text) {
+        if (c == '&') {
+            result += "&amp;";
+        } else if (c == '<') {
+            result += "&lt;";
+        } else if (c == '>') {
+            result += "&gt;";
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+Response xml(const std::string& body) {
+    return Response::content("text/xml;charset=UTF-8", kDeclaration + body);
+}
+
+Response refusal(int code, std::string_view msg) {
+    return xml("<error_response><code>" + std::to_string(code) + "</code><msg>" + escaped(msg) +
+               "</msg></error_response>");
+}
+
+Response itemError(int code, std::string_view subCode, std::string_view subMsg) {
+    return xml("<error_response><code>" + std::to_string(code) + "</code><sub_code>" +
+               std::string(subCode) + "</sub_code><sub_msg>" + escaped(subMsg) +
+               "</sub_msg></error_response>");
+}
+
+std::string valueOf(const HeaderFields& pairs, std::string_view name) {
+    const auto found = std::find_if(pairs.begin(), pairs.end(),
+                                    [name](const auto& pair) { return pair.first == name; });
+    return found == pairs.end() ? std::string() : found->second;
+}
+
+std::string signatureOf(HeaderFields pairs, std::string_view secret) {
+    std::erase_if(pairs, [](const auto& pair) {
+        return pair.first == "sign" || pair.first.empty() || pair.second.empty();
+    });
+    // std::string compares bytes as unsigned values, a prefix first.
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string text(secret);
+    for (const auto& [name, value] : pairs) {
+        text += name + value;
+    }
+    text += secret;
+    std::string digest = md5Text(text);
+    std::transform(digest.begin(), digest.end(), digest.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return digest;
+}
+
+// The port the client reached the gateway on; the pictures of the answer are served there too.
+unsigned short portOf(const Request& request) {
+    const std::string host = request.header("Host");
+    const std::size_t colon = host.rfind(':');
+    unsigned short port = 80;
+    if (colon != std::string::npos) {
+        std::from_chars(host.data() + colon + 1, host.data() + host.size(), port);
+    }
+    return port;
+}
+
+}  // namespace
+
+bool GatewaySite::handles(const Request& request) const {
+    return request.host() == "gw.localhost";
+}
+
+Response GatewaySite::handle(const Request& request) {
+    if (request.path() != "/router/rest") {
+        return Response::content("text/html", "<html><body>no such page</body></html>", 404);
+    }
+    const HeaderFields pairs = request.decodedQuery();
+    const std::string appKey = valueOf(pairs, "app_key");
+    const SandboxCredential* credential = findCredential(appKey);
+    if (credential == nullptr) {
+        return refusal(29, "Invalid App Key");
+    }
+    if (valueOf(pairs, "sign") != signatureOf(pairs, credential->appSecret)) {
+        return refusal(25, "Invalid Signature");
+    }
+    if (const auto refused = state_.current.refusals.find(appKey);
+        refused != state_.current.refusals.end() && refused->second.calls > 0) {
+        --refused->second.calls;
+        return refusal(7, refused->second.msg);
+    }
+    if (valueOf(pairs, "method") != "taobao.item.get") {
+        return refusal(22, "Invalid Method");
+    }
+    return itemAnswer(request, valueOf(pairs, "num_iid"));
+}
+
+Response GatewaySite::itemAnswer(const Request& request, const std::string& numIid) {
+    if (numIid.empty()) {
+        return itemError(40, "isv.missing-parameter:num_iid", "Missing Required Arguments:num_iid");
+    }
+    const CatalogueItem* item = catalogue_.find(numIid);
+    if (item == nullptr) {
+        // Clients send GBK; the answer is UTF-8.
+        return itemError(560, "isv.item-not-exist", "num_iid:" + gbkToUtf8(numIid));
+    }
+    Response response =
+        Response::content("text/xml;charset=UTF-8", itemAnswerXml(*item, portOf(request)));
+    ++state_.itemAnswers;
+    const int every = state_.current.malformedEvery;
+    if (every > 0 && state_.itemAnswers % every == 0) {
+        response.body = broken(std::move(response.body));
+    }
+    return response;
+}
+
+std::string GatewaySite::broken(std::string answer) {
+    const int fault = state_.itemAnswers / state_.current.malformedEvery;
+    if (fault % 2 == 1) {
+        answer.resize(answer.size() / 2);
+        return answer;
+    }
+    const std::string close = "</item_get_response>";
+    return answer.replace(answer.rfind(close), close.size(), "</item_get_respons>");
+}
+
+}  // namespace tavelund::sandbox

@@ -1,0 +1,43 @@
+#pragma once
+// The open platform's REST gateway at "gw.localhost" + "/router/rest". It decodes the query
+// (percent-encoding, "+" as a space), checks app_key against the sandbox's credentials and the
+// signature exactly as clients make it (the secret, every pair but "sign" with a non-empty name
+// and value sorted by name byte by byte, the secret again; MD5 in upper case over the bytes as
+// decoded), and answers "taobao.item.get" for the catalogue's items in XML declared "utf-8",
+// whatever "fields" asks for.
+//
+// Refusals, which clients take for a refused credential (the root has a non-blank "msg"):
+//   <error_response><code>29</code><msg>Invalid App Key</msg></error_response>
+//   code 25 "Invalid Signature"; code 7 "App Call Limited" (or the control site's text) while a
+//   key is refused; code 22 "Invalid Method" for any other method.
+// Errors about the item carry no "msg", so that a missing item does not look like a refused
+// credential (the real gateway's "msg" would send a client round all its credentials):
+//   <error_response><code>40</code><sub_code>isv.missing-parameter:num_iid</sub_code>...
+//   <error_response><code>560</code><sub_code>isv.item-not-exist</sub_code>
+//       <sub_msg>num_iid:<the id as decoded, XML-escaped></sub_msg></error_response>
+// With malformedEvery N, the N-th, 2N-th... item answers are broken: the odd ones of them cut
+// at half their length, the even ones with a misspelt closing root tag.
+
+#include "Catalogue.h"
+#include "MarketState.h"
+#include "Site.h"
+
+namespace tavelund::sandbox {
+
+class GatewaySite : public Site {
+public:
+    GatewaySite(const Catalogue& catalogue, MarketState& state)
+        : catalogue_(catalogue), state_(state) {}
+
+    bool handles(const Request& request) const override;
+    Response handle(const Request& request) override;
+
+private:
+    Response itemAnswer(const Request& request, const std::string& numIid);
+    std::string broken(std::string answer);
+
+    const Catalogue& catalogue_;
+    MarketState& state_;
+};
+
+}  // namespace tavelund::sandbox

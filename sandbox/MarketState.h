@@ -1,0 +1,55 @@
+#pragma once
+// What the sandbox's gateway and configuration server answer with besides the catalogue: the
+// application credentials they know, and the behaviour that switches set at start and the
+// control site changes while the sandbox runs. Read and written on the server's only thread.
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tavelund::sandbox {
+
+struct SandboxCredential {
+    std::string appKey;
+    std::string appSecret;
+};
+
+// The three credentials the configuration server hands out and the gateway accepts, in this
+// order: 21000001, 21000002, 21000003.
+const std::vector<SandboxCredential>& sandboxCredentials();
+// The secret of a known key; nothing for an unknown one.
+const SandboxCredential* findCredential(const std::string& appKey);
+
+// What "/zandle_api//app3.xml" answers.
+enum class ConfigAnswer {
+    Credentials,  // the three credentials
+    Empty,        // a root without children
+    Error,        // a 500 page that is not XML
+};
+
+// A credential the gateway refuses for its next `calls` item calls.
+struct Refusal {
+    int calls = 0;
+    std::string msg = "App Call Limited";  // the refusal's "msg" (code 7)
+};
+
+struct MarketBehaviour {
+    std::map<std::string, Refusal> refusals;  // by app key
+    int malformedEvery = 0;                   // every N-th item answer is broken; 0: none
+    ConfigAnswer configAnswer = ConfigAnswer::Credentials;
+};
+
+struct MarketState {
+    explicit MarketState(MarketBehaviour initial) : initial(initial), current(initial) {}
+    // Back to what the switches set; the count of item answers starts again.
+    void reset() {
+        current = initial;
+        itemAnswers = 0;
+    }
+
+    MarketBehaviour initial;
+    MarketBehaviour current;
+    int itemAnswers = 0;  // item answers given so far, for malformedEvery
+};
+
+}  // namespace tavelund::sandbox

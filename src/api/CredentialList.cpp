@@ -1,0 +1,69 @@
+#include "api/CredentialList.h"
+
+#include <pugixml.hpp>
+
+#include "net/ComHttpRequest.h"
+#include "text/Encoding.h"
+#include "text/GbkText.h"
+
+namespace tavelund {
+namespace {
+
+// The texts pugixml hands back are UTF-8 unless the document declared one of the GBK family,
+// whose bytes it passes through unchanged.
+bool declaredAsGbk(const pugi::xml_document& document) {
+    for (const pugi::xml_node node : document.children()) {
+        if (node.type() == pugi::node_declaration) {
+            const std::string encoding = asciiLower(node.attribute("encoding").value());
+            return encoding == "gbk" || encoding == "gb2312" || encoding == "gb18030" ||
+                   encoding == "cp936";
+        }
+    }
+    return false;
+}
+
+const AppCredential& noCredential() {
+    static const AppCredential empty;
+    return empty;
+}
+
+}  // namespace
+
+std::optional<UserMessage> CredentialList::load(std::string_view configBaseUrl) {
+    credentials_ = read(ComHttpRequest::fetch(std::string(configBaseUrl) + "/app3.xml"));
+    if (!credentials_.empty()) {
+        return std::nullopt;
+    }
+    static const UserMessage failure{utf8ToGbk("预定信息 加载失败，请重新启动--"),
+                                     utf8ToGbk("提示")};
+    return failure;
+}
+
+std::vector<AppCredential> CredentialList::read(std::string_view document) {
+    pugi::xml_document parsed;
+    if (!parsed.load_buffer(document.data(), document.size(),
+                            pugi::parse_default | pugi::parse_declaration)) {
+        return {};
+    }
+    const bool gbk = declaredAsGbk(parsed);
+    const auto text = [gbk](const char* value) {
+        return gbk ? std::string(value) : utf8ToGbk(value);
+    };
+    std::vector<AppCredential> credentials;
+    for (const pugi::xml_node child : parsed.document_element().children()) {
+        if (child.type() == pugi::node_element) {
+            credentials.push_back({text(child.attribute("appkey").value()),
+                                   text(child.attribute("appsecret").value())});
+        }
+    }
+    return credentials;
+}
+
+const AppCredential& CredentialList::at(int position) const {
+    if (position < 1 || position > size()) {
+        return noCredential();
+    }
+    return credentials_[static_cast<std::size_t>(position - 1)];
+}
+
+}  // namespace tavelund

@@ -1,0 +1,125 @@
+#include "api/CredentialList.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "net/FetchBytes.h"
+#include "sandbox/MarketState.h"
+#include "settings/ServiceSettings.h"
+#include "support/Gbk.h"
+#include "support/SandboxSuite.h"
+#include "support/TempDir.h"
+
+namespace tavelund {
+namespace {
+
+using testing::gbk;
+
+TEST(CredentialListTest, ReadsTheAttributesOfTheRootsChildrenInOrder) {
+    struct Case {
+        const char* name;
+        std::string document;
+        std::vector<AppCredential> expected;
+    };
+    const Case cases[] = {
+        {"three children, any names",
+         R"(<?xml version="1.0"?><apps><app appkey="k1" appsecret="s1"/>)"
+         R"(<x appsecret="s2" appkey="k2" note="n"/><!-- c --><y appkey="k3" appsecret="s3">)"
+         R"(<deeper appkey="no" appsecret="no"/>text</y></apps>)",
+         {{"k1", "s1"}, {"k2", "s2"}, {"k3", "s3"}}},
+        {"a child without appsecret", R"(<r><a appkey="k"/></r>)", {{"k", ""}}},
+        {"names compare exactly", R"(<r><a AppKey="k" appsecret="s"/></r>)", {{"", "s"}}},
+        {"keys as child elements",
+         "<r><app><appkey>k</appkey><appsecret>s</appsecret></app></r>",
+         {{"", ""}}},
+        {"entities decoded",
+         R"(<r><a appkey="a&amp;b" appsecret="&lt;s&gt;"/></r>)",
+         {{"a&b", "<s>"}}},
+        {"UTF-8 texts become GBK",
+         R"(<r><a appkey="键" appsecret="密"/></r>)",
+         {{gbk("键"), gbk("密")}}},
+        {"a GBK document keeps its bytes",
+         R"(<?xml version="1.0" encoding="GB2312"?><r><a appkey=")" + gbk("键") +
+             R"(" appsecret="s"/></r>)",
+         {{gbk("键"), "s"}}},
+        {"a root without children", "<apps></apps>", {}},
+        {"an empty answer", "", {}},
+        {"an error page that is not XML",
+         "<html><body><h1>502 Bad Gateway</h1><hr><center>nginx</body></html>",
+         {}},
+        {"plain text", "Service Unavailable", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CredentialList::read(c.document), c.expected);
+    }
+}
+
+TEST(CredentialListTest, PositionsCountFromOneAndOutsideGiveAnEmptyCredential) {
+    const CredentialList list({{"k1", "s1"}, {"k2", "s2"}});
+    EXPECT_EQ(list.size(), 2);
+    EXPECT_EQ(list.at(1), (AppCredential{"k1", "s1"}));
+    EXPECT_EQ(list.at(2), (AppCredential{"k2", "s2"}));
+    for (int outside : {0, 3, -1}) {
+        EXPECT_EQ(list.at(outside), AppCredential{});
+    }
+}
+
+class CredentialLoadTest : public testing::SandboxSuite {
+protected:
+    void TearDown() override { fetchBytes(url("control", "/reset")); }
+
+    static std::vector<AppCredential> all(const CredentialList& list) {
+        std::vector<AppCredential> credentials;
+        for (int position = 1; position <= list.size(); ++position) {
+            credentials.push_back(list.at(position));
+        }
+        return credentials;
+    }
+};
+
+TEST_F(CredentialLoadTest, TheDocumentBesideTheBaseAddressFillsTheList) {
+    CredentialList list;
+    EXPECT_EQ(list.load(url("config", "/zandle_api/")), std::nullopt);
+
+    std::vector<AppCredential> expected;
+    for (const auto& [key, secret] : sandbox::sandboxCredentials()) {
+        expected.push_back({key, secret});
+    }
+    EXPECT_EQ(all(list), expected);
+    const testing::LoggedRequest request = onlyRequest();
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.target, "/zandle_api//app3.xml");
+}
+
+TEST_F(CredentialLoadTest, ALocalDocumentServesAsWell) {
+    testing::TempDir dir;
+    const std::filesystem::path folder = dir.path() / "options 1";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "app3.xml") << R"(<r><a appkey="k" appsecret="s"/></r>)";
+
+    CredentialList list;
+    EXPECT_EQ(list.load(folderUrl(folder)), std::nullopt);
+    EXPECT_EQ(all(list), (std::vector<AppCredential>{{"k", "s"}}));
+}
+
+TEST_F(CredentialLoadTest, NoCredentialIsTheStartUpFailure) {
+    const UserMessage failure{gbk("预定信息 加载失败，请重新启动--"), gbk("提示")};
+    const auto loadFails = [&failure](const std::string& base) {
+        CredentialList list(std::vector<AppCredential>{{"old", "old"}});
+        const std::optional<UserMessage> message = list.load(base);
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->text, failure.text);
+        EXPECT_EQ(message->title, failure.title);
+        EXPECT_TRUE(list.empty());
+    };
+    ASSERT_EQ(fetchBytes(url("control", "/config?answer=empty")), "ok");
+    loadFails(url("config", "/zandle_api/"));
+    ASSERT_EQ(fetchBytes(url("control", "/config?answer=error")), "ok");
+    loadFails(url("config", "/zandle_api/"));
+    loadFails("http://127.0.0.1:1/zandle_api/");  // nothing listens
+}
+
+}  // namespace
+}  // namespace tavelund

@@ -1,0 +1,388 @@
+// The sandbox's catalogue, gateway, configuration server, picture hosts and control site,
+// asked in-process through Marketplace::answer.
+
+#include "sandbox/Marketplace.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "api/XmlDocument.h"
+#include "sandbox/Pictures.h"
+#include "support/Gbk.h"
+#include "text/Md5Text.h"
+#include "text/PercentEncoding.h"
+
+namespace tavelund {
+namespace {
+
+using sandbox::Catalogue;
+using sandbox::CatalogueItem;
+using sandbox::Marketplace;
+using sandbox::Request;
+using sandbox::Response;
+using testing::gbk;
+
+constexpr unsigned short kPort = 8123;
+
+Request get(std::string_view host, std::string target) {
+    Request request;
+    request.method = "GET";
+    request.target = std::move(target);
+    request.headers = {{"Host", std::string(host) + ":" + std::to_string(kPort)}};
+    return request;
+}
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// A gateway request signed by the rule over `sorted` (secret, names and values in this order,
+// secret; MD5 in upper case), sent with its pairs in reverse order.
+Request gatewayRequest(const Pairs& sorted, std::string_view secret) {
+    std::string signedText(secret);
+    for (const auto& [name, value] : sorted) {
+        signedText += name + value;
+    }
+    std::string sign = md5Text(signedText + std::string(secret));
+    std::transform(sign.begin(), sign.end(), sign.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::string target = "/router/rest?";
+    for (auto pair = sorted.rbegin(); pair != sorted.rend(); ++pair) {
+        target += percentEncode(pair->first) + "=" + percentEncode(pair->second) + "&";
+    }
+    return get("gw.localhost", target + "sign=" + sign);
+}
+
+Pairs itemCall(std::string_view appKey, std::string_view numIid) {
+    return {{"app_key", std::string(appKey)},
+            {"fields", "title,desc "},
+            {"format", "xml"},
+            {"method", "taobao.item.get"},
+            {"num_iid", std::string(numIid)},
+            {"sign_method", "md5"},
+            {"timestamp", "2013-09-24 10:05:03"},
+            {"v", "2.0"}};
+}
+
+XmlDocument loaded(const Response& response) {
+    XmlDocument document;
+    EXPECT_TRUE(document.load(response.body));
+    return document;
+}
+
+class MarketplaceTest : public ::testing::Test {
+protected:
+    Response answer(const Request& request) { return market.answer(request); }
+    Response itemAnswer(std::string_view numIid, int credential = 0) {
+        const auto& [key, secret] = sandbox::sandboxCredentials().at(credential);
+        return answer(gatewayRequest(itemCall(key, numIid), secret));
+    }
+    void control(const std::string& target) {
+        ASSERT_EQ(answer(get("control.localhost", target)).body, "ok") << target;
+    }
+
+    sandbox::SandboxOptions options;
+    Marketplace market{options};
+    const Catalogue catalogue;
+};
+
+TEST(CatalogueTest, TheSeedDecidesTheItems) {
+    const Catalogue first;
+    const Catalogue again;
+    const Catalogue other(7);
+    ASSERT_EQ(first.items().size(), static_cast<std::size_t>(Catalogue::kItemCount));
+    for (std::size_t i = 0; i < first.items().size(); ++i) {
+        EXPECT_EQ(first.items()[i].numIid, again.items()[i].numIid);
+        EXPECT_EQ(first.items()[i].title, again.items()[i].title);
+        EXPECT_EQ(first.items()[i].desc(1), again.items()[i].desc(1));
+    }
+    EXPECT_NE(first.items()[5].numIid, other.items()[5].numIid);
+}
+
+TEST(CatalogueTest, ItemsCoverWhatAPackageMustHandle) {
+    const Catalogue catalogue;
+    const auto& items = catalogue.items();
+    const char* marks[] = {"&amp;", "&amp;amp;", "amp;", "&apos;", "*",  "|",
+                           "<",     ".",         "?",    "\"",     "亅", "."};
+    for (std::size_t i = 0; i < std::size(marks); ++i) {
+        EXPECT_NE(items[i].title.find(marks[i]), std::string::npos) << i;
+    }
+    EXPECT_TRUE(items[6].titleInCdata);
+    EXPECT_TRUE(items[11].title.ends_with("."));
+    EXPECT_EQ(gbk("亅字"), "\x81\x7C" + gbk("字"));
+
+    std::set<std::string> ids;
+    std::set<std::string> values;
+    int withSkus = 0;
+    int hosts[2] = {0, 0};
+    for (const CatalogueItem& item : items) {
+        EXPECT_TRUE(std::all_of(item.numIid.begin(), item.numIid.end(), ::isdigit));
+        ids.insert(item.numIid);
+        withSkus += item.skus.empty() ? 0 : 1;
+        values.insert({item.price, item.freightPayer, item.approveStatus, item.hasWarranty});
+        for (const auto& picture : item.itemImgs) {
+            ++hosts[picture.host.find("taobao") != std::string::npos ? 0 : 1];
+        }
+        EXPECT_EQ(gbkToUtf8(gbk(item.title)), item.title) << "GBK holds every title";
+    }
+    EXPECT_EQ(ids.size(), items.size());
+    EXPECT_GT(withSkus, 50);
+    EXPECT_LT(withSkus, 250);
+    EXPECT_GT(hosts[0], 0);
+    EXPECT_GT(hosts[1], 0);
+    for (const char* value : {"19.9", "128.00", "12.50", "seller", "buyer", "", "other", "onsale",
+                              "instock", "true", "false", "True"}) {
+        EXPECT_TRUE(values.contains(value)) << value;
+    }
+}
+
+TEST_F(MarketplaceTest, TheGatewayAnswersACorrectlySignedItemCall) {
+    const CatalogueItem& item = catalogue.items()[6];  // a title in CDATA
+    const Response response = itemAnswer(item.numIid, 2);
+    EXPECT_EQ(response.status, 200u);
+    EXPECT_TRUE(response.body.starts_with("<?xml version=\"1.0\" encoding=\"utf-8\" ?>"));
+    EXPECT_EQ(response.body, sandbox::itemAnswerXml(item, kPort));
+
+    const XmlDocument document = loaded(response);
+    EXPECT_EQ(document.text("item_get_response/item/title"), gbk(item.title));
+    EXPECT_EQ(document.text("item_get_response/item/num_iid"), item.numIid);
+    EXPECT_EQ(document.text("item_get_response/item/location/state"), gbk(item.state));
+    EXPECT_EQ(document.text("item_get_response/item/desc"), gbk(item.desc(kPort)));
+    EXPECT_EQ(document.text("@1/msg"), "");
+}
+
+TEST_F(MarketplaceTest, AnswersCarryEveryFieldOfTheItem) {
+    // One item with SKUs and pictures of every list, read back as the export reads it.
+    const auto found = std::find_if(catalogue.items().begin(), catalogue.items().end(),
+                                    [](const CatalogueItem& item) {
+                                        return item.skus.size() >= 2 && !item.propImgs.empty() &&
+                                               !item.outerId.empty() && !item.city.empty();
+                                    });
+    ASSERT_NE(found, catalogue.items().end());
+    const CatalogueItem& item = *found;
+    const XmlDocument document = loaded(itemAnswer(item.numIid));
+    const auto text = [&document](const std::string& path) {
+        return gbkToUtf8(document.text("item_get_response/item/" + path));
+    };
+    EXPECT_EQ(text("cid"), item.cid);
+    EXPECT_EQ(text("location/city"), item.city);
+    EXPECT_EQ(text("price"), item.price);
+    EXPECT_EQ(text("props"), item.props);
+    EXPECT_EQ(text("outer_id"), item.outerId);
+    EXPECT_EQ(text("has_warranty"), item.hasWarranty);
+    EXPECT_EQ(text("valid_thru"), item.validThru);
+    EXPECT_EQ(text("ems_fee"), item.emsFee);
+    ASSERT_EQ(document.childCount("item_get_response/item/skus"),
+              static_cast<int>(item.skus.size()));
+    for (std::size_t k = 0; k < item.skus.size(); ++k) {
+        const std::string sku = "skus/@" + std::to_string(k + 1) + "/";
+        EXPECT_EQ(text(sku + "price"), item.skus[k].price);
+        EXPECT_EQ(text(sku + "quantity"), item.skus[k].quantity);
+        EXPECT_EQ(text(sku + "outer_id"), item.skus[k].outerId);
+        EXPECT_EQ(text(sku + "properties"), item.skus[k].properties);
+    }
+    ASSERT_EQ(document.childCount("item_get_response/item/item_imgs"),
+              static_cast<int>(item.itemImgs.size()));
+    EXPECT_EQ(text("item_imgs/@1/url"), item.itemImgs[0].url(kPort));
+    ASSERT_EQ(document.childCount("item_get_response/item/prop_imgs"),
+              static_cast<int>(item.propImgs.size()));
+    EXPECT_EQ(text("prop_imgs/@1/url"), item.propImgs[0].url(kPort));
+    EXPECT_EQ(text("prop_imgs/@1/properties"), item.propImgs[0].properties);
+}
+
+TEST_F(MarketplaceTest, TheGatewayRefusesWhatItCannotVerify) {
+    const std::string id = catalogue.items()[0].numIid;
+    const auto& [key, secret] = sandbox::sandboxCredentials()[0];
+    Pairs withSpace = itemCall(key, id);
+    withSpace[6].second = "2013-09-24 10:05:03";
+    struct Case {
+        const char* name;
+        Request request;
+        std::string code;
+        std::string msg;
+    };
+    Request plusForSpace = gatewayRequest(withSpace, secret);
+    plusForSpace.target.replace(plusForSpace.target.find("%20"), 3, "+");
+    Request rawPlus = gatewayRequest(itemCall(key, "1+2"), secret);
+    rawPlus.target.replace(rawPlus.target.find("%2B"), 3, "+");
+    const Case cases[] = {
+        {"unknown key", gatewayRequest(itemCall("99", id), "x"), "29", "Invalid App Key"},
+        {"no key", get("gw.localhost", "/router/rest?method=taobao.item.get"), "29",
+         "Invalid App Key"},
+        {"another key's secret", gatewayRequest(itemCall(key, id), "sandboxsecret0002"), "25",
+         "Invalid Signature"},
+        {"a value changed after signing",
+         [&] {
+             Request r = gatewayRequest(itemCall(key, id), secret);
+             r.target.replace(r.target.find(id), id.size(), catalogue.items()[1].numIid);
+             return r;
+         }(),
+         "25", "Invalid Signature"},
+        {"a raw plus is a space", rawPlus, "25", "Invalid Signature"},
+        {"another method",
+         gatewayRequest({{"app_key", key}, {"method", "taobao.user.get"}}, secret), "22",
+         "Invalid Method"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const XmlDocument document = loaded(answer(c.request));
+        EXPECT_EQ(document.text("error_response/code"), c.code);
+        EXPECT_EQ(document.text("@1/msg"), c.msg);
+    }
+    // A "+" the client meant as a space verifies.
+    EXPECT_EQ(loaded(answer(plusForSpace)).text("item_get_response/item/num_iid"), id);
+}
+
+TEST_F(MarketplaceTest, ItemErrorsCarryNoMsg) {
+    // A client leaves an empty num_iid out, as every empty pair.
+    const auto& [key, secret] = sandbox::sandboxCredentials()[0];
+    Pairs withoutId = itemCall(key, "");
+    std::erase_if(withoutId, [](const auto& pair) { return pair.first == "num_iid"; });
+    const XmlDocument missing = loaded(answer(gatewayRequest(withoutId, secret)));
+    EXPECT_EQ(missing.text("error_response/code"), "40");
+    EXPECT_EQ(missing.text("@1/msg"), "");
+
+    const XmlDocument unknown = loaded(itemAnswer("1&x=2 3"));
+    EXPECT_EQ(unknown.text("error_response/code"), "560");
+    EXPECT_EQ(unknown.text("error_response/sub_msg"), "num_iid:1&amp;x=2 3");
+    EXPECT_EQ(unknown.text("@1/msg"), "");
+}
+
+TEST_F(MarketplaceTest, ARefusedKeyIsRefusedForItsNextCallsOnly) {
+    const std::string id = catalogue.items()[3].numIid;
+    control("/refuse?app_key=21000002&calls=2");
+    control("/refuse?app_key=21000003&calls=1&msg=%20%20");
+    for (int call = 0; call < 2; ++call) {
+        const XmlDocument refused = loaded(itemAnswer(id, 1));
+        EXPECT_EQ(refused.text("error_response/code"), "7");
+        EXPECT_EQ(refused.text("@1/msg"), "App Call Limited");
+        EXPECT_EQ(loaded(itemAnswer(id, 0)).text("item_get_response/item/num_iid"), id);
+    }
+    EXPECT_EQ(loaded(itemAnswer(id, 1)).text("item_get_response/item/num_iid"), id);
+    const XmlDocument blank = loaded(itemAnswer(id, 2));
+    EXPECT_EQ(blank.text("error_response/code"), "7");
+    EXPECT_EQ(blank.nodes().at(1).name, "msg");
+    EXPECT_EQ(blank.nodes().at(1).value, "");  // blank: not a refusal to the client
+
+    control("/refuse?app_key=21000002&calls=5");
+    control("/reset");
+    EXPECT_EQ(loaded(itemAnswer(id, 1)).text("item_get_response/item/num_iid"), id);
+    EXPECT_EQ(answer(get("control.localhost", "/refuse?app_key=21000002&calls=-1")).status, 400u);
+}
+
+TEST_F(MarketplaceTest, TheControlSiteListsTheItemIdsForScripts) {
+    std::string ids;
+    for (const CatalogueItem& item : catalogue.items()) {
+        ids += item.numIid + "\n";
+    }
+    EXPECT_EQ(answer(get("control.localhost", "/items")).body, ids);
+}
+
+TEST_F(MarketplaceTest, EveryNthItemAnswerCanBeBroken) {
+    control("/malformed?every=2");
+    const std::string id = catalogue.items()[0].numIid;
+    const std::string whole = sandbox::itemAnswerXml(catalogue.items()[0], kPort);
+    std::vector<std::string> bodies;
+    for (int call = 0; call < 4; ++call) {
+        bodies.push_back(itemAnswer(id).body);
+    }
+    EXPECT_EQ(bodies[0], whole);
+    EXPECT_EQ(bodies[1], whole.substr(0, whole.size() / 2));
+    EXPECT_EQ(bodies[2], whole);
+    XmlDocument document;
+    EXPECT_FALSE(document.load(bodies[3]));
+}
+
+TEST_F(MarketplaceTest, TheConfigurationServerHandsOutTheCredentials) {
+    for (const char* path : {"/zandle_api//app3.xml", "/zandle_api/app3.xml"}) {
+        const Response response = answer(get("config.localhost", path));
+        EXPECT_EQ(response.status, 200u);
+        for (const auto& [key, secret] : sandbox::sandboxCredentials()) {
+            EXPECT_NE(response.body.find("appkey=\"" + key + "\" appsecret=\"" + secret + "\""),
+                      std::string::npos);
+        }
+    }
+    control("/config?answer=empty");
+    EXPECT_EQ(answer(get("config.localhost", "/zandle_api//app3.xml")).body.find("appkey"),
+              std::string::npos);
+    control("/config?answer=error");
+    EXPECT_EQ(answer(get("config.localhost", "/zandle_api//app3.xml")).status, 500u);
+    EXPECT_EQ(answer(get("config.localhost", "/app3.xml")).status, 404u);
+}
+
+TEST_F(MarketplaceTest, PictureHostsServeEachPictureWithBytesOfItsOwn) {
+    std::set<std::string> seen;
+    bool chinese = false;
+    bool query = false;
+    bool unserved = false;
+    for (const CatalogueItem& item : catalogue.items()) {
+        for (const auto* list : {&item.itemImgs, &item.propImgs, &item.descPictures}) {
+            for (const auto& picture : *list) {
+                // Clients send Chinese characters as percent-encoded GBK.
+                const std::string target = percentEncode(gbk(picture.target), "/?&=");
+                const Response response = answer(get(picture.host, target));
+                chinese |= target.find("%") != std::string::npos;
+                query |= target.find("&") != std::string::npos;
+                unserved |= !picture.served;
+                if (!picture.served) {
+                    EXPECT_EQ(response.status, 404u) << picture.target;
+                    continue;
+                }
+                EXPECT_EQ(response.status, 200u) << picture.target;
+                EXPECT_EQ(response.body, Catalogue::pictureBytes(picture));
+                EXPECT_TRUE(seen.insert(response.body).second) << "bytes of its own";
+            }
+        }
+    }
+    EXPECT_TRUE(chinese && query && unserved);
+    EXPECT_EQ(answer(get(sandbox::kMarketPictureHost, "/bao/uploaded/none.jpg")).status, 404u);
+}
+
+TEST(PicturesTest, MarkedPicturesKeepTheirFormat) {
+    // The signature bytes stay in front, and the mark sits where the format allows comments.
+    const std::string jpeg = sandbox::markedPicture(sandbox::jpegPicture(), "mark-1");
+    EXPECT_TRUE(jpeg.starts_with("\xFF\xD8\xFF\xE0"));
+    EXPECT_EQ(jpeg.substr(20, 10), std::string("\xFF\xFE\x00\x08mark-1", 10));
+    EXPECT_EQ(jpeg.substr(30), sandbox::jpegPicture().substr(20));
+
+    const std::string png = sandbox::markedPicture(sandbox::pngPicture(), "mark-1");
+    // Length 14, "tEXt", "Comment", NUL, the mark, then the CRC of type and data.
+    EXPECT_EQ(png.substr(33, 22), std::string("\x00\x00\x00\x0EtEXtComment\x00mark-1", 22));
+    EXPECT_EQ(png.substr(55, 4), "\x6D\xB2\xD8\x15");
+    EXPECT_EQ(png.substr(59), sandbox::pngPicture().substr(33));
+
+    const std::string gif = sandbox::markedPicture(sandbox::gifPicture(), "mark-1");
+    const std::string_view plain = sandbox::gifPicture();
+    EXPECT_EQ(gif, std::string(plain.substr(0, plain.size() - 1)) +
+                       std::string("\x21\xFE\x06mark-1\x00\x3B", 11));
+}
+
+TEST(SandboxOptionsTest, SwitchesSetTheMarketsBehaviour) {
+    const auto parse = [](std::vector<std::string> words) {
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        return sandbox::parseOptions(static_cast<int>(argv.size()), argv.data());
+    };
+    const auto options =
+        parse({"sandbox", "--port", "0", "--seed", "7", "--refuse-key", "21000001:3",
+               "--refuse-key", "a:b:1", "--malformed-every", "5", "--config-answer", "empty"});
+    ASSERT_TRUE(options.has_value());
+    EXPECT_EQ(options->seed, 7u);
+    EXPECT_EQ(options->market.refusals.at("21000001").calls, 3);
+    EXPECT_EQ(options->market.refusals.at("a:b").calls, 1);
+    EXPECT_EQ(options->market.malformedEvery, 5);
+    EXPECT_EQ(options->market.configAnswer, sandbox::ConfigAnswer::Empty);
+    for (const char* bad :
+         {"--refuse-key=x", "--refuse-key", "--malformed-every", "--config-answer", "--seed"}) {
+        for (const char* value : {"x", "k:0", "-1", "full"}) {
+            EXPECT_FALSE(parse({"sandbox", "--port", "0", bad, value}).has_value())
+                << bad << " " << value;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tavelund
