@@ -4,8 +4,13 @@
 #include "ControlSite.h"
 #include "FaultSite.h"
 #include "GatewaySite.h"
+#include "ItemPageSite.h"
+#include "NormalShopSite.h"
 #include "PictureSite.h"
 #include "StaticSite.h"
+#include "StreetShopSite.h"
+#include "TmallShopSite.h"
+#include "WangpuShopSite.h"
 
 namespace tavelund::sandbox {
 
@@ -18,6 +23,12 @@ Marketplace::Marketplace(const SandboxOptions& options)
     sites_.push_back(std::make_unique<ConfigSite>(state_));
     sites_.push_back(std::make_unique<PictureSite>(catalogue_));
     sites_.push_back(std::make_unique<ControlSite>(catalogue_, state_));
+    sites_.push_back(std::make_unique<NormalShopSite>(shopDefinition("normal")));
+    sites_.push_back(std::make_unique<NormalShopSite>(shopDefinition("tiny")));
+    sites_.push_back(std::make_unique<WangpuShopSite>(shopDefinition("wangpu")));
+    sites_.push_back(std::make_unique<StreetShopSite>(shopDefinition("street")));
+    sites_.push_back(std::make_unique<TmallShopSite>(shopDefinition("tmall")));
+    sites_.push_back(std::make_unique<ItemPageSite>());
 }
 
 Response Marketplace::answer(const Request& request) {

@@ -6,13 +6,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <iostream>
 #include <mutex>
 
 #include "api/CredentialList.h"
+#include "cli/CliLog.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "cli/ProgramFolder.h"
-#include "cli/TerminalLog.h"
 #include "collect/ItemListFile.h"
 #include "export/DataPackage.h"
 #include "export/ExportJob.h"
@@ -130,7 +130,8 @@ private:
 
 }  // namespace
 
-int runExportCommand(const std::vector<std::string>& arguments) {
+int runExportCommand(const std::vector<std::string>& arguments,
+                     const std::filesystem::path& programDir) {
     std::string error;
     const std::optional<Switches> switches =
         parseSwitches(arguments, {"list", "out"}, {"options"}, error);
@@ -142,13 +143,16 @@ int runExportCommand(const std::vector<std::string>& arguments) {
             stderr);
         return kExitUsage;
     }
-    const std::filesystem::path programDir = programFolder();
     const std::filesystem::path settingsPath = switches->contains("options")
                                                    ? std::filesystem::path(switches->at("options"))
                                                    : settingsFilePath(programDir);
+    if (switches->contains("options") && !std::filesystem::is_regular_file(settingsPath)) {
+        printError("no options file " + settingsPath.string());
+        return kExitUsage;
+    }
     const std::string savePath = pathText(std::filesystem::path(switches->at("out")));
 
-    TerminalLog log;
+    CliLog log(std::cout);
     const ServiceSettings service = loadServiceSettings(IniFile(settingsPath), programDir);
     DataPackage package(log, service.mallItemHost);
     package.deriveFolder(savePath);

@@ -46,18 +46,18 @@ CliRun runCli(const std::vector<std::string>& arguments, const std::filesystem::
     return run;
 }
 
-// Every line of standard output is a log line: the time text, a message, CRLF.
+// Every line of standard output is a log line: the time text, a message, the line end.
 void expectOnlyLogLines(const std::string& out) {
     std::size_t start = 0;
     while (start < out.size()) {
-        const std::size_t end = out.find("\r\n", start);
+        const std::size_t end = out.find('\n', start);
         ASSERT_NE(end, std::string::npos) << out.substr(start);
         const std::string line = out.substr(start, end - start);
         const std::size_t year = line.find("年");
         EXPECT_TRUE(year == 4 && line.find("月") != std::string::npos &&
                     line.find("日") != std::string::npos)
             << line;
-        start = end + 2;
+        start = end + 1;
     }
 }
 
@@ -111,8 +111,8 @@ TEST_F(ExportCommandTest, WritesThePackageAndPrintsOnlyLogLines) {
         const CliRun run = exportTo(packagePath());
         EXPECT_EQ(run.exitCode, 0) << run.err;
         expectOnlyLogLines(run.out);
-        EXPECT_NE(run.out.find("下载完成！成功： 14 失败：0 正在写文件...\r\n"), std::string::npos);
-        EXPECT_TRUE(run.out.ends_with(" 文件写成功！\r\n"));
+        EXPECT_NE(run.out.find("下载完成！成功： 14 失败：0 正在写文件...\n"), std::string::npos);
+        EXPECT_TRUE(run.out.ends_with(" 文件写成功！\n"));
 
         std::string bytes;
         ASSERT_TRUE(readWholeFile(packagePath(), bytes));
@@ -160,6 +160,8 @@ TEST_F(ExportCommandTest, UsageErrorsExitWithTwoAndWriteNothing) {
         {"export", "--list", listArg, "--out", out, "--colour", "red"},
         {"export", "--list", listArg, "--out", out, "--out", out},
         {"export", "--list", listArg, "--out", (dir.path() / "no-dot").string()},
+        {"export", "--list", listArg, "--out", out, "--options",
+         (dir.path() / "none.ini").string()},
     };
     for (const std::vector<std::string>& arguments : usages) {
         const CliRun run = runCli(arguments, dir.path());

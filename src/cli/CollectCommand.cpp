@@ -1,0 +1,110 @@
+// tavelund-cli collect: "添加到列表" for one address, the crawl it starts run to its end, and the
+// rows written as a list file. Exit 0 when at least one row was collected and written, 1 when
+// none was or the file could not be written, 2 on a usage error.
+
+#include <iostream>
+#include <map>
+#include <optional>
+
+#include "CliLog.h"
+#include "CommandLine.h"
+#include "Commands.h"
+#include "collect/ItemCollector.h"
+#include "collect/ItemListFile.h"
+#include "settings/IniFile.h"
+#include "settings/ServiceSettings.h"
+#include "settings/SettingsFile.h"
+#include "text/Encoding.h"
+
+namespace tavelund::cli {
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: tavelund-cli collect --mode item|list|shop --url ADDRESS --out LIST.txt "
+    "[--options OPTIONS.ini]\n";
+
+struct CollectArguments {
+    CollectionMode mode = CollectionMode::None;
+    std::string url;  // UTF-8, as typed
+    std::filesystem::path out;
+    std::filesystem::path options;
+};
+
+std::optional<CollectionMode> modeNamed(std::string_view name) {
+    static const std::map<std::string_view, CollectionMode> kModes = {
+        {"item", CollectionMode::SingleItem},
+        {"list", CollectionMode::List},
+        {"shop", CollectionMode::Shop},
+    };
+    const auto found = kModes.find(name);
+    return found == kModes.end() ? std::nullopt : std::optional(found->second);
+}
+
+// The switches, checked; nothing, with the reason, when they do not make a call.
+std::optional<CollectArguments> parse(const std::vector<std::string>& arguments,
+                                      const std::filesystem::path& programDir,
+                                      std::string& problem) {
+    std::optional<Switches> values =
+        parseSwitches(arguments, {"mode", "url", "out"}, {"options"}, problem);
+    if (!values) {
+        return std::nullopt;
+    }
+    CollectArguments parsed;
+    const std::optional<CollectionMode> mode = modeNamed((*values)["mode"]);
+    if (!mode) {
+        problem = "--mode is item, list or shop";
+        return std::nullopt;
+    }
+    parsed.mode = *mode;
+    parsed.url = (*values)["url"];
+    parsed.out = (*values)["out"];
+    if (values->contains("options")) {
+        parsed.options = (*values)["options"];
+        if (!std::filesystem::is_regular_file(parsed.options)) {
+            problem = "no options file " + parsed.options.string();
+            return std::nullopt;
+        }
+    } else {
+        parsed.options = settingsFilePath(programDir);
+    }
+    return parsed;
+}
+
+std::vector<ItemListRow> collect(const CollectArguments& arguments,
+                                 const ServiceSettings& services) {
+    ItemList items;
+    CliLog log(std::cout);
+    ItemCollector collector({items, log, services.marketplaceItemHost, services.mallItemHost});
+    collector.mode().selectCollectionMode(arguments.mode);
+    collector.addToList(arguments.mode, utf8ToGbk(arguments.url));
+    collector.waitUntilIdle();
+    return items.rows();
+}
+
+}  // namespace
+
+int runCollectCommand(const std::vector<std::string>& arguments,
+                      const std::filesystem::path& programDir) {
+    std::string problem;
+    const std::optional<CollectArguments> parsed = parse(arguments, programDir, problem);
+    if (!parsed) {
+        std::cerr << "tavelund-cli collect: " << problem << "\n" << kUsage;
+        return 2;
+    }
+    const ServiceSettings services = loadServiceSettings(IniFile(parsed->options), programDir);
+    const std::vector<ItemListRow> rows = collect(*parsed, services);
+    if (rows.empty()) {
+        // As "导出列表" does with an empty list: an earlier file of that name stays as it was.
+        std::cerr << "tavelund-cli collect: no item was collected; " << parsed->out.string()
+                  << " was not written\n";
+        return 1;
+    }
+    std::string reason;
+    if (!ItemListFile::save(parsed->out, rows, &reason)) {
+        std::cerr << "tavelund-cli collect: " << gbkToUtf8(reason) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tavelund::cli

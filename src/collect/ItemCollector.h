@@ -1,0 +1,57 @@
+#pragma once
+// The engine behind the page "采集": the collection mode, the recognition run by "添加到列表",
+// and the crawler it starts. A front end keeps one for the program's life.
+
+#include <string>
+#include <string_view>
+
+#include "collect/CollectionMode.h"
+#include "collect/ShopCrawler.h"
+#include "core/ItemList.h"
+#include "core/OperationLog.h"
+
+namespace tavelund {
+
+// What a collector works with. The list and the log must outlive it.
+struct ItemCollectorSetup {
+    ItemList& items;
+    OperationLog& log;
+    std::string marketplaceItemHost;  // item addresses are made with it; no shop has it
+    std::string mallItemHost;         // no shop has it either
+};
+
+class ItemCollector {
+public:
+    explicit ItemCollector(ItemCollectorSetup setup);
+
+    // The mode the crawler reads on every page.
+    CollectionModeState& mode() { return mode_; }
+
+    // "添加到列表" with the address box's text, in `mode`. Single item: fetches the item page and
+    // appends its row. List and shop: reads the page count and starts the crawl, without waiting
+    // for it. Every failure is a line in the log; the list is then left as it was. Waits for its
+    // own fetches; runs on one thread at a time.
+    void addToList(CollectionMode mode, std::string_view boxText);
+
+    // Blocks until every crawler thread started so far has ended.
+    void waitUntilIdle() { crawler_.waitUntilIdle(); }
+    // For shut-down: running fetches give up at once and crawler threads leave without another
+    // row or line; later calls fetch nothing. The destructor does the same and joins the threads.
+    void cancel() { crawler_.cancel(); }
+
+private:
+    void addSingleItem(std::string_view boxText);
+    void addShop(std::string_view boxText);
+    void addCategory(std::string_view boxText);
+    // Reads the count and the pager and starts the crawl of `crawl` (its page count still 0).
+    void startCrawl(std::string_view page, ShopCrawl crawl);
+    // The page as text, NUL bytes turned to spaces; empty on any failure.
+    std::string fetchText(std::string_view address) const;
+    bool isItemPageHost(std::string_view host) const;
+
+    ItemCollectorSetup setup_;
+    CollectionModeState mode_;
+    ShopCrawler crawler_;
+};
+
+}  // namespace tavelund

@@ -1,0 +1,166 @@
+// tavelund-cli collect, run as a program against the sandbox.
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "collect/ItemListFile.h"
+#include "sandbox/ShopCatalogue.h"
+#include "settings/IniFile.h"
+#include "support/Gbk.h"
+#include "support/SandboxSuite.h"
+#include "support/TempDir.h"
+
+namespace tavelund {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& word) {
+    std::string result = "'";
+    for (char c : word) {
+        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return result + "'";
+}
+
+class CollectCommandTest : public testing::SandboxSuite {
+protected:
+    void SetUp() override {
+        SandboxSuite::SetUp();
+        const std::string port = std::to_string(sandbox().port());
+        IniFile ini(options_);
+        ASSERT_TRUE(ini.write("SERVICE", "item_host", "item.localhost:" + port));
+        ASSERT_TRUE(ini.write("SERVICE", "mall_host", "detail.localhost:" + port));
+    }
+
+    ProgramRun run(const Arguments& arguments) const {
+        std::string command = TAVELUND_CLI_EXECUTABLE;
+        for (const std::string& argument : arguments) {
+            command += " " + quoted(argument);
+        }
+        const std::filesystem::path errFile = folder_.path() / "stderr.txt";
+        command += " 2>" + quoted(errFile.string());
+        ProgramRun result;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) {
+            return result;
+        }
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            result.out.append(buffer, n);
+        }
+        const int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream err(errFile);
+        result.err.assign(std::istreambuf_iterator<char>(err), {});
+        return result;
+    }
+
+    ProgramRun collect(const std::string& mode, const std::string& address) const {
+        return run({"collect", "--mode", mode, "--url", address, "--out", list_.string(),
+                    "--options", options_.string()});
+    }
+
+    static std::vector<std::string> linesOf(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    testing::TempDir folder_;
+    std::filesystem::path options_ = folder_.path() / "options.ini";
+    std::filesystem::path list_ = folder_.path() / "宝贝列表.txt";
+};
+
+TEST_F(CollectCommandTest, ShopIsCrawledToItsEndIntoTheListFile) {
+    const ProgramRun result = collect("shop", url("tiny", "/"));
+    EXPECT_EQ(result.status, 0) << result.err;
+
+    const sandbox::ShopResultPage page = sandbox::resultPage(sandbox::shopDefinition("tiny"), 0, 1);
+    std::vector<ItemListRow> expected;
+    for (const sandbox::ShopListing& listing : page.listings) {
+        expected.push_back({listing.title, listing.price,
+                            "http://item.localhost:" + std::to_string(sandbox().port()) +
+                                "/item.htm?id=" + listing.itemId,
+                            listing.itemId});
+    }
+    EXPECT_EQ(ItemListFile::load(list_), expected);
+
+    // Standard output holds the log's lines in UTF-8, one per line, and nothing else.
+    const std::vector<std::string> lines = linesOf(result.out);
+    ASSERT_EQ(lines.size(), 5u) << result.out;
+    EXPECT_TRUE(lines[0].ends_with("  共搜索到：4 个商品"));
+    EXPECT_TRUE(lines[1].ends_with("  宝贝页码从第 1 页到第  1  页下载，总页码数是 1 页！"));
+    EXPECT_TRUE(lines[2].ends_with("  正在读取宝贝列表 第：  1 /1 页"));
+    EXPECT_TRUE(lines[3].ends_with("  读取成功，成功提取了：  4  个宝贝"));
+    EXPECT_TRUE(lines[4].ends_with("  宝贝下载完成 【共提取了：  4  个宝贝】"));
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.find("年"), std::string::npos) << line;
+        EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+    }
+}
+
+TEST_F(CollectCommandTest, SingleItemGivesOneRow) {
+    const std::string address = url("item", "/item.htm?id=15000103");
+    EXPECT_EQ(collect("item", address).status, 0);
+    const auto rows = ItemListFile::load(list_);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0].itemId, "15000103");
+    EXPECT_EQ((*rows)[0].address, testing::gbk(address));
+}
+
+TEST_F(CollectCommandTest, NothingCollectedWritesNoFileAndFails) {
+    const ProgramRun result = collect("item", url("item", "/item.htm?id=99"));
+    EXPECT_EQ(result.status, 1);
+    ASSERT_EQ(linesOf(result.out).size(), 1u);
+    EXPECT_TRUE(result.out.ends_with("  地址输入不正确，未识别到宝贝！\n"));
+    EXPECT_FALSE(std::filesystem::exists(list_));
+}
+
+TEST_F(CollectCommandTest, UnwritableListFileFailsWithItsReason) {
+    const ProgramRun result =
+        run({"collect", "--mode", "item", "--url", url("item", "/item.htm?id=15000103"), "--out",
+             (folder_.path() / "missing" / "list.txt").string(), "--options", options_.string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(result.err.empty());
+}
+
+TEST_F(CollectCommandTest, UsageErrorsExitWithTwoAndNoOutput) {
+    const std::string address = url("tiny", "/");
+    const std::string out = list_.string();
+    const Arguments cases[] = {
+        {},
+        {"gather", "--mode", "shop", "--url", address, "--out", out},
+        {"collect", "--mode", "shop", "--out", out},
+        {"collect", "--mode", "store", "--url", address, "--out", out},
+        {"collect", "--mode", "shop", "--url", address, "--out", out, "--verbose"},
+        {"collect", "--mode", "shop", "--url", address, "--out", out, "--mode", "item"},
+        {"collect", "--mode", "shop", "--url", address, "--out", out, "--options",
+         (folder_.path() / "none.ini").string()},
+    };
+    for (const Arguments& arguments : cases) {
+        const ProgramRun result = run(arguments);
+        EXPECT_EQ(result.status, 2) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("usage: tavelund-cli"), std::string::npos);
+    }
+    EXPECT_TRUE(sandbox().requests().empty());
+}
+
+}  // namespace
+}  // namespace tavelund
