@@ -110,6 +110,7 @@ TEST_F(ExportCommandTest, WritesThePackageAndPrintsOnlyLogLines) {
         writeSettings(version);
         const CliRun run = exportTo(packagePath());
         EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");  // no progress line where standard error is no terminal
         expectOnlyLogLines(run.out);
         EXPECT_NE(run.out.find("下载完成！成功： 14 失败：0 正在写文件...\n"), std::string::npos);
         EXPECT_TRUE(run.out.ends_with(" 文件写成功！\n"));
