@@ -128,57 +128,54 @@ private:
     const Clock::time_point start_ = Clock::now();
 };
 
-}  // namespace
+constexpr const char* kUsage =
+    "usage: tavelund-cli export --list LIST.txt --out PACKAGE.csv [--options OPTIONS.ini]\n";
 
-int runExportCommand(const std::vector<std::string>& arguments,
-                     const std::filesystem::path& programDir) {
-    std::string error;
+struct ExportArguments {
+    std::filesystem::path list;
+    std::filesystem::path out;
+    std::filesystem::path options;
+};
+
+// The switches, checked; nothing, with the reason, when they do not make a call.
+std::optional<ExportArguments> parse(const std::vector<std::string>& arguments,
+                                     const std::filesystem::path& programDir,
+                                     std::string& problem) {
     const std::optional<Switches> switches =
-        parseSwitches(arguments, {"list", "out"}, {"options"}, error);
+        parseSwitches(arguments, {"list", "out"}, {"options"}, problem);
     if (!switches) {
-        printError(error);
-        std::fputs(
-            "usage: tavelund-cli export --list LIST.txt --out PACKAGE.csv [--options "
-            "OPTIONS.ini]\n",
-            stderr);
-        return kExitUsage;
+        return std::nullopt;
     }
-    const std::filesystem::path settingsPath = switches->contains("options")
-                                                   ? std::filesystem::path(switches->at("options"))
-                                                   : settingsFilePath(programDir);
-    if (switches->contains("options") && !std::filesystem::is_regular_file(settingsPath)) {
-        printError("no options file " + settingsPath.string());
-        return kExitUsage;
+    ExportArguments parsed{switches->at("list"), switches->at("out"), settingsFilePath(programDir)};
+    if (switches->contains("options")) {
+        parsed.options = switches->at("options");
+        if (!std::filesystem::is_regular_file(parsed.options)) {
+            problem = "no options file " + parsed.options.string();
+            return std::nullopt;
+        }
     }
-    const std::string savePath = pathText(std::filesystem::path(switches->at("out")));
+    return parsed;
+}
 
-    CliLog log(std::cout);
-    const ServiceSettings service = loadServiceSettings(IniFile(settingsPath), programDir);
-    DataPackage package(log, service.mallItemHost);
-    package.deriveFolder(savePath);
-    if (package.packageBaseName().empty()) {
-        printError("请检查文件名是否正确！ (--out " + switches->at("out") + ")");
-        return kExitUsage;
-    }
-
+// One job over the list into `package`, its settings from the settings file; waits for its end.
+int exportList(const ExportArguments& arguments, const ServiceSettings& service,
+               DataPackage& package, OperationLog& log) {
     ItemList items;
     std::string reason;
-    if (!ItemListFile::loadInto(items, switches->at("list"), &reason)) {
+    if (!ItemListFile::loadInto(items, arguments.list, &reason)) {
         printError(gbkToUtf8(reason));
         return kExitFailed;
     }
     if (items.size() == 0) {
-        printError("the list " + switches->at("list") + " holds no items");
+        printError("the list " + arguments.list.string() + " holds no items");
         return kExitFailed;
     }
-
     CredentialList credentials;
     if (const std::optional<UserMessage> failure = credentials.load(service.configBaseUrl)) {
         printError(gbkToUtf8(failure->text));
         return kExitFailed;
     }
-
-    SettingsStore store(settingsPath);
+    SettingsStore store(arguments.options);
     SettingsPage page;
     store.load(page);
     OptionsSnapshot options(store.exportOptions(page));
@@ -187,7 +184,7 @@ int runExportCommand(const std::vector<std::string>& arguments,
     CountingStagesFactory stages(marketplace);
     CompletionWaiter waiter;
     ExportJob job({items, log, options, waiter, stages, package, credentials});
-    job.setSavePath(savePath);
+    job.setSavePath(pathText(arguments.out));
     if (const std::optional<UserMessage> refusal = job.start()) {
         printError(gbkToUtf8(refusal->text));
         return kExitFailed;
@@ -196,6 +193,29 @@ int runExportCommand(const std::vector<std::string>& arguments,
     waiter.wait([&] { progress.show(stages.done()); });
     progress.finish(stages.done());
     return package.lastWriteSucceeded() ? kExitDone : kExitFailed;
+}
+
+}  // namespace
+
+int runExportCommand(const std::vector<std::string>& arguments,
+                     const std::filesystem::path& programDir) {
+    std::string problem;
+    const std::optional<ExportArguments> parsed = parse(arguments, programDir, problem);
+    if (!parsed) {
+        printError(problem);
+        std::fputs(kUsage, stderr);
+        return kExitUsage;
+    }
+    CliLog log(std::cout);
+    const ServiceSettings service = loadServiceSettings(IniFile(parsed->options), programDir);
+    DataPackage package(log, service.mallItemHost);
+    package.deriveFolder(pathText(parsed->out));
+    if (package.packageBaseName().empty()) {
+        // As "更改" refuses such a name: no package folder can be derived from it.
+        printError("请检查文件名是否正确！ (--out " + parsed->out.string() + ")");
+        return kExitUsage;
+    }
+    return exportList(*parsed, service, package, log);
 }
 
 }  // namespace tavelund::cli
