@@ -1,14 +1,39 @@
 #!/usr/bin/env bash
-# The demo. "./run.sh" builds the program and runs what exists headless;
-# "./run.sh gui" opens the desktop program.
+# The demo, headless: builds the command-line program and the sandbox marketplace, starts the
+# sandbox on a free port, exports a list of its items into a Taobao Assistant package with
+# tavelund-cli, prints where the package is and how many items made it, and stops the sandbox.
 set -euo pipefail
 cd "$(dirname "$0")"
+source scripts/sandbox.sh
 
 scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVELUND_BUILD_GUI=OFF \
+    -DTAVELUND_BUILD_TESTS=OFF >/dev/null
+cmake --build build/release --target tavelund-cli tavelund-sandbox
+
+demo=$PWD/build/demo
+rm -rf "$demo"
+mkdir -p "$demo/package"
+trap stop_sandbox EXIT
+start_sandbox build/release/sandbox/tavelund-sandbox "$demo"
+echo "sandbox marketplace on port $sandbox_port"
+
+# Prices up 10 % to two decimal places, every SKU's stock 50, package for Taobao Assistant 5.x.
+write_settings "$demo/options/options.ini" 5 \
+    "$(printf '[PR_INFO]\np_type=真\nprice=110\nprice_num=2\nn_type=真\nnum=50')"
+write_list "$demo/list.txt" 40
+
+package="$demo/package/宝贝包.csv"
+status=0
+build/release/src/cli/tavelund-cli export --list "$demo/list.txt" --out "$package" \
+    --options "$demo/options/options.ini" >"$demo/export.log" || status=$?
 
 echo
-echo "Built so far: the GBK text layer, the settings store, the item list, the export job engine,"
-echo "the network layer and the sandbox marketplace (build/release/sandbox/tavelund-sandbox --port 0)."
-echo "Not built yet: the gateway client, collection, the export stages and the windows."
+tail -n 3 "$demo/export.log"
+echo
+echo "operation log: $demo/export.log ($(wc -l <"$demo/export.log") lines)"
+echo "package:       $package"
+echo "pictures:      $demo/package/宝贝包/ ($(find "$demo/package/宝贝包" -name '*.tbi' | wc -l) .tbi files)"
+totals=$(grep -o '成功： [0-9]* 失败：[0-9]*' "$demo/export.log" | tail -n 1 || true)
+echo "totals:        ${totals:-none}"
+exit "$status"

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "CliLog.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "collect/ItemCollector.h"
 #include "collect/ItemListFile.h"
@@ -39,39 +40,26 @@ std::optional<CollectionMode> modeNamed(std::string_view name) {
     return found == kModes.end() ? std::nullopt : std::optional(found->second);
 }
 
-// "--name value" pairs, each name once; nothing, with the reason, when they do not make a call.
+// The switches, checked; nothing, with the reason, when they do not make a call.
 std::optional<CollectArguments> parse(const std::vector<std::string>& arguments,
                                       const std::filesystem::path& programDir,
                                       std::string& problem) {
-    std::map<std::string, std::string> values;
-    for (std::size_t i = 0; i < arguments.size(); i += 2) {
-        const std::string& name = arguments[i];
-        if (name != "--mode" && name != "--url" && name != "--out" && name != "--options") {
-            problem = "unknown argument " + name;
-            return std::nullopt;
-        }
-        if (i + 1 >= arguments.size() || !values.emplace(name, arguments[i + 1]).second) {
-            problem = name + " needs one value";
-            return std::nullopt;
-        }
-    }
-    for (const char* required : {"--mode", "--url", "--out"}) {
-        if (!values.contains(required)) {
-            problem = std::string(required) + " is missing";
-            return std::nullopt;
-        }
+    std::optional<Switches> values =
+        parseSwitches(arguments, {"mode", "url", "out"}, {"options"}, problem);
+    if (!values) {
+        return std::nullopt;
     }
     CollectArguments parsed;
-    const std::optional<CollectionMode> mode = modeNamed(values["--mode"]);
+    const std::optional<CollectionMode> mode = modeNamed((*values)["mode"]);
     if (!mode) {
         problem = "--mode is item, list or shop";
         return std::nullopt;
     }
     parsed.mode = *mode;
-    parsed.url = values["--url"];
-    parsed.out = values["--out"];
-    if (values.contains("--options")) {
-        parsed.options = values["--options"];
+    parsed.url = (*values)["url"];
+    parsed.out = (*values)["out"];
+    if (values->contains("options")) {
+        parsed.options = (*values)["options"];
         if (!std::filesystem::is_regular_file(parsed.options)) {
             problem = "no options file " + parsed.options.string();
             return std::nullopt;

@@ -8,8 +8,16 @@
 
 namespace tavelund::cli {
 
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
 // tavelund-cli collect --mode item|list|shop --url ADDRESS --out LIST.txt [--options OPTIONS.ini]
 int runCollectCommand(const std::vector<std::string>& arguments,
                       const std::filesystem::path& programDir);
+
+// tavelund-cli export --list LIST.txt --out PACKAGE.csv [--options OPTIONS.ini]
+int runExportCommand(const std::vector<std::string>& arguments,
+                     const std::filesystem::path& programDir);
 
 }  // namespace tavelund::cli

@@ -16,6 +16,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"collect", tavelund::cli::runCollectCommand},
+    {"export", tavelund::cli::runExportCommand},
 };
 
 }  // namespace
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
         }
     }
     std::cerr << "usage: tavelund-cli collect --mode item|list|shop --url ADDRESS --out LIST.txt "
+                 "[--options OPTIONS.ini]\n"
+                 "       tavelund-cli export --list LIST.txt --out PACKAGE.csv "
                  "[--options OPTIONS.ini]\n";
-    return 2;
+    return tavelund::cli::kExitUsage;
 }

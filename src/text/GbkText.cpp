@@ -30,15 +30,57 @@ bool matchesAt(std::string_view text, std::size_t pos, std::string_view needle, 
     return true;
 }
 
-std::string replace(std::string_view text, std::string_view from, std::string_view to,
-                    bool ignoreCase) {
+// Byte matches are only candidates: one counts when it starts a character. A byte that is no
+// lead byte always ends a character, so the run of lead bytes right before a candidate (back to
+// such a byte, or to `known`, a character boundary) pairs up from its start, and an even run means
+// the candidate starts a character. Linear, and as fast as the byte search between candidates.
+std::size_t findFromBoundary(std::string_view text, std::string_view needle, std::size_t from,
+                             std::size_t known) {
+    if (needle.empty()) {
+        return kNotFound;
+    }
+    for (std::size_t pos = text.find(needle, from); pos != kNotFound;
+         pos = text.find(needle, pos + 1)) {
+        std::size_t start = pos;
+        while (start > known && isGbkLeadByte(static_cast<unsigned char>(text[start - 1]))) {
+            --start;
+        }
+        if ((pos - start) % 2 == 0) {
+            return pos;
+        }
+        known = pos + 1;  // the candidate is the second byte of a character
+    }
+    return kNotFound;
+}
+
+// Every occurrence with case, found by the byte search; the text after a replaced occurrence
+// starts a character, as it does for the walk that ignores case.
+std::string replaceWithCase(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty()) {
+        return std::string(text);
+    }
+    std::string result;
+    result.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t pos = findFromBoundary(text, from, 0, 0); pos != kNotFound;
+         pos = findFromBoundary(text, from, copied, copied)) {
+        result.append(text.substr(copied, pos - copied));
+        result.append(to);
+        copied = pos + from.size();
+    }
+    result.append(text.substr(copied));
+    return result;
+}
+
+// Every occurrence without regard to case, walked character by character.
+std::string replaceIgnoringCase(std::string_view text, std::string_view from, std::string_view to) {
     if (from.empty()) {
         return std::string(text);
     }
     std::string result;
     result.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
-        if (matchesAt(text, pos, from, ignoreCase)) {
+        if (matchesAt(text, pos, from, true)) {
             result += to;
             pos += from.size();
         } else {
@@ -56,27 +98,8 @@ std::size_t gbkCharLength(std::string_view text, std::size_t pos) {
     return (isGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size()) ? 2 : 1;
 }
 
-// Byte matches are only candidates: one counts when it starts a character. A byte that is no
-// lead byte always ends a character, so the run of lead bytes right before a candidate (back to
-// such a byte, or to a boundary already known) pairs up from its start, and an even run means the
-// candidate starts a character. Linear, and as fast as the byte search between candidates.
 std::size_t findText(std::string_view text, std::string_view needle, std::size_t from) {
-    if (needle.empty()) {
-        return kNotFound;
-    }
-    std::size_t known = 0;  // a character boundary at or before every later candidate
-    for (std::size_t pos = text.find(needle, from); pos != kNotFound;
-         pos = text.find(needle, pos + 1)) {
-        std::size_t start = pos;
-        while (start > known && isGbkLeadByte(static_cast<unsigned char>(text[start - 1]))) {
-            --start;
-        }
-        if ((pos - start) % 2 == 0) {
-            return pos;
-        }
-        known = pos + 1;  // the candidate is the second byte of a character
-    }
-    return kNotFound;
+    return findFromBoundary(text, needle, from, 0);
 }
 
 std::size_t findTextIgnoringCase(std::string_view text, std::string_view needle, std::size_t from) {
@@ -113,12 +136,12 @@ bool containsTextIgnoringCase(std::string_view text, std::string_view needle) {
 }
 
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
-    return replace(text, from, to, false);
+    return replaceWithCase(text, from, to);
 }
 
 std::string replaceAllIgnoringCase(std::string_view text, std::string_view from,
                                    std::string_view to) {
-    return replace(text, from, to, true);
+    return replaceIgnoringCase(text, from, to);
 }
 
 std::string asciiLower(std::string_view text) {

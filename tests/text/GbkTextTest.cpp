@@ -64,6 +64,20 @@ TEST(GbkTextTest, ReplaceAllStepsOverDoubleByteCharacters) {
     EXPECT_EQ(replaceAll("aaa", "aa", "a"), "aa");
     EXPECT_EQ(replaceAll("abc", "", "x"), "abc");
     EXPECT_EQ(replaceAllIgnoringCase("HTTP://A http://a", "http://a", "L"), "L L");
+
+    // Without letters the walk that ignores case is the reference for the byte search.
+    std::mt19937 random(7);
+    const char alphabet[] = {'\x81', '\xB0', ']', '>', '1'};
+    const std::string needles[] = {"]", "]]>", "\x81]", "1\xB0", "]\x81", "\x81"};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (int n = static_cast<int>(random() % 16); n > 0; --n) {
+            text += alphabet[random() % std::size(alphabet)];
+        }
+        const std::string& needle = needles[random() % std::size(needles)];
+        ASSERT_EQ(replaceAll(text, needle, "#"), replaceAllIgnoringCase(text, needle, "#"))
+            << ::testing::PrintToString(text) << " " << ::testing::PrintToString(needle);
+    }
 }
 
 TEST(GbkTextTest, TrimRemovesAsciiAndFullWidthSpacesOnly) {

@@ -1,0 +1,62 @@
+# Shell helpers for the demo and the throughput benchmark: start the sandbox marketplace, point a
+# settings file at it and write a list of its items. Source it; needs bash and iconv.
+
+# start_sandbox EXECUTABLE FOLDER [SWITCHES...]: starts the sandbox on a free port in the
+# background; sets sandbox_pid and sandbox_port. stop_sandbox ends it.
+start_sandbox() {
+    local executable=$1 folder=$2
+    shift 2
+    "$executable" --port 0 "$@" >"$folder/sandbox.out" 2>&1 &
+    sandbox_pid=$!
+    sandbox_port=
+    for _ in $(seq 100); do
+        sandbox_port=$(sed -n 's|^listening on http://127\.0\.0\.1:\([0-9]*\).*|\1|p' "$folder/sandbox.out")
+        [ -n "$sandbox_port" ] && return 0
+        kill -0 "$sandbox_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "the sandbox did not start:" >&2
+    cat "$folder/sandbox.out" >&2
+    return 1
+}
+
+stop_sandbox() {
+    if [ -n "${sandbox_pid:-}" ]; then
+        kill "$sandbox_pid" 2>/dev/null || true
+        wait "$sandbox_pid" 2>/dev/null || true
+        sandbox_pid=
+    fi
+}
+
+# sandbox_get HOST PATH: the body of one plain GET to the sandbox (bash's /dev/tcp, no curl).
+sandbox_get() {
+    local host=$1 path=$2
+    exec 3<>"/dev/tcp/127.0.0.1/$sandbox_port"
+    printf 'GET %s HTTP/1.0\r\nHost: %s.localhost\r\n\r\n' "$path" "$host" >&3
+    sed '1,/^\r$/d' <&3
+    exec 3<&-
+}
+
+# write_settings FILE VERSION [EXTRA_INI_LINES]: a GBK settings file with CRLF lines whose
+# services are the sandbox's.
+write_settings() {
+    local file=$1 version=$2 extra=${3:-}
+    mkdir -p "$(dirname "$file")"
+    {
+        printf '[SERVICE]\ngateway=http://gw.localhost:%s/router/rest\n' "$sandbox_port"
+        printf 'config=http://config.localhost:%s/zandle_api/\n' "$sandbox_port"
+        printf 'mall_host=detail.tmall.localhost\n[SAVE]\ntype=%s\n' "$version"
+        if [ -n "$extra" ]; then
+            printf '%s\n' "$extra"
+        fi
+    } | sed 's/$/\r/' | iconv -f UTF-8 -t GBK >"$file"
+}
+
+# write_list FILE COUNT: the first COUNT items of the sandbox's catalogue as a list file.
+write_list() {
+    local file=$1 count=$2 n=0
+    sandbox_get control /items | tr -d '\r' | head -n "$count" | while read -r id; do
+        n=$((n + 1))
+        printf '宝贝 %s||%s||||http://item.localhost/item.htm?id=%s\r\n' "$n" "$id" "$id"
+    done | iconv -f UTF-8 -t GBK >"$file"
+}

@@ -1,0 +1,221 @@
+// tavelund-cli export: one export job over a list file, the package written to --out.
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+
+#include "api/CredentialList.h"
+#include "cli/CliLog.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "collect/ItemListFile.h"
+#include "export/DataPackage.h"
+#include "export/ExportJob.h"
+#include "export/MarketplaceStages.h"
+#include "settings/ServiceSettings.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsStore.h"
+#include "text/Encoding.h"
+
+namespace tavelund::cli {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void printError(const std::string& utf8) {
+    std::fprintf(stderr, "tavelund-cli export: %s\n", utf8.c_str());
+}
+
+// Waits for the end of the job; the controls do not matter here.
+class CompletionWaiter : public JobObserver {
+public:
+    void jobControlsChanged(const JobControls&) override {}
+    void jobCompleted(const JobTotals& totals) override {
+        {
+            std::lock_guard lock(mutex_);
+            totals_ = totals;
+            completed_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    // Calls `tick` about twice a second until the job has ended.
+    template <typename Tick>
+    JobTotals wait(Tick tick) {
+        std::unique_lock lock(mutex_);
+        while (!changed_.wait_for(lock, std::chrono::milliseconds(500),
+                                  [this] { return completed_; })) {
+            lock.unlock();
+            tick();
+            lock.lock();
+        }
+        return totals_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool completed_ = false;
+    JobTotals totals_;
+};
+
+// Counts the items whose stages have all run, for the progress line.
+class CountingStages : public ItemStages {
+public:
+    CountingStages(std::unique_ptr<ItemStages> stages, std::atomic<int>& done)
+        : stages_(std::move(stages)), done_(done) {}
+
+    void fetchItem(WorkerContext& context) override { stages_->fetchItem(context); }
+    void readRecord(WorkerContext& context) override { stages_->readRecord(context); }
+    void rewriteDescription(WorkerContext& context) override {
+        stages_->rewriteDescription(context);
+    }
+    void fetchPictures(WorkerContext& context) override { stages_->fetchPictures(context); }
+    std::string packageLine(WorkerContext& context) override {
+        std::string line = stages_->packageLine(context);
+        ++done_;
+        return line;
+    }
+
+private:
+    std::unique_ptr<ItemStages> stages_;
+    std::atomic<int>& done_;
+};
+
+class CountingStagesFactory : public ItemStagesFactory {
+public:
+    explicit CountingStagesFactory(ItemStagesFactory& factory) : factory_(factory) {}
+
+    std::unique_ptr<ItemStages> create(WorkerContext& context) override {
+        return std::make_unique<CountingStages>(factory_.create(context), done_);
+    }
+    int done() const { return done_.load(); }
+
+private:
+    ItemStagesFactory& factory_;
+    std::atomic<int> done_{0};
+};
+
+// "done/total items, rate items/s" over itself on standard error, only on a terminal.
+class ProgressLine {
+public:
+    explicit ProgressLine(int total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
+
+    void show(int done) {
+        if (!shown_) {
+            return;
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+        std::fprintf(stderr, "\r%d/%d items, %.1f items/s ", done, total_,
+                     seconds > 0 ? done / seconds : 0.0);
+        std::fflush(stderr);
+    }
+    void finish(int done) {
+        show(done);
+        if (shown_) {
+            std::fputc('\n', stderr);
+        }
+    }
+
+private:
+    const int total_;
+    const bool shown_;
+    const Clock::time_point start_ = Clock::now();
+};
+
+constexpr const char* kUsage =
+    "usage: tavelund-cli export --list LIST.txt --out PACKAGE.csv [--options OPTIONS.ini]\n";
+
+struct ExportArguments {
+    std::filesystem::path list;
+    std::filesystem::path out;
+    std::filesystem::path options;
+};
+
+// The switches, checked; nothing, with the reason, when they do not make a call.
+std::optional<ExportArguments> parse(const std::vector<std::string>& arguments,
+                                     const std::filesystem::path& programDir,
+                                     std::string& problem) {
+    const std::optional<Switches> switches =
+        parseSwitches(arguments, {"list", "out"}, {"options"}, problem);
+    if (!switches) {
+        return std::nullopt;
+    }
+    ExportArguments parsed{switches->at("list"), switches->at("out"), settingsFilePath(programDir)};
+    if (switches->contains("options")) {
+        parsed.options = switches->at("options");
+        if (!std::filesystem::is_regular_file(parsed.options)) {
+            problem = "no options file " + parsed.options.string();
+            return std::nullopt;
+        }
+    }
+    return parsed;
+}
+
+// One job over the list into `package`, its settings from the settings file; waits for its end.
+int exportList(const ExportArguments& arguments, const ServiceSettings& service,
+               DataPackage& package, OperationLog& log) {
+    ItemList items;
+    std::string reason;
+    if (!ItemListFile::loadInto(items, arguments.list, &reason)) {
+        printError(gbkToUtf8(reason));
+        return kExitFailed;
+    }
+    if (items.size() == 0) {
+        printError("the list " + arguments.list.string() + " holds no items");
+        return kExitFailed;
+    }
+    CredentialList credentials;
+    if (const std::optional<UserMessage> failure = credentials.load(service.configBaseUrl)) {
+        printError(gbkToUtf8(failure->text));
+        return kExitFailed;
+    }
+    SettingsStore store(arguments.options);
+    SettingsPage page;
+    store.load(page);
+    OptionsSnapshot options(store.exportOptions(page));
+
+    MarketplaceStagesFactory marketplace(service.gatewayEndpoint, package);
+    CountingStagesFactory stages(marketplace);
+    CompletionWaiter waiter;
+    ExportJob job({items, log, options, waiter, stages, package, credentials});
+    job.setSavePath(pathText(arguments.out));
+    if (const std::optional<UserMessage> refusal = job.start()) {
+        printError(gbkToUtf8(refusal->text));
+        return kExitFailed;
+    }
+    ProgressLine progress(static_cast<int>(items.size()));
+    waiter.wait([&] { progress.show(stages.done()); });
+    progress.finish(stages.done());
+    return package.lastWriteSucceeded() ? kExitDone : kExitFailed;
+}
+
+}  // namespace
+
+int runExportCommand(const std::vector<std::string>& arguments,
+                     const std::filesystem::path& programDir) {
+    std::string problem;
+    const std::optional<ExportArguments> parsed = parse(arguments, programDir, problem);
+    if (!parsed) {
+        printError(problem);
+        std::fputs(kUsage, stderr);
+        return kExitUsage;
+    }
+    CliLog log(std::cout);
+    const ServiceSettings service = loadServiceSettings(IniFile(parsed->options), programDir);
+    DataPackage package(log, service.mallItemHost);
+    package.deriveFolder(pathText(parsed->out));
+    if (package.packageBaseName().empty()) {
+        // As "更改" refuses such a name: no package folder can be derived from it.
+        printError("请检查文件名是否正确！ (--out " + parsed->out.string() + ")");
+        return kExitUsage;
+    }
+    return exportList(*parsed, service, package, log);
+}
+
+}  // namespace tavelund::cli

@@ -1,0 +1,251 @@
+#include "export/DataPackage.h"
+
+#include <filesystem>
+#include <initializer_list>
+
+#include "text/Encoding.h"
+#include "text/FileWriting.h"
+#include "text/GbkText.h"
+
+namespace tavelund {
+namespace {
+
+constexpr std::string_view kQuote = "|*|";
+constexpr std::string_view kLineEnd = "\r\n";
+
+struct Texts {
+    std::string header4 = utf8ToGbk(
+        "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,"
+        "运费承担,平邮,EMS,快递,付款方式,支付宝,发票,保修,自动重发,放入仓库,橱窗推荐,开始时间,"
+        "心情故事,宝贝描述,宝贝图片,宝贝属性,团购价,最小团购件数,邮费模版ID,会员打折,修改时间,"
+        "上传状态,图片状态,返点比例,新图片,视频,销售属性组合,用户输入ID串,用户输入名-值对,商家编码,"
+        "销售属性别名,代充类型,宝贝编号,数字ID,宝贝链接 ");
+    std::string header5Names =
+        "title,cid,seller_cids,stuff_status,location_state,location_city,item_type,price,"
+        "auction_increment,num,valid_thru,freight_payer,post_fee,ems_fee,express_fee,has_invoice,"
+        "has_warranty,approve_status,has_showcase,list_time,description,cateProps,postage_id,"
+        "has_discount,modified,upload_fail_msg,picture_status,auction_point,picture,video,skuProps,"
+        "inputPids,inputValues,outer_id,propAlias,auto_fill,num_id,local_cid,navigation_type,"
+        "user_name,syncStatus,is_lighting_consigment,is_xinpin,foodparame,features,item_size,"
+        "item_weight";
+    std::string header5Captions = utf8ToGbk(
+        "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,"
+        "运费承担,平邮,EMS,快递,发票,保修,放入仓库,橱窗推荐,开始时间,宝贝描述,宝贝属性,邮费模版ID,"
+        "会员打折,修改时间,上传状态,图片状态,返点比例,新图片,视频,销售属性组合,用户输入ID串,"
+        "用户输入名-值对,商家编码,销售属性别名,代充类型,数字ID,本地ID,宝贝分类,账户名称,宝贝状态,"
+        "闪电发货,新品,食品专项,尺码库,物流体积,物流重量");
+    std::string written = utf8ToGbk(" 文件写成功！");
+    std::string notWritten = utf8ToGbk(" 文件写失败：");
+};
+
+const Texts& texts() {
+    static const Texts instance;
+    return instance;
+}
+
+// A value between quote markers, its own double quotes doubled.
+std::string quotedField(std::string_view value) {
+    return std::string(kQuote) + replaceAll(value, "\"", "\"\"") + std::string(kQuote);
+}
+
+// The description arrives with its quotes doubled by its own stage.
+std::string quotedFieldAsIs(std::string_view value) {
+    return std::string(kQuote) + std::string(value) + std::string(kQuote);
+}
+
+std::string joinedLine(std::initializer_list<std::string> fields) {
+    std::size_t size = fields.size() + kLineEnd.size();
+    for (const std::string& field : fields) {
+        size += field.size();
+    }
+    std::string line;
+    line.reserve(size);  // one allocation, whatever the size of the description
+    bool first = true;
+    for (const std::string& field : fields) {
+        if (!first) {
+            line += ',';
+        }
+        line += field;
+        first = false;
+    }
+    return line + std::string(kLineEnd);
+}
+
+// Position of the last path separator, stepping over double-byte characters (0x5C can be the
+// second byte of one).
+std::size_t lastSeparator(std::string_view path) {
+    std::size_t last = findLastText(path, "/");
+#ifdef _WIN32
+    const std::size_t backslash = findLastText(path, "\\");
+    if (backslash != kNotFound && (last == kNotFound || backslash > last)) {
+        last = backslash;
+    }
+#endif
+    return last;
+}
+
+}  // namespace
+
+void DataPackage::deriveFolder(std::string_view savePath) {
+    const std::size_t separator = lastSeparator(savePath);
+    const std::size_t nameStart = separator == kNotFound ? 0 : separator + 1;
+    const std::string_view name = savePath.substr(nameStart);
+    const std::size_t dot = findText(name, ".");
+    std::lock_guard lock(mutex_);
+    saveDirectory_ = std::string(savePath.substr(0, nameStart));
+    packageBaseName_ = dot == kNotFound ? std::string() : std::string(name.substr(0, dot));
+}
+
+std::string DataPackage::saveDirectory() const {
+    std::lock_guard lock(mutex_);
+    return saveDirectory_;
+}
+
+std::string DataPackage::packageBaseName() const {
+    std::lock_guard lock(mutex_);
+    return packageBaseName_;
+}
+
+std::string DataPackage::packageFolder() const {
+    std::lock_guard lock(mutex_);
+    return saveDirectory_ + packageBaseName_;
+}
+
+void DataPackage::createFolder() {
+    pictureNames_.reset();
+    std::error_code ignored;
+    std::filesystem::create_directory(gbkPath(packageFolder()), ignored);
+}
+
+std::string DataPackage::buildLine(const ItemRecord& r, const std::string& itemId,
+                                   int packageVersion) const {
+    if (packageVersion == 4) {
+        const std::string link = "http://" + mallItemHost_ + "/item.htm?id=" + itemId + "&";
+        return joinedLine({
+            quotedField(r.title),
+            r.cid,
+            quotedField(r.seller_cids),
+            "0",
+            quotedField(r.state),
+            quotedField(r.city),
+            quotedField("1"),
+            r.price,
+            "0",
+            r.num,
+            r.valid_thru,
+            r.freight_payer,
+            r.post_fee,
+            r.ems_fee,
+            r.express_fee,
+            "",
+            "",
+            "0",
+            r.has_warranty,
+            "1",
+            "0",
+            "1",
+            quotedField(r.list_time),
+            "",
+            quotedFieldAsIs(r.desc),
+            "",
+            quotedField(r.props),
+            "",
+            "",
+            "0",
+            "0",
+            quotedField(r.modified),
+            r.approve_status,
+            "",
+            "0",
+            quotedField(r.picture),
+            quotedField(""),
+            quotedField(r.skuProps),
+            quotedField(r.input_pids),
+            quotedField(r.input_str),
+            quotedField(r.outer_id),
+            quotedField(r.property_alias + ";"),
+            "0",
+            quotedField(itemId),
+            itemId,
+            quotedField(link),
+        });
+    }
+    return joinedLine({
+        quotedField(r.title),
+        r.cid,
+        quotedField(r.seller_cids),
+        "1",
+        quotedField(r.state),
+        quotedField(r.city),
+        "1",
+        r.price,
+        "0",
+        r.num,
+        r.valid_thru,
+        r.freight_payer,
+        r.post_fee,
+        r.ems_fee,
+        r.express_fee,
+        "0",
+        r.has_warranty,
+        "1",
+        "0",
+        quotedField(r.list_time),
+        quotedFieldAsIs(r.desc),
+        quotedField(r.props),
+        "0",
+        "0",
+        quotedField(r.modified),
+        r.approve_status,
+        "",
+        "0",
+        quotedField(r.picture),
+        quotedField(""),
+        quotedField(r.skuProps),
+        quotedField(r.input_pids),
+        quotedField(r.input_str),
+        quotedField(r.outer_id),
+        quotedField(r.property_alias),
+        "0",
+        itemId,
+        "0",
+        "2",
+        "",
+        "1",
+        "0",
+        "0",
+        "",
+        quotedField(r.features),
+        r.item_size,
+        r.item_weight,
+    });
+}
+
+std::string DataPackage::header(int packageVersion) {
+    const Texts& t = texts();
+    if (packageVersion == 4) {
+        return t.header4 + std::string(kLineEnd);
+    }
+    return "version 1.00" + std::string(46, ',') + std::string(kLineEnd) + t.header5Names +
+           std::string(kLineEnd) + t.header5Captions + std::string(kLineEnd);
+}
+
+void DataPackage::writeFile(const std::string& body, int packageVersion,
+                            const std::string& savePath) {
+    const std::string content = header(packageVersion) + replaceAll(body, kQuote, "\"");
+    std::string reason;
+    const bool written = writeFileAtomically(gbkPath(savePath), content, &reason);
+    {
+        std::lock_guard lock(mutex_);
+        lastWriteSucceeded_ = written;
+    }
+    const Texts& t = texts();
+    log_.write((written ? t.written : t.notWritten + utf8ToGbk(reason)) + std::string(kLineEnd));
+}
+
+bool DataPackage::lastWriteSucceeded() const {
+    std::lock_guard lock(mutex_);
+    return lastWriteSucceeded_;
+}
+
+}  // namespace tavelund

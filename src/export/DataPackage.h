@@ -1,0 +1,64 @@
+#pragma once
+// The data package for Taobao Assistant 4.x or 5.x: the package file (GBK CSV, a header block and
+// one line per item) at the save path, and beside it the package folder named after the file's
+// base name, which holds the picture files.
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "core/OperationLog.h"
+#include "export/ItemRecord.h"
+#include "export/PackageWriter.h"
+#include "export/PictureNames.h"
+
+namespace tavelund {
+
+class DataPackage : public PackageWriter {
+public:
+    // `mallItemHost` names the item pages in the 4.x line's link column.
+    DataPackage(OperationLog& log, std::string mallItemHost)
+        : log_(log), mallItemHost_(std::move(mallItemHost)) {}
+
+    // From a save path (GBK): `saveDirectory`, the path up to and including its last separator,
+    // and `packageBaseName`, the rest up to its first "." (empty when it holds none).
+    void deriveFolder(std::string_view savePath);
+    std::string saveDirectory() const;
+    std::string packageBaseName() const;
+    // `saveDirectory` + `packageBaseName` (GBK).
+    std::string packageFolder() const;
+
+    // Creates the package folder (its parent must exist; the result is not examined) and starts
+    // the job's set of picture names afresh.
+    void createFolder() override;
+    PictureNames& pictureNames() { return pictureNames_; }
+
+    // The item's line for `packageVersion` (46 fields for 4, 47 for 5, then CRLF) with "|*|"
+    // standing for each quote. A double quote inside a quoted value other than the description is
+    // doubled, so it cannot end its field early; the description carries its quotes doubled
+    // already.
+    std::string buildLine(const ItemRecord& record, const std::string& itemId,
+                          int packageVersion) const;
+
+    // The header block of `packageVersion` and the body with every "|*|" turned into a quote,
+    // written in one piece to `savePath`; logs " 文件写成功！", or " 文件写失败：" and the reason.
+    void writeFile(const std::string& body, int packageVersion,
+                   const std::string& savePath) override;
+    // Whether the last writeFile wrote the file.
+    bool lastWriteSucceeded() const;
+
+    // The header block of `packageVersion`, each line ending in CRLF.
+    static std::string header(int packageVersion);
+
+private:
+    OperationLog& log_;
+    const std::string mallItemHost_;
+    PictureNames pictureNames_;
+
+    mutable std::mutex mutex_;  // the folder is set on the front end's thread, read by workers
+    std::string saveDirectory_;
+    std::string packageBaseName_;
+    bool lastWriteSucceeded_ = false;
+};
+
+}  // namespace tavelund

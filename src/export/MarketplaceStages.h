@@ -1,0 +1,48 @@
+#pragma once
+// The stages of an export worker against the marketplace: the gateway fetch, the item record
+// with the price and stock rules, the description, the pictures and the package line.
+
+#include <memory>
+#include <string>
+
+#include "api/GatewayRequest.h"
+#include "export/DataPackage.h"
+#include "export/ItemFetch.h"
+#include "export/ItemRecord.h"
+#include "export/ItemStages.h"
+
+namespace tavelund {
+
+class MarketplaceStages : public ItemStages {
+public:
+    MarketplaceStages(GatewayRequest gateway, DataPackage& package)
+        : fetch_(std::move(gateway)), package_(package) {}
+
+    void fetchItem(WorkerContext& context) override;
+    void readRecord(WorkerContext& context) override;
+    // Until the description has a stage of its own, the text of the answer with its double
+    // quotes doubled (so it fits its quoted field) and the replacement pairs applied.
+    void rewriteDescription(WorkerContext& context) override;
+    void fetchPictures(WorkerContext& context) override;
+    std::string packageLine(WorkerContext& context) override;
+
+private:
+    ItemFetch fetch_;
+    DataPackage& package_;
+    ItemRecord record_;
+};
+
+// One set of stages per worker, all writing into one package.
+class MarketplaceStagesFactory : public ItemStagesFactory {
+public:
+    MarketplaceStagesFactory(std::string gatewayEndpoint, DataPackage& package)
+        : gatewayEndpoint_(std::move(gatewayEndpoint)), package_(package) {}
+
+    std::unique_ptr<ItemStages> create(WorkerContext& context) override;
+
+private:
+    const std::string gatewayEndpoint_;
+    DataPackage& package_;
+};
+
+}  // namespace tavelund

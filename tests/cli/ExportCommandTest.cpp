@@ -1,0 +1,178 @@
+// tavelund-cli export run as a program against the sandbox: exit codes, standard output and the
+// package it writes.
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "collect/ItemListFile.h"
+#include "net/FetchBytes.h"
+#include "sandbox/Catalogue.h"
+#include "settings/IniFile.h"
+#include "support/CsvRecords.h"
+#include "support/Gbk.h"
+#include "support/SandboxSuite.h"
+#include "support/TempDir.h"
+#include "text/FileWriting.h"
+
+namespace tavelund {
+namespace {
+
+using testing::gbk;
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Runs tavelund-cli with `arguments`; standard error is a file, so no progress line shows.
+CliRun runCli(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
+    std::string command = "'" TAVELUND_CLI_EXECUTABLE "'";
+    for (const std::string& argument : arguments) {
+        command += " '" + argument + "'";
+    }
+    const std::filesystem::path out = folder / "stdout.txt";
+    const std::filesystem::path err = folder / "stderr.txt";
+    command += " >'" + out.string() + "' 2>'" + err.string() + "'";
+    CliRun run;
+    const int status = std::system(command.c_str());
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    readWholeFile(out, run.out);
+    readWholeFile(err, run.err);
+    return run;
+}
+
+// Every line of standard output is a log line: the time text, a message, the line end.
+void expectOnlyLogLines(const std::string& out) {
+    std::size_t start = 0;
+    while (start < out.size()) {
+        const std::size_t end = out.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << out.substr(start);
+        const std::string line = out.substr(start, end - start);
+        const std::size_t year = line.find("年");
+        EXPECT_TRUE(year == 4 && line.find("月") != std::string::npos &&
+                    line.find("日") != std::string::npos)
+            << line;
+        start = end + 1;
+    }
+}
+
+class ExportCommandTest : public testing::SandboxSuite {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(fetchBytes(url("control", "/reset")), "ok");
+        sandbox().clearLog();
+        writeSettings(5);
+        listOf(14);
+    }
+
+    // A settings file that points the services at the sandbox.
+    void writeSettings(int version) const {
+        const IniFile ini(settings());
+        ini.write("SERVICE", "gateway", url("gw", "/router/rest"));
+        ini.write("SERVICE", "config", url("config", "/zandle_api/"));
+        ini.write("SERVICE", "mall_host", "detail.tmall.localhost");
+        ini.write("SAVE", "type", std::to_string(version));
+    }
+
+    // The first `count` items of the catalogue as a list file.
+    void listOf(int count) const {
+        std::vector<ItemListRow> rows;
+        for (int i = 0; i < count; ++i) {
+            const sandbox::CatalogueItem& item = catalogue.items()[static_cast<std::size_t>(i)];
+            rows.push_back({gbk("宝贝") + std::to_string(i), item.price,
+                            "http://item.localhost/item.htm?id=" + item.numIid, item.numIid});
+        }
+        ASSERT_TRUE(ItemListFile::save(list(), rows));
+    }
+
+    std::filesystem::path settings() const { return dir.path() / "options.ini"; }
+    std::filesystem::path list() const { return dir.path() / "list.txt"; }
+    std::filesystem::path packagePath() const { return dir.path() / "宝贝包.csv"; }
+
+    CliRun exportTo(const std::filesystem::path& package) const {
+        return runCli({"export", "--list", list().string(), "--out", package.string(), "--options",
+                       settings().string()},
+                      dir.path());
+    }
+
+    const sandbox::Catalogue catalogue;
+    testing::TempDir dir;
+};
+
+TEST_F(ExportCommandTest, WritesThePackageAndPrintsOnlyLogLines) {
+    for (int version : {5, 4}) {
+        SCOPED_TRACE(version);
+        writeSettings(version);
+        const CliRun run = exportTo(packagePath());
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");  // no progress line where standard error is no terminal
+        expectOnlyLogLines(run.out);
+        EXPECT_NE(run.out.find("下载完成！成功： 14 失败：0 正在写文件...\n"), std::string::npos);
+        EXPECT_TRUE(run.out.ends_with(" 文件写成功！\n"));
+
+        std::string bytes;
+        ASSERT_TRUE(readWholeFile(packagePath(), bytes));
+        const auto records = testing::csvRecords(bytes);  // GBK, read byte-wise
+        ASSERT_TRUE(records.has_value());
+        const std::size_t headerLines = version == 4 ? 1 : 3;
+        ASSERT_EQ(records->size(), headerLines + 14);
+        for (std::size_t i = headerLines; i < records->size(); ++i) {
+            EXPECT_EQ((*records)[i].size(), version == 4 ? 46u : 47u) << i;
+        }
+        EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "宝贝包"));
+    }
+}
+
+TEST_F(ExportCommandTest, FailsWithoutCredentialsOrWhenThePackageCannotBeWritten) {
+    ASSERT_EQ(fetchBytes(url("control", "/config?answer=empty")), "ok");
+    CliRun run = exportTo(packagePath());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err, "");
+    EXPECT_FALSE(std::filesystem::exists(packagePath()));
+    ASSERT_EQ(fetchBytes(url("control", "/reset")), "ok");
+
+    run = exportTo(dir.path() / "missing" / "p.csv");
+    EXPECT_EQ(run.exitCode, 1);
+    expectOnlyLogLines(run.out);
+    EXPECT_NE(run.out.find(" 文件写失败："), std::string::npos);
+
+    run = runCli({"export", "--list", (dir.path() / "none.txt").string(), "--out",
+                  packagePath().string(), "--options", settings().string()},
+                 dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+}
+
+TEST_F(ExportCommandTest, UsageErrorsExitWithTwoAndWriteNothing) {
+    const std::string listArg = list().string();
+    const std::string out = packagePath().string();
+    const std::vector<std::vector<std::string>> usages = {
+        {},
+        {"import"},
+        {"export"},
+        {"export", "--list", listArg},
+        {"export", "--list", listArg, "--out"},
+        {"export", "--list", listArg, "--out", out, "--colour", "red"},
+        {"export", "--list", listArg, "--out", out, "--out", out},
+        {"export", "--list", listArg, "--out", (dir.path() / "no-dot").string()},
+        {"export", "--list", listArg, "--out", out, "--options",
+         (dir.path() / "none.ini").string()},
+    };
+    for (const std::vector<std::string>& arguments : usages) {
+        const CliRun run = runCli(arguments, dir.path());
+        EXPECT_EQ(run.exitCode, 2) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(packagePath()));
+    EXPECT_TRUE(sandbox().requests().empty());
+}
+
+}  // namespace
+}  // namespace tavelund

@@ -1,0 +1,219 @@
+#include "export/DataPackage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "export/Answers.h"
+#include "support/CsvRecords.h"
+#include "support/Gbk.h"
+#include "support/RecordingLog.h"
+#include "support/TempDir.h"
+#include "text/FileWriting.h"
+#include "text/GbkText.h"
+
+namespace tavelund {
+namespace {
+
+using testing::gbk;
+
+constexpr const char* kMallHost = "detail.tmall.localhost";
+
+const std::string kHeader4 =
+    "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,"
+    "运费承担,平邮,EMS,快递,付款方式,支付宝,发票,保修,自动重发,放入仓库,橱窗推荐,开始时间,心情故事,"
+    "宝贝描述,宝贝图片,宝贝属性,团购价,最小团购件数,邮费模版ID,会员打折,修改时间,上传状态,图片状态,"
+    "返点比例,新图片,视频,销售属性组合,用户输入ID串,用户输入名-值对,商家编码,销售属性别名,代充类型,"
+    "宝贝编号,数字ID,宝贝链接 \r\n";
+
+const std::string kHeader5 =
+    "version 1.00,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\r\n"
+    "title,cid,seller_cids,stuff_status,location_state,location_city,item_type,price,"
+    "auction_increment,num,valid_thru,freight_payer,post_fee,ems_fee,express_fee,has_invoice,"
+    "has_warranty,approve_status,has_showcase,list_time,description,cateProps,postage_id,"
+    "has_discount,modified,upload_fail_msg,picture_status,auction_point,picture,video,skuProps,"
+    "inputPids,inputValues,outer_id,propAlias,auto_fill,num_id,local_cid,navigation_type,"
+    "user_name,syncStatus,is_lighting_consigment,is_xinpin,foodparame,features,item_size,"
+    "item_weight\r\n"
+    "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,"
+    "运费承担,平邮,EMS,快递,发票,保修,放入仓库,橱窗推荐,开始时间,宝贝描述,宝贝属性,邮费模版ID,"
+    "会员打折,修改时间,上传状态,图片状态,返点比例,新图片,视频,销售属性组合,用户输入ID串,"
+    "用户输入名-值对,商家编码,销售属性别名,代充类型,数字ID,本地ID,宝贝分类,账户名称,宝贝状态,"
+    "闪电发货,新品,食品专项,尺码库,物流体积,物流重量\r\n";
+
+constexpr const char* kPicture = "0123456789abcdef0123456789abcdef:1:0:|;";
+
+ItemRecord recordOf(const std::string& answer, int version, ExportOptions options = {}) {
+    XmlDocument document;
+    EXPECT_TRUE(document.load(answer));
+    return ItemRecord::read(document, version, OptionsSnapshot(std::move(options)));
+}
+
+// The item with SKUs at 110 %, with a description whose quotes its stage doubled already.
+ItemRecord itemWithSkus(int version) {
+    ExportOptions options;
+    options.adjustPrice = true;
+    options.pricePercent = "110";
+    ItemRecord record = recordOf(testing::answerWithSkus(), version, options);
+    record.desc = gbk(R"(<img src=""http://img.localhost/a.jpg"">夏季新款)");
+    record.picture = kPicture;
+    return record;
+}
+
+ItemRecord itemWithoutSkus(int version) {
+    ItemRecord record = recordOf(testing::answerWithoutSkus(), version);
+    record.desc = gbk("简单描述");
+    return record;
+}
+
+class DataPackageTest : public ::testing::Test {
+protected:
+    // The package file as written, back in UTF-8.
+    std::string written(const std::string& body, int version) {
+        const std::filesystem::path path = dir.path() / "package.csv";
+        package.writeFile(body, version, pathText(path));
+        std::string bytes;
+        EXPECT_TRUE(readWholeFile(path, bytes));
+        return testing::utf8(bytes);
+    }
+
+    testing::TempDir dir;
+    testing::RecordingLog log;
+    DataPackage package{log, kMallHost};
+};
+
+TEST_F(DataPackageTest, FolderIsTheSavePathUpToTheFirstDotOfItsName) {
+    struct Case {
+        std::string path, directory, baseName, folder;
+    };
+    const Case cases[] = {
+        {"/home/u/csv1379988303.csv", "/home/u/", "csv1379988303", "/home/u/csv1379988303"},
+        {"/home/u/pkg.v2.csv", "/home/u/", "pkg", "/home/u/pkg"},
+        {"pkg.csv", "", "pkg", "pkg"},
+        {gbk("/数据/宝贝.csv"), gbk("/数据/"), gbk("宝贝"), gbk("/数据/宝贝")},
+        {"/home/u.d/pkg", "/home/u.d/", "", "/home/u.d/"},  // a dot only in a folder name
+        {"/home/u/.csv", "/home/u/", "", "/home/u/"},
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        package.deriveFolder(c.path);
+        EXPECT_EQ(package.saveDirectory(), c.directory) << c.path;
+        EXPECT_EQ(package.packageBaseName(), c.baseName) << c.path;
+        EXPECT_EQ(package.packageFolder(), c.folder) << c.path;
+    }
+}
+
+TEST_F(DataPackageTest, CreateFolderMakesTheFolderBesideTheFile) {
+    package.deriveFolder(pathText(dir.path()) + gbk("/宝贝包.csv"));
+    package.createFolder();
+    package.createFolder();  // an existing folder is harmless
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "宝贝包"));
+}
+
+TEST_F(DataPackageTest, HeadersAreTheVersionsBlocks) {
+    EXPECT_EQ(written("", 4), kHeader4);
+    EXPECT_EQ(written("", 5), kHeader5);
+    EXPECT_EQ(testing::utf8(DataPackage::header(5)), kHeader5);
+}
+
+TEST_F(DataPackageTest, ItemLinesOfBothVersionsHoldTheRecordInTheLayout) {
+    const std::string withSkus5 =
+        R"("新款 连衣裙 夏 女 款 ",50010850,",123,",1,"浙江","杭州",1,21.89,0,30,7,1,10.00,20.00,)"
+        R"(15.00,0,1,1,0,"2013-09-24 10:05:03","<img src=""http://img.localhost/a.jpg"">夏季新款",)"
+        R"("20000:3275069;1627207:28320;",0,0,"2013-09-25 11:00:00",200,,0,)"
+        R"("0123456789abcdef0123456789abcdef:1:0:|;","",)"
+        R"("21.89:10:S1:1627207:28320;140.8:20:S2:1627207:28341;;","20000","品牌","A-1",)"
+        R"("1627207:28320:墨绿;",0,520001,0,2,,1,0,0,,"mall_tag:1",bulk:0.5,1.2)"
+        "\r\n";
+    const std::string withoutSkus5 =
+        R"("手机壳 ""特价"" 亅",121,"",1,"广东","广州",1,128.00,0,5,14,2,6.00,0.00,8.00,0,0,1,0,)"
+        R"("2013-01-02 03:04:05","简单描述","20000:1;",0,0,"2013-01-03 00:00:00",instock,,0,"",)"
+        R"("",";","","","",";",0,7,0,2,,1,0,0,,"",,0.3)"
+        "\r\n";
+    const std::string withSkus4 =
+        R"("新款 连衣裙 夏 女 款 ",50010850,",123,",0,"浙江","杭州","1",21.89,0,30,7,2,10.00,)"
+        R"(20.00,15.00,,,0,1,1,0,1,"2013-09-24 10:05:03",,)"
+        R"("<img src=""http://img.localhost/a.jpg"">夏季新款",,"20000:3275069;1627207:28320;",,,)"
+        R"(0,0,"2013-09-25 11:00:00",200,,0,"0123456789abcdef0123456789abcdef:1:0:|;","",)"
+        R"("21.89:10:S1:1627207:28320;140.8:20:S2:1627207:28341;;","20000","品牌","A-1",)"
+        R"("1627207:28320:墨绿;;",0,"520001",520001,)"
+        R"("http://detail.tmall.localhost/item.htm?id=520001&")"
+        "\r\n";
+    const std::string withoutSkus4 =
+        R"("手机壳 ""特价"" 亅",121,"",0,"广东","广州","1",128.00,0,5,14,1,6.00,0.00,8.00,,,0,0,)"
+        R"(1,0,1,"2013-01-02 03:04:05",,"简单描述",,"20000:1;",,,0,0,"2013-01-03 00:00:00",)"
+        R"(instock,,0,"","",";","","","",";;",0,"7",7,"http://detail.tmall.localhost/item.htm?id=7&")"
+        "\r\n";
+
+    for (int version : {4, 5}) {
+        const std::string body = package.buildLine(itemWithSkus(version), "520001", version) +
+                                 package.buildLine(itemWithoutSkus(version), "7", version);
+        const std::string file = written(body, version);
+        const std::string header = version == 4 ? kHeader4 : kHeader5;
+        EXPECT_EQ(file,
+                  header + (version == 4 ? withSkus4 + withoutSkus4 : withSkus5 + withoutSkus5))
+            << version;
+
+        const auto records = testing::csvRecords(gbk(file));
+        ASSERT_TRUE(records.has_value());
+        for (const testing::CsvRecord& record : *records) {
+            EXPECT_EQ(record.size(), version == 4 ? 46u : 47u);
+        }
+    }
+}
+
+TEST_F(DataPackageTest, RawQuotesInQuotedValuesAreDoubledButTheDescriptionIsLeftAsItIs) {
+    ItemRecord record;
+    for (std::string* field :
+         {&record.title, &record.seller_cids, &record.state, &record.city, &record.list_time,
+          &record.props, &record.modified, &record.picture, &record.skuProps, &record.input_pids,
+          &record.input_str, &record.outer_id, &record.property_alias, &record.features}) {
+        *field = "a\"b,c";
+    }
+    record.desc = "x\"\"y";
+    for (int version : {4, 5}) {
+        const std::string file = gbk(written(package.buildLine(record, "9", version), version));
+        const auto records = testing::csvRecords(file);
+        ASSERT_TRUE(records.has_value());
+        const testing::CsvRecord& line = records->back();
+        ASSERT_EQ(line.size(), version == 4 ? 46u : 47u);
+        EXPECT_EQ(line[0], "a\"b,c");
+        EXPECT_EQ(line[version == 4 ? 24 : 20], "x\"y");
+        EXPECT_EQ(line[version == 4 ? 41 : 34], version == 4 ? "a\"b,c;" : "a\"b,c");
+    }
+}
+
+TEST_F(DataPackageTest, QuoteMarkersAreFoundOnlyOnCharacterBoundaries) {
+    // "亅" is 0x81 0x7C: with "*|" after it a byte-wise search would find a marker that is not.
+    const std::string body = "|*|" + gbk("亅*|") + "|*|\r\n";
+    EXPECT_EQ(written(body, 4), kHeader4 + "\"亅*|\"\r\n");
+}
+
+TEST_F(DataPackageTest, AWrittenFileIsLoggedAndAFailedOneLeavesTheOldFileAndSaysWhy) {
+    written("", 5);
+    EXPECT_TRUE(package.lastWriteSucceeded());
+    ASSERT_EQ(log.messages().size(), 1u);
+    EXPECT_EQ(log.messages()[0], " 文件写成功！\r\n");
+
+    // A folder in the way of the file: the rename fails and the folder stays as it was.
+    const std::filesystem::path blocked = dir.path() / "blocked.csv";
+    std::filesystem::create_directory(blocked);
+    std::filesystem::create_directory(blocked / "inside");
+    package.writeFile("|*|x|*|\r\n", 5, pathText(blocked));
+    EXPECT_FALSE(package.lastWriteSucceeded());
+    ASSERT_EQ(log.messages().size(), 2u);
+    EXPECT_TRUE(log.messages()[1].starts_with(" 文件写失败："));
+    EXPECT_GT(log.messages()[1].size(), std::string(" 文件写失败：\r\n").size());
+    EXPECT_TRUE(log.messages()[1].ends_with("\r\n"));
+    EXPECT_TRUE(std::filesystem::is_directory(blocked / "inside"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              2);  // no temporary file left behind
+
+    package.writeFile("", 4, pathText(dir.path() / "missing" / "p.csv"));
+    EXPECT_FALSE(package.lastWriteSucceeded());
+    EXPECT_TRUE(log.messages()[2].starts_with(" 文件写失败："));
+}
+
+}  // namespace
+}  // namespace tavelund

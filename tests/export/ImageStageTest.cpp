@@ -1,0 +1,193 @@
+#include "export/ImageStage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "sandbox/Pictures.h"
+#include "support/Gbk.h"
+#include "support/RecordingLog.h"
+#include "support/SandboxSuite.h"
+#include "support/TempDir.h"
+#include "text/Encoding.h"
+#include "text/FileWriting.h"
+
+namespace tavelund {
+namespace {
+
+using testing::gbk;
+
+bool looksLikePictureName(const std::string& name) {
+    return name.size() == 32 && name.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// One entry of the picture text: the file name and what follows it up to "|;".
+struct Entry {
+    std::string name;
+    std::string tail;
+};
+
+std::vector<Entry> entriesOf(const std::string& picture) {
+    std::vector<Entry> entries;
+    std::size_t start = 0;
+    while (start < picture.size()) {
+        const std::size_t end = picture.find("|;", start);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "entry without its end: " << picture.substr(start);
+            break;
+        }
+        entries.push_back(
+            {picture.substr(start, 32), picture.substr(start + 32, end - start - 32)});
+        start = end + 2;
+    }
+    return entries;
+}
+
+class ImageStageTest : public testing::SandboxSuite {
+protected:
+    ImageStageTest() {
+        package.deriveFolder(pathText(dir.path()) + gbk("/宝贝包.csv"));
+        package.createFolder();
+        record.title = gbk("连衣裙");
+    }
+
+    // Main pictures: JPEG, PNG, GIF and a download that fails; property pictures: a GIF and a
+    // 404 page.
+    XmlDocument answer() const {
+        XmlDocument document;
+        EXPECT_TRUE(
+            document.load("<item_get_response><item><item_imgs>"
+                          "<item_img><url>" +
+                          url("static", "/picture.jpg") +
+                          "</url></item_img>"
+                          "<item_img><url>" +
+                          url("static", "/picture.png") +
+                          "</url></item_img>"
+                          "<item_img><url>" +
+                          url("static", "/picture.gif") +
+                          "</url></item_img>"
+                          "<item_img><url>" +
+                          url("static", "/fault/reset") +
+                          "</url></item_img>"
+                          "</item_imgs><prop_imgs>"
+                          "<prop_img><properties>1627207:28320</properties><url>" +
+                          url("static", "/picture.gif") +
+                          "</url></prop_img>"
+                          "<prop_img><properties>1627207:28341</properties><url>" +
+                          url("static", "/fault/404") +
+                          "</url></prop_img>"
+                          "</prop_imgs></item></item_get_response>"));
+        return document;
+    }
+
+    std::string pictureFile(const std::string& name) const {
+        std::string bytes;
+        EXPECT_TRUE(readWholeFile(dir.path() / "宝贝包" / (name + ".tbi"), bytes)) << name;
+        return bytes;
+    }
+
+    testing::TempDir dir;
+    CredentialList credentials;
+    testing::RecordingLog log;
+    OptionsSnapshot options;
+    CancelToken cancel;
+    std::function<bool()> pausePoint = [] { return true; };
+    WorkerContext context{.workerNumber = 2,
+                          .rowCount = 9,
+                          .packageVersion = 5,
+                          .itemNumber = 4,
+                          .itemId = "520001",
+                          .credentials = credentials,
+                          .log = log,
+                          .options = options,
+                          .cancelToken = cancel,
+                          .pausePoint = [this] { return pausePoint(); }};
+    DataPackage package{log, "detail.tmall.localhost"};
+    ItemRecord record;
+};
+
+TEST_F(ImageStageTest, DownloadsMainThenPropertyPicturesIntoTbiFilesAndListsThem) {
+    record.picture = "left over from the last item";
+    ASSERT_TRUE(ImageStage::run(context, answer(), record, package));
+
+    const std::vector<Entry> entries = entriesOf(record.picture);
+    ASSERT_EQ(entries.size(), 6u);
+    const std::string tails[] = {
+        ":1:0:", ":1:1:", ":1:2:", ":1:3:", ":2:0:1627207:28320", ":2:0:1627207:28341"};
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_TRUE(looksLikePictureName(entries[i].name)) << entries[i].name;
+        EXPECT_EQ(entries[i].tail, tails[i]);
+        names.insert(entries[i].name);
+    }
+    EXPECT_EQ(names.size(), 6u);
+
+    EXPECT_EQ(pictureFile(entries[0].name), sandbox::jpegPicture());
+    EXPECT_EQ(pictureFile(entries[1].name), sandbox::pngPicture());
+    EXPECT_EQ(pictureFile(entries[2].name), sandbox::gifPicture());
+    EXPECT_EQ(pictureFile(entries[3].name), "");  // a failed download leaves an empty file
+    EXPECT_EQ(pictureFile(entries[4].name), sandbox::gifPicture());
+    EXPECT_NE(pictureFile(entries[5].name), "");  // the 404 page's body, as it came
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "宝贝包"),
+                            std::filesystem::directory_iterator()),
+              6);
+
+    const std::vector<std::string> expectedLog = {
+        "  开始下载 第：4/9  个宝贝   宝贝主图数据！\r\n",
+        "  正在下载 第：1/4  张 宝贝主图数据... \r\n",
+        "  正在下载 第：2/4  张 宝贝主图数据... \r\n",
+        "  正在下载 第：3/4  张 宝贝主图数据... \r\n",
+        "  正在下载 第：4/4  张 宝贝主图数据... \r\n",
+        "  下载完毕 第：4/9  个宝贝   宝贝主图数据！\r\n",
+        "  开始下载 第：4/9  个宝贝   销售属性图片数据！\r\n",
+        "  正在下载 第：1/2  张 销售属性图片数据... \r\n",
+        "  正在下载 第：2/2  张 销售属性图片数据... \r\n",
+        "  下载完毕 第：4/9  个宝贝   销售属性图片数据！\r\n",
+    };
+    EXPECT_EQ(log.messages(), expectedLog);
+
+    // One request per picture, one after another, in the answer's order.
+    std::vector<std::string> targets;
+    for (const testing::LoggedRequest& request : sandbox().requests()) {
+        targets.push_back(request.target);
+    }
+    EXPECT_EQ(targets, (std::vector<std::string>{"/picture.jpg", "/picture.png", "/picture.gif",
+                                                 "/fault/reset", "/picture.gif", "/fault/404"}));
+}
+
+TEST_F(ImageStageTest, VersionFourTagsTheEntriesDifferently) {
+    context.packageVersion = 4;
+    ASSERT_TRUE(ImageStage::run(context, answer(), record, package));
+    const std::vector<Entry> entries = entriesOf(record.picture);
+    ASSERT_EQ(entries.size(), 6u);
+    EXPECT_EQ(entries[0].tail, ":0:0:");
+    EXPECT_EQ(entries[3].tail, ":0:3:");
+    EXPECT_EQ(entries[4].tail, ":1:0:1627207:28320");
+}
+
+TEST_F(ImageStageTest, AnAnswerWithoutPicturesGivesAnEmptyTextAndNoFiles) {
+    XmlDocument document;
+    ASSERT_TRUE(
+        document.load("<item_get_response><item><title>x</title></item></item_get_response>"));
+    record.picture = "stale";
+    ASSERT_TRUE(ImageStage::run(context, document, record, package));
+    EXPECT_EQ(record.picture, "");
+    EXPECT_EQ(log.messages().size(), 4u);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
+    EXPECT_TRUE(sandbox().requests().empty());
+}
+
+TEST_F(ImageStageTest, AStopBetweenDownloadsEndsTheStageAtOnce) {
+    int calls = 0;
+    pausePoint = [&calls] { return ++calls < 2; };  // a stop comes after the first picture
+    EXPECT_FALSE(ImageStage::run(context, answer(), record, package));
+    EXPECT_EQ(sandbox().requests().size(), 1u);
+    EXPECT_EQ(entriesOf(record.picture).size(), 1u);
+    const std::vector<std::string> messages = log.messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages.back(), "  正在下载 第：1/4  张 宝贝主图数据... \r\n");
+}
+
+}  // namespace
+}  // namespace tavelund

@@ -1,0 +1,295 @@
+// Whole export jobs against the sandbox: the gateway, the record, the rules, the pictures and
+// the package file, for items of the sandbox's catalogue.
+
+#include "export/MarketplaceStages.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "export/ExportJob.h"
+#include "export/StandIns.h"
+#include "net/FetchBytes.h"
+#include "sandbox/Catalogue.h"
+#include "sandbox/MarketState.h"
+#include "support/CsvRecords.h"
+#include "support/Gbk.h"
+#include "support/RecordingLog.h"
+#include "support/SandboxSuite.h"
+#include "support/TempDir.h"
+#include "support/WaitFor.h"
+#include "text/Encoding.h"
+#include "text/FileWriting.h"
+#include "text/GbkText.h"
+
+namespace tavelund {
+namespace {
+
+using testing::gbk;
+using testing::utf8;
+
+CredentialList sandboxCredentials() {
+    std::vector<AppCredential> credentials;
+    for (const auto& [key, secret] : sandbox::sandboxCredentials()) {
+        credentials.push_back({key, secret});
+    }
+    return CredentialList(credentials);
+}
+
+// When told to, holds the package line of list row 1 until another item's line is in the body,
+// so the items finish in the order 2, 1.
+class SecondFinishesFirst : public ItemStages {
+public:
+    SecondFinishesFirst(std::unique_ptr<ItemStages> stages, const ExportJob& job, bool hold)
+        : stages_(std::move(stages)), job_(job), hold_(hold) {}
+
+    void fetchItem(WorkerContext& context) override { stages_->fetchItem(context); }
+    void readRecord(WorkerContext& context) override { stages_->readRecord(context); }
+    void rewriteDescription(WorkerContext& context) override {
+        stages_->rewriteDescription(context);
+    }
+    void fetchPictures(WorkerContext& context) override { stages_->fetchPictures(context); }
+    std::string packageLine(WorkerContext& context) override {
+        if (hold_ && context.itemNumber == 1) {
+            testing::waitFor([this] { return job_.successCount() == 1; });
+        }
+        return stages_->packageLine(context);
+    }
+
+private:
+    std::unique_ptr<ItemStages> stages_;
+    const ExportJob& job_;
+    const bool hold_;
+};
+
+class SecondFinishesFirstFactory : public ItemStagesFactory {
+public:
+    SecondFinishesFirstFactory(ItemStagesFactory& factory, const std::optional<ExportJob>& job)
+        : factory_(factory), job_(job) {}
+    std::unique_ptr<ItemStages> create(WorkerContext& context) override {
+        return std::make_unique<SecondFinishesFirst>(factory_.create(context), *job_,
+                                                     holdFirstItem);
+    }
+
+    bool holdFirstItem = false;
+
+private:
+    ItemStagesFactory& factory_;
+    const std::optional<ExportJob>& job_;
+};
+
+// A picture entry's shape: 32 lower-case hexadecimal characters, then `tail`.
+struct PictureEntry {
+    std::string name;
+    std::string tail;
+};
+
+std::vector<PictureEntry> pictureEntries(const std::string& picture) {
+    std::vector<PictureEntry> entries;
+    for (std::size_t start = 0; start < picture.size();) {
+        const std::size_t end = picture.find("|;", start);
+        if (end == std::string::npos || end - start < 32) {
+            ADD_FAILURE() << "not a picture entry: " << picture.substr(start);
+            break;
+        }
+        entries.push_back(
+            {picture.substr(start, 32), picture.substr(start + 32, end - start - 32)});
+        start = end + 2;
+    }
+    return entries;
+}
+
+class MarketplaceExportTest : public testing::SandboxSuite {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(fetchBytes(url("control", "/reset")), "ok");
+        sandbox().clearLog();
+        package.deriveFolder(pathText(dir.path()) + gbk("/宝贝包.csv"));
+        job.emplace(ExportJobSetup{items, log, options, observer, stages, package, credentials});
+        job->setSavePath(pathText(dir.path()) + gbk("/宝贝包.csv"));
+    }
+
+    void addItem(const sandbox::CatalogueItem& item) {
+        items.append({gbk("宝贝"), "", "", item.numIid});
+    }
+
+    // Runs the job to its end and gives the package file back in UTF-8.
+    std::string exported() {
+        EXPECT_EQ(job->start(), std::nullopt);
+        EXPECT_TRUE(testing::waitFor([this] { return observer.completions().size() == 1; }));
+        std::string bytes;
+        EXPECT_TRUE(readWholeFile(dir.path() / "宝贝包.csv", bytes));
+        return utf8(bytes);
+    }
+
+    // The picture entries of the line whose item id is `itemId`, each checked against the file
+    // it names: the bytes of the catalogue's picture at that place.
+    std::string checkedPictureText(const std::string& file, const sandbox::CatalogueItem& item,
+                                   const std::string& mainTag, const std::string& propertyTag) {
+        const auto records = testing::csvRecords(file);
+        EXPECT_TRUE(records.has_value());
+        const std::size_t idColumn = mainTag == ":0:" ? 44 : 36;
+        const std::size_t pictureColumn = mainTag == ":0:" ? 35 : 28;
+        for (const testing::CsvRecord& record :
+             records.value_or(std::vector<testing::CsvRecord>{})) {
+            if (record.size() <= idColumn || record[idColumn] != item.numIid) {
+                continue;
+            }
+            const std::vector<PictureEntry> entries = pictureEntries(record[pictureColumn]);
+            EXPECT_EQ(entries.size(), item.itemImgs.size() + item.propImgs.size());
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const bool main = i < item.itemImgs.size();
+                const sandbox::CataloguePicture& picture =
+                    main ? item.itemImgs[i] : item.propImgs[i - item.itemImgs.size()];
+                EXPECT_EQ(entries[i].name.find_first_not_of("0123456789abcdef"), std::string::npos);
+                EXPECT_EQ(entries[i].tail, main ? mainTag + std::to_string(i) + ":"
+                                                : propertyTag + picture.properties);
+                std::string bytes;
+                EXPECT_TRUE(
+                    readWholeFile(dir.path() / "宝贝包" / (entries[i].name + ".tbi"), bytes));
+                EXPECT_EQ(bytes, sandbox::Catalogue::pictureBytes(picture));
+            }
+            return record[pictureColumn];
+        }
+        ADD_FAILURE() << "no line for " << item.numIid;
+        return {};
+    }
+
+    // The description as its field holds it: the answer's text with its quotes doubled.
+    std::string descriptionField(const sandbox::CatalogueItem& item) {
+        return replaceAll(item.desc(sandbox().port()), "\"", "\"\"");
+    }
+
+    const sandbox::Catalogue catalogue;
+    const CredentialList credentials = sandboxCredentials();
+    testing::TempDir dir;
+    ItemList items;
+    testing::RecordingLog log;
+    OptionsSnapshot options;
+    testing::RecordingObserver observer;
+    DataPackage package{log, "detail.tmall.localhost"};
+    MarketplaceStagesFactory marketplace{url("gw", "/router/rest"), package};
+    std::optional<ExportJob> job;
+    SecondFinishesFirstFactory stages{marketplace, job};
+};
+
+// Price at 110 % to one decimal place, stock 99, and two replacement pairs.
+ExportOptions sellerOptions(int version) {
+    ExportOptions options;
+    options.adjustPrice = true;
+    options.pricePercent = "110";
+    options.priceDecimals = "1";
+    options.unifyStock = true;
+    options.stockValue = "99";
+    options.replacements = {{{gbk("保温杯"), gbk("水杯")}, {gbk("爆款"), gbk("热款")}, {}}};
+    options.packageVersion = version;
+    return options;
+}
+
+class MarketplaceLineTest : public MarketplaceExportTest,
+                            public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(BothVersions, MarketplaceLineTest, ::testing::Values(4, 5));
+
+TEST_P(MarketplaceLineTest, ItemsWithAndWithoutSkusMakeTheLinesOfTheLayoutInFinishingOrder) {
+    const sandbox::CatalogueItem& withSkus = catalogue.items()[13];
+    const sandbox::CatalogueItem& withoutSkus = catalogue.items()[9];
+    // What the expected lines below are written from.
+    ASSERT_EQ(withSkus.numIid, "520000686483");
+    ASSERT_EQ(withSkus.title, "热卖 保温杯2*3米 女");
+    ASSERT_EQ(withSkus.skus.size(), 3u);
+    ASSERT_EQ(withSkus.skus[0].price, "12.50");
+    ASSERT_EQ(withSkus.price, "128.00");
+    ASSERT_EQ(withSkus.freightPayer, "other");
+    ASSERT_EQ(withoutSkus.numIid, "520000444785");
+    ASSERT_EQ(withoutSkus.title, "韩版 真皮女包\"爆款\" 男款");
+    ASSERT_TRUE(withoutSkus.skus.empty());
+    ASSERT_EQ(withoutSkus.price, "19.9");
+    ASSERT_EQ(withoutSkus.freightPayer, "seller");
+    ASSERT_EQ(withoutSkus.hasWarranty, "True");
+
+    const int version = GetParam();
+    addItem(withSkus);
+    addItem(withoutSkus);
+    stages.holdFirstItem = true;
+    options.set(sellerOptions(version));
+    const std::string file = exported();
+    const bool v4 = version == 4;
+    const std::string mainTag = v4 ? ":0:" : ":1:";
+    const std::string propertyTag = v4 ? ":1:0:" : ":2:0:";
+    const std::string skuPictures = checkedPictureText(file, withSkus, mainTag, propertyTag);
+    const std::string plainPictures = checkedPictureText(file, withoutSkus, mainTag, propertyTag);
+
+    // 128.00 and 12.50 at 110 % are 140.8 and 13.75, which rounds to 13.8.
+    const std::string skus =
+        "13.8:99:520000686483-0:1627207:28320;20509:28316;"
+        "13.8:99:520000686483-1:1627207:28326;20509:28315;"
+        "13.8:99:520000686483-2:1627207:28341;20509:28315;;";
+    const std::string props =
+        "20000:3275069;1627207:28320;20509:28316;1627207:28326;20509:28315;1627207:28341;"
+        "20509:28315;";
+    const std::string skuLine =
+        v4 ? "\"热卖 水杯2 3米 "
+             "女\",50010850,\",1234567,\",0,\"广东\",\"广州\",\"1\",140.8,0,432,14,"
+             "other,10.00,20.00,8.00,,,0,0,1,0,1,\"2013-09-25 10:05:03\",,\"" +
+                 descriptionField(withSkus) + "\",,\"" + props +
+                 "\",,,0,0,\"2013-09-28 14:30:00\",200,,0,\"" + skuPictures + "\",\"\",\"" + skus +
+                 "\",\"\",\"\",\"\",\"1627207:28320:深灰色;;\",0,\"520000686483\",520000686483,"
+                 "\"http://detail.tmall.localhost/item.htm?id=520000686483&\"\r\n"
+           : "\"热卖 水杯2 3米 女\",50010850,\",1234567,\",1,\"广东\",\"广州\",1,140.8,0,432,14,"
+             "other,10.00,20.00,8.00,0,0,1,0,\"2013-09-25 10:05:03\",\"" +
+                 descriptionField(withSkus) + "\",\"" + props +
+                 "\",0,0,\"2013-09-28 14:30:00\",200,,0,\"" + skuPictures + "\",\"\",\"" + skus +
+                 "\",\"\",\"\",\"\",\"1627207:28320:深灰色;\",0,520000686483,0,2,,1,0,0,,\"\","
+                 "bulk:0.5,\r\n";
+    // 19.9 at 110 % is 21.89, which rounds to 21.9.
+    const std::string plainLine =
+        v4 ? "\"韩版 真皮女包\"\"热款\"\" "
+             "男款\",162104,\",1234567,\",0,\"北京\",\"北京\",\"1\",21.9,"
+             "0,394,7,2,8.00,0.00,10.00,,,0,0,1,0,1,\"2013-09-20 10:05:03\",,\"" +
+                 descriptionField(withoutSkus) +
+                 "\",,\"20000:3275069;\",,,0,0,\"2013-09-28 20:30:00\",instock,,0,\"" +
+                 plainPictures +
+                 "\",\"\",\";\",\"20000\",\"自定义品牌\",\"TV-90753\",\";;\",0,\"520000444785\","
+                 "520000444785,\"http://detail.tmall.localhost/item.htm?id=520000444785&\"\r\n"
+           : "\"韩版 真皮女包\"\"热款\"\" 男款\",162104,\",1234567,\",1,\"北京\",\"北京\",1,21.9,0,"
+             "394,7,1,8.00,0.00,10.00,0,0,1,0,\"2013-09-20 10:05:03\",\"" +
+                 descriptionField(withoutSkus) +
+                 "\",\"20000:3275069;\",0,0,\"2013-09-28 20:30:00\",instock,,0,\"" + plainPictures +
+                 "\",\"\",\";\",\"20000\",\"自定义品牌\",\"TV-90753\",\";\",0,520000444785,0,2,,1,"
+                 "0,0,,\"\",,1.25\r\n";
+
+    EXPECT_EQ(file, utf8(DataPackage::header(version)) + plainLine + skuLine);
+    EXPECT_EQ(observer.completions().back(), (JobTotals{2, 2, 0}));
+    EXPECT_EQ(log.messages().back(), " 文件写成功！\r\n");
+}
+
+TEST_F(MarketplaceExportTest, AJobWhoseItemsAllFailWritesTheHeaderAlone) {
+    items.append({"a", "", "", "1"});  // not in the catalogue: the gateway names no item
+    items.append({"b", "", "", ""});
+    items.append({"c", "", "", "x"});
+    const std::string file = exported();
+    EXPECT_EQ(file, utf8(DataPackage::header(5)));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 0, 3}}));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
+}
+
+TEST_F(MarketplaceExportTest, EveryTitleOfTheCatalogueKeepsTheColumnsWhole) {
+    // The first items carry every character the cleaning removes, a double quote and "亅".
+    for (int i = 0; i < 14; ++i) {
+        addItem(catalogue.items()[static_cast<std::size_t>(i)]);
+    }
+    const std::string file = exported();
+    const auto records = testing::csvRecords(gbk(file));
+    ASSERT_TRUE(records.has_value());
+    ASSERT_EQ(records->size(), 3u + 14u);
+    for (std::size_t i = 3; i < records->size(); ++i) {
+        EXPECT_EQ((*records)[i].size(), 47u) << i;
+    }
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{14, 14, 0}}));
+    // "亅" keeps its second byte although it is "|".
+    EXPECT_NE(file.find("修身连衣裙亅字挂钩"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavelund
