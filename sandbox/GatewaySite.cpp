@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "ShopCatalogue.h"
 #include "text/Encoding.h"
 #include "text/Md5Text.h"
 
@@ -113,6 +114,11 @@ Response GatewaySite::itemAnswer(const Request& request, const std::string& numI
         return itemError(40, "isv.missing-parameter:num_iid", "Missing Required Arguments:num_iid");
     }
     const CatalogueItem* item = catalogue_.find(numIid);
+    if (item == nullptr && listingOf(numIid)) {
+        // A shop's listing stands for a catalogue item, so a collected list exports like a
+        // list of catalogue items; the answer keeps that item's own num_iid.
+        item = &catalogue_.items()[std::stoull(numIid) % catalogue_.items().size()];
+    }
     if (item == nullptr) {
         // Clients send GBK; the answer is UTF-8.
         return itemError(560, "isv.item-not-exist", "num_iid:" + gbkToUtf8(numIid));

@@ -16,9 +16,11 @@
 #include "shell/ExportButtons.h"
 #include "shell/ItemListModel.h"
 #include "shell/ListActions.h"
+#include "shell/LogQueue.h"
 #include "shell/OperationLogView.h"
 #include "shell/QtText.h"
 #include "shell/TabControlPage.h"
+#include "text/Encoding.h"
 
 namespace tavelund {
 namespace {
@@ -44,14 +46,14 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
     buildLog();
 
     exportButtons_ = new ExportButtons(startButton_, pauseButton_, stopButton_, this);
-    job_ = std::make_unique<ExportJob>(ExportJobSetup{setup.items, *log_, options, *exportButtons_,
-                                                      setup.stages, setup.packageWriter,
-                                                      setup.credentials});
+    job_ = std::make_unique<ExportJob>(ExportJobSetup{setup.items, setup.log, options,
+                                                      *exportButtons_, setup.stages,
+                                                      setup.package, setup.credentials});
     connect(startButton_, &QPushButton::clicked, this, &CollectionPage::startExport);
     connect(pauseButton_, &QPushButton::clicked, this, [this] { job_->pauseOrContinue(); });
     connect(stopButton_, &QPushButton::clicked, this, [this] { job_->stop(); });
     collector_ = std::make_unique<ItemCollector>(ItemCollectorSetup{
-        setup.items, *log_, setup.services.marketplaceItemHost, setup.services.mallItemHost});
+        setup.items, setup.log, setup.services.marketplaceItemHost, setup.services.mallItemHost});
     connect(addButton_, &QPushButton::clicked, this, &CollectionPage::addToList);
     connect(addressBox_, &AddressBox::leftButtonPressed, this,
             &CollectionPage::applyPlaceholderOnPress);
@@ -59,7 +61,7 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
             &CollectionPage::applyPlaceholderOnFocusLoss);
     // The job writes the package to whatever the box shows when it ends.
     connect(savePathBox_, &QLineEdit::textChanged, this,
-            [this](const QString& path) { job_->setSavePath(toGbk(path)); });
+            [this](const QString& path) { job_->setSavePath(gbkPathText(path)); });
 }
 
 CollectionPage::~CollectionPage() {
@@ -135,7 +137,8 @@ void CollectionPage::buildAddressRows() {
         place(new QLabel(QStringLiteral("保存路径："), this), "画板1", {7, 37, 116, 30});
     pathCaption->setAlignment(Qt::AlignCenter);
     savePathBox_ = place(new QLineEdit(this), "编辑框3", {122, 37, 449, 30});
-    button(this, "添加到列表2", QStringLiteral("更改"), {578, 37, 76, 30});
+    connect(button(this, "添加到列表2", QStringLiteral("更改"), {578, 37, 76, 30}),
+            &QPushButton::clicked, this, &CollectionPage::changeSavePath);
 }
 
 void CollectionPage::buildListArea() {
@@ -180,11 +183,37 @@ void CollectionPage::buildLog() {
     auto* tabs = place(new QTabWidget(this), "选择夹1", {7, 326, 688, 136});
     auto* page = new TabControlPage;
     tabs->addTab(page, QStringLiteral("操作记录"));
-    log_ = place(new OperationLogView(page->canvas()), "编辑框2", {1, 23, 686, 111});
+    log_ = place(new OperationLogView(setup_.log, page->canvas()), "编辑框2", {1, 23, 686, 111});
+}
+
+const FileDialog& CollectionPage::packagePathDialog() {
+    static const FileDialog kDialog{QStringLiteral("通用对话框1"),
+                                    QStringLiteral("逗号分隔符文件(*.csv)|*.csv"),
+                                    QStringLiteral("csv")};
+    return kDialog;
 }
 
 void CollectionPage::setSavePath(const QString& path) {
     savePathBox_->setText(path);
+    setup_.package.deriveFolder(gbkPathText(path));
+}
+
+void CollectionPage::changeSavePath() {
+    QString path = setup_.desktop.chooseFileToSave(window(), packagePathDialog());
+    if (path.isEmpty()) {
+        return;
+    }
+    // The whole path counts: a "." in a folder name is enough to add nothing.
+    if (!path.contains(QLatin1Char('.'))) {
+        path += QStringLiteral(".csv");
+    }
+    setSavePath(path);
+    if (setup_.package.packageBaseName().empty()) {
+        static const UserMessage kCheckName{utf8ToGbk("请检查文件名是否正确！"), utf8ToGbk("提示")};
+        setup_.desktop.showMessage(window(), kCheckName);
+        // An empty path: a job refuses to start until a usable one is chosen.
+        savePathBox_->clear();
+    }
 }
 
 void CollectionPage::startExport() {

@@ -9,6 +9,7 @@
 #include "collect/ItemCollector.h"
 #include "core/OptionsSource.h"
 #include "export/ExportJob.h"
+#include "shell/Desktop.h"
 #include "shell/WindowSetup.h"
 
 class QLabel;
@@ -50,8 +51,15 @@ public:
     ExportButtons& exportButtons() const { return *exportButtons_; }
     ItemCollector& collector() const { return *collector_; }
 
-    // The package path "编辑框3", as the program sets it.
+    // The package path dialog "通用对话框1".
+    static const FileDialog& packagePathDialog();
+
+    // Puts a path into "编辑框3" as the program sets it (at start-up and by "更改"), and derives
+    // the package folder from it.
     void setSavePath(const QString& path);
+    // "更改": a path from the dialog; ".csv" added when the whole path holds no "."; a name
+    // without a "." leaves no package folder, so it is refused and the box emptied.
+    void changeSavePath();
 
 private:
     void buildAddressRows();

@@ -19,14 +19,6 @@
 #include "shell/WebAddress.h"
 
 namespace tavelund {
-namespace {
-
-std::filesystem::path localPath(const QString& path) {
-    return std::filesystem::path(path.toStdWString());
-}
-
-}  // namespace
-
 const FileDialog& ListActions::listFileDialog() {
     static const FileDialog kDialog{QStringLiteral("通用对话框2"),
                                     QStringLiteral("宝贝列表文件(*.txt)|*.txt"),
@@ -114,7 +106,7 @@ void ListActions::openInSpreadsheet() {
         return;
     }
     // The program's own file, opened by whatever the desktop associates with workbooks.
-    desktop_.openUrl(QUrl::fromLocalFile(QString::fromStdWString(path.wstring())));
+    desktop_.openUrl(QUrl::fromLocalFile(fromLocalPath(path)));
 }
 
 void ListActions::copyAddress() {

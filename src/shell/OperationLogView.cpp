@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
+#include "shell/LogQueue.h"
 #include "shell/QtText.h"
 #include "text/GbkText.h"
 
@@ -13,24 +14,16 @@ constexpr int kFlushMilliseconds = 100;
 
 }  // namespace
 
-OperationLogView::OperationLogView(QWidget* parent) : QPlainTextEdit(parent) {
+OperationLogView::OperationLogView(LogQueue& queue, QWidget* parent)
+    : QPlainTextEdit(parent), queue_(queue) {
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     connect(&timer_, &QTimer::timeout, this, &OperationLogView::flush);
     timer_.start(kFlushMilliseconds);
 }
 
-void OperationLogView::append(std::string line) {
-    std::lock_guard lock(mutex_);
-    pending_ += line;
-}
-
 void OperationLogView::flush() {
-    std::string lines;
-    {
-        std::lock_guard lock(mutex_);
-        lines.swap(pending_);
-    }
+    const std::string lines = queue_.takeAll();
     if (lines.empty()) {
         return;
     }

@@ -4,6 +4,7 @@
 #include "settings/SettingsFile.h"
 #include "shell/CollectionPage.h"
 #include "shell/Desktop.h"
+#include "shell/QtText.h"
 #include "shell/SettingsTab.h"
 #include "text/TimeText.h"
 
@@ -13,17 +14,19 @@ StartUp::StartUp(std::filesystem::path runDirectory, Desktop& desktop)
     : runDirectory_(std::move(runDirectory)),
       desktop_(desktop),
       settings_(settingsFilePath(runDirectory_)),
-      services_(loadServiceSettings(IniFile(settingsFilePath(runDirectory_)), runDirectory_)) {}
+      services_(loadServiceSettings(IniFile(settingsFilePath(runDirectory_)), runDirectory_)),
+      package_(log_, services_.mallItemHost),
+      stages_(services_.gatewayEndpoint, package_) {}
 
 StartUp::~StartUp() = default;
 
-bool StartUp::run(ItemStagesFactory& stages, PackageWriter& packageWriter) {
+bool StartUp::run() {
     if (const std::optional<UserMessage> failure = credentials_.load(services_.configBaseUrl)) {
         desktop_.showMessage(nullptr, *failure);
         return false;
     }
-    window_ = std::make_unique<MainWindow>(WindowSetup{items_, settings_, services_, stages,
-                                                       packageWriter, credentials_, desktop_,
+    window_ = std::make_unique<MainWindow>(WindowSetup{items_, log_, settings_, services_, stages_,
+                                                       package_, credentials_, desktop_,
                                                        runDirectory_});
     window_->collectionPage().setSavePath(defaultPackagePath(runDirectory_));
     window_->applyStartUpSizes();
@@ -36,7 +39,7 @@ bool StartUp::run(ItemStagesFactory& stages, PackageWriter& packageWriter) {
 QString StartUp::defaultPackagePath(const std::filesystem::path& runDirectory) {
     const std::filesystem::path path =
         runDirectory / ("csv" + secondsText(currentLocalTime()) + ".csv");
-    return QString::fromStdWString(path.wstring());
+    return fromLocalPath(path);
 }
 
 }  // namespace tavelund

@@ -10,8 +10,11 @@
 
 #include "api/CredentialList.h"
 #include "core/ItemList.h"
+#include "export/DataPackage.h"
+#include "export/MarketplaceStages.h"
 #include "settings/ServiceSettings.h"
 #include "settings/SettingsStore.h"
+#include "shell/LogQueue.h"
 #include "shell/MainWindow.h"
 
 namespace tavelund {
@@ -20,16 +23,16 @@ class Desktop;
 
 class StartUp {
 public:
-    // Reads the service addresses from the settings file beside the program.
+    // Reads the service addresses from the settings file beside the program; they name the
+    // gateway of the export's stages and the mall host of its package.
     StartUp(std::filesystem::path runDirectory, Desktop& desktop);
     ~StartUp();
 
     const ServiceSettings& services() const { return services_; }
 
-    // Runs the creation sequence with the export's stages and package writer. False when the
-    // credential list could not be loaded: its message has been shown and the program ends
-    // (exit code 0).
-    bool run(ItemStagesFactory& stages, PackageWriter& packageWriter);
+    // Runs the creation sequence. False when the credential list could not be loaded: its
+    // message has been shown and the program ends (exit code 0).
+    bool run();
 
     // The main window once run() has made it.
     MainWindow* window() const { return window_.get(); }
@@ -41,9 +44,12 @@ private:
     std::filesystem::path runDirectory_;
     Desktop& desktop_;
     ItemList items_;
+    LogQueue log_;
     SettingsStore settings_;
     ServiceSettings services_;
     CredentialList credentials_;
+    DataPackage package_;
+    MarketplaceStagesFactory stages_;
     std::unique_ptr<MainWindow> window_;
 };
 

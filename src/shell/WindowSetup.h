@@ -5,8 +5,8 @@
 
 #include "api/CredentialList.h"
 #include "core/ItemList.h"
+#include "export/DataPackage.h"
 #include "export/ItemStages.h"
-#include "export/PackageWriter.h"
 #include "settings/ServiceSettings.h"
 #include "settings/SettingsStore.h"
 
@@ -14,13 +14,17 @@ namespace tavelund {
 
 class Desktop;
 
+class LogQueue;
+
 struct WindowSetup {
     ItemList& items;
+    LogQueue& log;
     SettingsStore& settings;
     ServiceSettings services;
-    // The export's stages and package; tests put stand-ins here.
+    // The export's stages (tests put stand-ins here) and its package, whose folder the window
+    // derives from the save path it sets.
     ItemStagesFactory& stages;
-    PackageWriter& packageWriter;
+    DataPackage& package;
     const CredentialList& credentials;
     Desktop& desktop;
     // The folder of the program: temp.xls goes there.

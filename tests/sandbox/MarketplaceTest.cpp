@@ -234,6 +234,16 @@ TEST_F(MarketplaceTest, TheGatewayRefusesWhatItCannotVerify) {
     EXPECT_EQ(loaded(answer(plusForSpace)).text("item_get_response/item/num_iid"), id);
 }
 
+TEST_F(MarketplaceTest, AShopsListingIsAnsweredAsACatalogueItem) {
+    // 11000203: the shop "normal", page 2, third item.
+    const CatalogueItem& item = catalogue.items()[11000203 % Catalogue::kItemCount];
+    const XmlDocument document = loaded(itemAnswer("11000203"));
+    EXPECT_EQ(gbkToUtf8(document.text("item_get_response/item/title")), item.title);
+    EXPECT_EQ(document.text("item_get_response/item/num_iid"), item.numIid);
+    // An id that no shop lists stays unknown.
+    EXPECT_EQ(loaded(itemAnswer("11000299")).text("error_response/code"), "560");
+}
+
 TEST_F(MarketplaceTest, ItemErrorsCarryNoMsg) {
     // A client leaves an empty num_iid out, as every empty pair.
     const auto& [key, secret] = sandbox::sandboxCredentials()[0];

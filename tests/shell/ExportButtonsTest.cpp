@@ -11,6 +11,8 @@
 #include "WindowFixture.h"
 #include "shell/CollectionPage.h"
 #include "shell/OperationLogView.h"
+#include "text/Encoding.h"
+#include "text/FileWriting.h"
 
 namespace tavelund {
 namespace {
@@ -50,8 +52,14 @@ protected:
         for (const char* id : {"1", "untitled2", "3"}) {
             items.append({gbk("宝贝") + id, "", "", id});
         }
-        find<QLineEdit>("编辑框3")->setText(
-            QString::fromStdString((dir.path() / "a.csv").string()));
+        window->collectionPage().setSavePath(QString::fromStdString(packageFile().string()));
+    }
+
+    std::filesystem::path packageFile() const { return dir.path() / "a.csv"; }
+    std::string packageText() const {
+        std::string bytes;
+        readWholeFile(packageFile(), bytes);
+        return bytes;
     }
 
     Buttons buttons() const {
@@ -85,7 +93,8 @@ TEST_F(ExportButtonsTest, FollowTheJobThroughPauseStopAndCompletion) {
     EXPECT_TRUE(buttonsAre(kRunning)) << buttons();
     click("停止按钮");
     EXPECT_TRUE(buttonsAre(kIdle)) << buttons();
-    EXPECT_THAT(writer.writes(), ::testing::IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(packageFile()));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "a"));
     EXPECT_EQ(completion(), nullptr);
 
     click("开始");
@@ -93,8 +102,10 @@ TEST_F(ExportButtonsTest, FollowTheJobThroughPauseStopAndCompletion) {
     gate.open();
     ASSERT_TRUE(waitForGui([this] { return completion() && completion()->isVisible(); }));
     EXPECT_TRUE(buttonsAre(kIdle)) << buttons();
-    ASSERT_EQ(writer.writes().size(), 1u);
-    EXPECT_EQ(writer.writes()[0].savePath, (dir.path() / "a.csv").string());
+    // Header and the two lines with a title, in the order the items finished.
+    EXPECT_THAT(packageText(),
+                ::testing::AnyOf(DataPackage::header(5) + "\"1\"\r\n\"3\"\r\n",
+                                 DataPackage::header(5) + "\"3\"\r\n\"1\"\r\n"));
 
     CompletionWindow* done = completion();
     EXPECT_EQ(done->windowTitle(), QStringLiteral("复制完成！"));
@@ -115,12 +126,63 @@ TEST_F(ExportButtonsTest, FollowTheJobThroughPauseStopAndCompletion) {
 }
 
 TEST_F(ExportButtonsTest, AnEmptySavePathStartsNothing) {
+    std::filesystem::remove(dir.path() / "a");
     find<QLineEdit>("编辑框3")->clear();
     click("开始");
     EXPECT_THAT(desktop.messages, ::testing::ElementsAre(FakeDesktop::Message{
                                       "请检查保存的文件名是否正确！", "提示"}));
     EXPECT_EQ(buttons(), kIdle);
-    EXPECT_EQ(writer.foldersCreated(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "a"));
+}
+
+class PackagePathTest : public WindowFixture {
+protected:
+    QString pathBox() const { return find<QLineEdit>("编辑框3")->text(); }
+    QString under(const char* name) const {
+        return QString::fromStdString((dir.path() / name).string());
+    }
+};
+
+TEST_F(PackagePathTest, ChangeTakesTheChosenPathAndDerivesTheFolder) {
+    window->collectionPage().setSavePath(under("first.csv"));
+    click("添加到列表2");  // cancelled: nothing changes
+    EXPECT_EQ(pathBox(), under("first.csv"));
+    EXPECT_THAT(desktop.dialogs, ::testing::ElementsAre(QStringLiteral("save 通用对话框1")));
+    EXPECT_EQ(desktop.dialogSettings[0].filter, QStringLiteral("逗号分隔符文件(*.csv)|*.csv"));
+    EXPECT_EQ(desktop.dialogSettings[0].defaultSuffix, QStringLiteral("csv"));
+
+    struct Case {
+        const char* chosen;
+        const char* shown;
+        const char* baseName;
+    };
+    const Case cases[] = {
+        {"宝贝包", "宝贝包.csv", "宝贝包"},
+        {"pkg.v2.csv", "pkg.v2.csv", "pkg"},
+        {"pkg.txt", "pkg.txt", "pkg"},
+    };
+    for (const Case& c : cases) {
+        desktop.fileAnswers = {under(c.chosen)};
+        click("添加到列表2");
+        EXPECT_EQ(pathBox(), under(c.shown)) << c.chosen;
+        EXPECT_EQ(package.packageBaseName(), gbk(c.baseName)) << c.chosen;
+        EXPECT_EQ(package.saveDirectory(), pathText(dir.path()) + "/") << c.chosen;
+    }
+    EXPECT_THAT(desktop.messages, ::testing::IsEmpty());
+}
+
+TEST_F(PackagePathTest, ANameWithoutADotIsRefusedAndTheBoxEmptied) {
+    // The "." of the folder counts for the whole path: nothing is added, and the name has none.
+    desktop.fileAnswers = {under("v1.0/pkg")};
+    click("添加到列表2");
+    EXPECT_EQ(pathBox(), QString());
+    EXPECT_THAT(desktop.messages,
+                ::testing::ElementsAre(FakeDesktop::Message{"请检查文件名是否正确！", "提示"}));
+
+    items.append({"t", "", "", "1"});
+    click("开始");
+    EXPECT_EQ(desktop.messages.back(),
+              (FakeDesktop::Message{"请检查保存的文件名是否正确！", "提示"}));
 }
 
 TEST(CompletionWindowTest, SitsAtTheBottomRightOfTheScreen) {

@@ -1,5 +1,7 @@
 #include "shell/OperationLogView.h"
 
+#include "shell/LogQueue.h"
+
 #include <QSignalSpy>
 #include <QTextDocument>
 
@@ -15,11 +17,12 @@ namespace {
 using testing::gbk;
 
 TEST(OperationLogViewTest, ShowsLinesFromAnyThreadWholeInCallOrderAndInOneStep) {
-    OperationLogView view;
+    LogQueue log;
+    OperationLogView view(log);
     QSignalSpy changes(view.document(), &QTextDocument::contentsChange);
-    auto writer = [&view](const char* worker) {
+    auto writer = [&log](const char* worker) {
         for (int i = 0; i < 300; ++i) {
-            view.append(gbk(worker) + std::to_string(i) + "\r\n");
+            log.append(gbk(worker) + std::to_string(i) + "\r\n");
         }
     };
     std::thread first(writer, "线程一：");
@@ -40,7 +43,7 @@ TEST(OperationLogViewTest, ShowsLinesFromAnyThreadWholeInCallOrderAndInOneStep) 
         ASSERT_EQ(lines[i], expected) << i;
     }
 
-    view.append(gbk("再一行\r\n"));
+    log.append(gbk("再一行\r\n"));
     view.flush();
     EXPECT_TRUE(view.toPlainText().endsWith(QStringLiteral("299\n再一行\n")));
 }

@@ -98,7 +98,6 @@ protected:
                           "http://item.taobao.com/item.htm?id=" + std::to_string(id),
                           std::to_string(3000 + id)});
         }
-        OperationLog& log = window->collectionPage().log();
         log.write(gbk("  共搜索到：6 个商品\r\n"));
         log.write(gbk("线程：1  开始下载 第：1/6 个宝贝:2024新款 纯棉短袖T恤 宝贝1\r\n"));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

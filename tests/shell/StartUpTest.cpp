@@ -8,7 +8,6 @@
 
 #include "FakeDesktop.h"
 #include "WindowFixture.h"
-#include "export/StandIns.h"
 #include "net/FetchBytes.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"
@@ -36,13 +35,11 @@ protected:
 
     testing::TempDir dir;
     FakeDesktop desktop;
-    testing::StandInStagesFactory stages;
-    testing::RecordingWriter writer;
 };
 
 TEST_F(StartUpTest, ShowsTheWindowWithTheDefaultPathTheSettingsAndTheSitesPages) {
     StartUp startUp(dir.path(), desktop);
-    ASSERT_TRUE(startUp.run(stages, writer));
+    ASSERT_TRUE(startUp.run());
     MainWindow* window = startUp.window();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
@@ -74,7 +71,7 @@ TEST_F(StartUpTest, ShowsTheWindowWithTheDefaultPathTheSettingsAndTheSitesPages)
 TEST_F(StartUpTest, EndsWithTheMessageWhenNoCredentialCanBeLoaded) {
     ASSERT_EQ(fetchBytes(url("control", "/config?answer=empty")), "ok");
     StartUp startUp(dir.path(), desktop);
-    EXPECT_FALSE(startUp.run(stages, writer));
+    EXPECT_FALSE(startUp.run());
     EXPECT_EQ(startUp.window(), nullptr);
     EXPECT_THAT(desktop.messages, ::testing::ElementsAre(FakeDesktop::Message{
                                       "预定信息 加载失败，请重新启动--", "提示"}));

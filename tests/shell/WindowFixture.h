@@ -16,6 +16,7 @@
 #include "export/StandIns.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
+#include "shell/LogQueue.h"
 #include "shell/MainWindow.h"
 #include "shell/NavigationBar.h"
 #include "shell/Pictures.h"
@@ -39,8 +40,8 @@ protected:
     // A new window over the same list, settings file and stand-ins.
     void openWindow() {
         window.reset();
-        window = std::make_unique<MainWindow>(WindowSetup{items, settings, services, stages, writer,
-                                                          credentials, desktop, dir.path()});
+        window = std::make_unique<MainWindow>(WindowSetup{
+            items, log, settings, services, stages, package, credentials, desktop, dir.path()});
         window->applyStartUpSizes();
         window->settingsTab().load();
         window->show();
@@ -65,11 +66,12 @@ protected:
 
     TempDir dir;
     ItemList items;
+    LogQueue log;
     SettingsStore settings;
     ServiceSettings services;
     CredentialList credentials{{{"key1", "secret1"}, {"key2", "secret2"}}};
     StandInStagesFactory stages;
-    RecordingWriter writer;
+    DataPackage package{log, "detail.tmall.localhost"};
     FakeDesktop desktop;
     std::unique_ptr<MainWindow> window;
 };
