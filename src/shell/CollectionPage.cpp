@@ -46,9 +46,9 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
     buildLog();
 
     exportButtons_ = new ExportButtons(startButton_, pauseButton_, stopButton_, this);
-    job_ = std::make_unique<ExportJob>(ExportJobSetup{setup.items, setup.log, options,
-                                                      *exportButtons_, setup.stages,
-                                                      setup.package, setup.credentials});
+    job_ =
+        std::make_unique<ExportJob>(ExportJobSetup{setup.items, setup.log, options, *exportButtons_,
+                                                   setup.stages, setup.package, setup.credentials});
     connect(startButton_, &QPushButton::clicked, this, &CollectionPage::startExport);
     connect(pauseButton_, &QPushButton::clicked, this, [this] { job_->pauseOrContinue(); });
     connect(stopButton_, &QPushButton::clicked, this, [this] { job_->stop(); });

@@ -16,9 +16,8 @@ std::string toGbk(const QString& text) {
 // which cannot hold Chinese file names in the "C" locale.
 std::filesystem::path localPath(const QString& path) {
     const QByteArray utf8 = path.toUtf8();
-    return std::filesystem::path(
-        std::u8string(reinterpret_cast<const char8_t*>(utf8.constData()),
-                      static_cast<std::size_t>(utf8.size())));
+    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.constData()),
+                                               static_cast<std::size_t>(utf8.size())));
 }
 
 std::string gbkPathText(const QString& path) {

@@ -25,9 +25,9 @@ bool StartUp::run() {
         desktop_.showMessage(nullptr, *failure);
         return false;
     }
-    window_ = std::make_unique<MainWindow>(WindowSetup{items_, log_, settings_, services_, stages_,
-                                                       package_, credentials_, desktop_,
-                                                       runDirectory_});
+    window_ =
+        std::make_unique<MainWindow>(WindowSetup{items_, log_, settings_, services_, stages_,
+                                                 package_, credentials_, desktop_, runDirectory_});
     window_->collectionPage().setSavePath(defaultPackagePath(runDirectory_));
     window_->applyStartUpSizes();
     window_->settingsTab().load();

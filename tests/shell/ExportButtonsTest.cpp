@@ -103,9 +103,8 @@ TEST_F(ExportButtonsTest, FollowTheJobThroughPauseStopAndCompletion) {
     ASSERT_TRUE(waitForGui([this] { return completion() && completion()->isVisible(); }));
     EXPECT_TRUE(buttonsAre(kIdle)) << buttons();
     // Header and the two lines with a title, in the order the items finished.
-    EXPECT_THAT(packageText(),
-                ::testing::AnyOf(DataPackage::header(5) + "\"1\"\r\n\"3\"\r\n",
-                                 DataPackage::header(5) + "\"3\"\r\n\"1\"\r\n"));
+    EXPECT_THAT(packageText(), ::testing::AnyOf(DataPackage::header(5) + "\"1\"\r\n\"3\"\r\n",
+                                                DataPackage::header(5) + "\"3\"\r\n\"1\"\r\n"));
 
     CompletionWindow* done = completion();
     EXPECT_EQ(done->windowTitle(), QStringLiteral("复制完成！"));

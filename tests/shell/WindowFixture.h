@@ -31,6 +31,14 @@ bool waitForGui(Predicate predicate) {
     return QTest::qWaitFor(predicate, 20000);
 }
 
+// A click on a navigation button, from 1, as the mouse gives it.
+inline void clickNavigation(MainWindow& window, int number) {
+    NavigationBar& bar = window.navigationBar();
+    const QPoint at(5 + 70 * (number - 1) + 32, 30);
+    QTest::mouseMove(&bar, at);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, at);
+}
+
 class WindowFixture : public ::testing::Test {
 protected:
     WindowFixture() : settings(settingsFilePath(dir.path())) { pictures::load(); }
@@ -54,8 +62,7 @@ protected:
         return control;
     }
 
-    // A click on a navigation button, from 1, as the mouse gives it.
-    void clickNavigation(int number) { clickBarAt(5 + 70 * (number - 1) + 32); }
+    void clickNavigation(int number) { testing::clickNavigation(*window, number); }
     void clickBarAt(int x) {
         NavigationBar& bar = window->navigationBar();
         QTest::mouseMove(&bar, QPoint(x, 30));
