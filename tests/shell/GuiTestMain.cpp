@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+// LeakSanitizer's defaults for the desktop tests (the environment may still override them); see
+// lsan-suppressions.txt for why thread-local storage stays unscanned.
+extern "C" const char* __lsan_default_options() {
+    return "use_tls=0:suppressions=" TAVELUND_LSAN_SUPPRESSIONS;
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
