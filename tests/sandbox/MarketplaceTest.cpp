@@ -11,6 +11,7 @@
 
 #include "api/XmlDocument.h"
 #include "sandbox/Pictures.h"
+#include "sandbox/ShopCatalogue.h"
 #include "support/Gbk.h"
 #include "text/Md5Text.h"
 #include "text/PercentEncoding.h"
@@ -150,6 +151,17 @@ TEST_F(MarketplaceTest, TheGatewayAnswersACorrectlySignedItemCall) {
     EXPECT_EQ(document.text("item_get_response/item/location/state"), gbk(item.state));
     EXPECT_EQ(document.text("item_get_response/item/desc"), gbk(item.desc(kPort)));
     EXPECT_EQ(document.text("@1/msg"), "");
+}
+
+TEST_F(MarketplaceTest, TheGatewayAnswersForEveryItemAShopLists) {
+    // "normal" lists 11000203: shop 11, the whole shop, page 2, the third item.
+    const std::optional<sandbox::ShopListing> listing = sandbox::listingOf("11000203");
+    ASSERT_TRUE(listing);
+    const XmlDocument document = loaded(itemAnswer("11000203"));
+    EXPECT_EQ(document.text("item_get_response/item/num_iid"), "11000203");
+    EXPECT_EQ(document.text("item_get_response/item/title"), listing->title);
+    EXPECT_EQ(document.text("item_get_response/item/price"), listing->price);
+    EXPECT_GT(document.childCount("item_get_response/item/item_imgs"), 0);
 }
 
 TEST_F(MarketplaceTest, AnswersCarryEveryFieldOfTheItem) {
