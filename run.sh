@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The demo, headless: builds the command-line program and the sandbox marketplace, starts the
-# sandbox on a free port, exports a list of its items into a Taobao Assistant package with
-# tavelund-cli, prints where the package is and how many items made it, and stops the sandbox.
+# sandbox on a free port, collects one of its shops into an item list and exports that list into
+# a Taobao Assistant package with tavelund-cli, prints both results, and stops the sandbox.
 # "./run.sh gui" opens the desktop program against the sandbox instead (scripts/gui-demo.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -25,7 +25,13 @@ echo "sandbox marketplace on port $sandbox_port"
 # Prices up 10 % to two decimal places, every SKU's stock 50, package for Taobao Assistant 5.x.
 write_settings "$demo/options/options.ini" 5 \
     "$(printf '[PR_INFO]\np_type=真\nprice=110\nprice_num=2\nn_type=真\nnum=50')"
-write_list "$demo/list.txt" 40
+
+shop="http://normal.localhost:$sandbox_port/"
+echo "collecting the whole shop $shop"
+build/release/src/cli/tavelund-cli collect --mode shop --url "$shop" --out "$demo/list.txt" \
+    --options "$demo/options/options.ini" >"$demo/collect.log"
+tail -n 1 "$demo/collect.log"
+echo "item list:     $demo/list.txt ($(wc -l <"$demo/list.txt") rows)"
 
 package="$demo/package/宝贝包.csv"
 status=0

@@ -6,6 +6,7 @@
 
 #include "ShopCatalogue.h"
 #include "text/Encoding.h"
+#include "text/GbkText.h"
 #include "text/Md5Text.h"
 
 namespace tavelund::sandbox {
@@ -113,13 +114,8 @@ Response GatewaySite::itemAnswer(const Request& request, const std::string& numI
     if (numIid.empty()) {
         return itemError(40, "isv.missing-parameter:num_iid", "Missing Required Arguments:num_iid");
     }
-    const CatalogueItem* item = catalogue_.find(numIid);
-    if (item == nullptr && listingOf(numIid)) {
-        // A shop's listing stands for a catalogue item, so a collected list exports like a
-        // list of catalogue items; the answer keeps that item's own num_iid.
-        item = &catalogue_.items()[std::stoull(numIid) % catalogue_.items().size()];
-    }
-    if (item == nullptr) {
+    const std::optional<CatalogueItem> item = itemOf(numIid);
+    if (!item) {
         // Clients send GBK; the answer is UTF-8.
         return itemError(560, "isv.item-not-exist", "num_iid:" + gbkToUtf8(numIid));
     }
@@ -131,6 +127,25 @@ Response GatewaySite::itemAnswer(const Request& request, const std::string& numI
         response.body = broken(std::move(response.body));
     }
     return response;
+}
+
+std::optional<CatalogueItem> GatewaySite::itemOf(const std::string& numIid) const {
+    if (const CatalogueItem* item = catalogue_.find(numIid)) {
+        return *item;
+    }
+    // An item a shop lists: one of the catalogue's records under the shop's id, title and
+    // price, so that a collected shop exports.
+    const std::optional<ShopListing> listing = listingOf(numIid);
+    if (!listing) {
+        return std::nullopt;
+    }
+    const auto& items = catalogue_.items();
+    CatalogueItem item = items[std::stoull(numIid) % items.size()];
+    item.numIid = numIid;
+    item.title = gbkToUtf8(listing->title);
+    item.titleInCdata = false;
+    item.price = gbkToUtf8(trimSpaces(listing->price));
+    return item;
 }
 
 std::string GatewaySite::broken(std::string answer) {

@@ -18,6 +18,8 @@
 // With malformedEvery N, the N-th, 2N-th... item answers are broken: the odd ones of them cut
 // at half their length, the even ones with a misspelt closing root tag.
 
+#include <optional>
+
 #include "Catalogue.h"
 #include "MarketState.h"
 #include "Site.h"
@@ -34,6 +36,8 @@ public:
 
 private:
     Response itemAnswer(const Request& request, const std::string& numIid);
+    // The record the gateway holds for an id: a catalogue item, or an item a shop lists.
+    std::optional<CatalogueItem> itemOf(const std::string& numIid) const;
     std::string broken(std::string answer);
 
     const Catalogue& catalogue_;

@@ -3,7 +3,7 @@
 // shop sites render in their page templates and that tests compute expected rows from.
 //
 // A shop's item ids are its number, then two digits of category, two of page and two of place:
-// 11020003 is shop 11 ("normal"), the whole shop (category 0), page 2, third on the page.
+// 11000203 is shop 11 ("normal"), the whole shop (category 0), page 2, third on the page.
 // Category 0 is the whole shop with its own number of pages, four items a page; category N (1 to
 // 60) has N pages of three items.
 

@@ -28,6 +28,7 @@ if [ -f "$settings" ]; then
     # The seller's settings stay; only the sandbox's port changes.
     sed -i -E "s|^(gateway=http://gw\.localhost:)[0-9]+|\1$sandbox_port|;
                s|^(config=http://config\.localhost:)[0-9]+|\1$sandbox_port|;
+               s|^(item_host=item\.localhost:)[0-9]+|\1$sandbox_port|;
                s|^(site=http://static\.localhost:)[0-9]+|\1$sandbox_port|" "$settings"
 else
     write_settings "$settings" 5

@@ -45,6 +45,7 @@ write_settings() {
     {
         printf '[SERVICE]\ngateway=http://gw.localhost:%s/router/rest\n' "$sandbox_port"
         printf 'config=http://config.localhost:%s/zandle_api/\n' "$sandbox_port"
+        printf 'item_host=item.localhost:%s\n' "$sandbox_port"
         printf 'site=http://static.localhost:%s\n' "$sandbox_port"
         printf 'mall_host=detail.tmall.localhost\n[SAVE]\ntype=%s\n' "$version"
         if [ -n "$extra" ]; then

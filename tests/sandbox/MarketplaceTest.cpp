@@ -11,6 +11,7 @@
 
 #include "api/XmlDocument.h"
 #include "sandbox/Pictures.h"
+#include "sandbox/ShopCatalogue.h"
 #include "support/Gbk.h"
 #include "text/Md5Text.h"
 #include "text/PercentEncoding.h"
@@ -152,6 +153,17 @@ TEST_F(MarketplaceTest, TheGatewayAnswersACorrectlySignedItemCall) {
     EXPECT_EQ(document.text("@1/msg"), "");
 }
 
+TEST_F(MarketplaceTest, TheGatewayAnswersForEveryItemAShopLists) {
+    // "normal" lists 11000203: shop 11, the whole shop, page 2, the third item.
+    const std::optional<sandbox::ShopListing> listing = sandbox::listingOf("11000203");
+    ASSERT_TRUE(listing);
+    const XmlDocument document = loaded(itemAnswer("11000203"));
+    EXPECT_EQ(document.text("item_get_response/item/num_iid"), "11000203");
+    EXPECT_EQ(document.text("item_get_response/item/title"), listing->title);
+    EXPECT_EQ(document.text("item_get_response/item/price"), listing->price);
+    EXPECT_GT(document.childCount("item_get_response/item/item_imgs"), 0);
+}
+
 TEST_F(MarketplaceTest, AnswersCarryEveryFieldOfTheItem) {
     // One item with SKUs and pictures of every list, read back as the export reads it.
     const auto found = std::find_if(catalogue.items().begin(), catalogue.items().end(),
@@ -232,16 +244,6 @@ TEST_F(MarketplaceTest, TheGatewayRefusesWhatItCannotVerify) {
     }
     // A "+" the client meant as a space verifies.
     EXPECT_EQ(loaded(answer(plusForSpace)).text("item_get_response/item/num_iid"), id);
-}
-
-TEST_F(MarketplaceTest, AShopsListingIsAnsweredAsACatalogueItem) {
-    // 11000203: the shop "normal", page 2, third item.
-    const CatalogueItem& item = catalogue.items()[11000203 % Catalogue::kItemCount];
-    const XmlDocument document = loaded(itemAnswer("11000203"));
-    EXPECT_EQ(gbkToUtf8(document.text("item_get_response/item/title")), item.title);
-    EXPECT_EQ(document.text("item_get_response/item/num_iid"), item.numIid);
-    // An id that no shop lists stays unknown.
-    EXPECT_EQ(loaded(itemAnswer("11000299")).text("error_response/code"), "560");
 }
 
 TEST_F(MarketplaceTest, ItemErrorsCarryNoMsg) {
