@@ -12,6 +12,7 @@
 
 #include "shell/AddressBox.h"
 #include "shell/BackgroundWork.h"
+#include "shell/Controls.h"
 #include "shell/Desktop.h"
 #include "shell/ExportButtons.h"
 #include "shell/ItemListModel.h"
@@ -24,13 +25,6 @@
 
 namespace tavelund {
 namespace {
-
-template <typename Control>
-Control* place(Control* control, const char* name, QRect where) {
-    control->setObjectName(QString::fromUtf8(name));
-    control->setGeometry(where);
-    return control;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect where) {
     return place(new QPushButton(caption, parent), name, where);
@@ -171,9 +165,7 @@ void CollectionPage::buildListArea() {
     connect(button(area, "按钮8", QStringLiteral("导出列表"), {590, 102, 72, 24}),
             &QPushButton::clicked, listActions_, &ListActions::exportList);
 
-    auto* divider = place(new QFrame(area), "画板4", {562, 129, 128, 2});
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
+    divider(area, "画板4", {562, 129, 128, 2});
     startButton_ = button(area, "开始", QStringLiteral("生成数据包"), {579, 139, 91, 30});
     pauseButton_ = button(area, "暂停按钮", QStringLiteral("暂停"), {579, 175, 91, 30});
     stopButton_ = button(area, "停止按钮", QStringLiteral("停止"), {579, 211, 91, 30});

@@ -10,6 +10,7 @@
 #include "collect/CollectionMode.h"
 
 #include "shell/CollectionPage.h"
+#include "shell/Controls.h"
 #include "shell/Desktop.h"
 #include "shell/NavigationBar.h"
 #include "shell/Pictures.h"
@@ -59,11 +60,7 @@ void MainWindow::buildTopArea() {
         }
     }
 
-    auto* divider = new QFrame(this);
-    divider->setObjectName(QStringLiteral("画板3"));
-    divider->setGeometry(0, 64, 755, 2);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
+    divider(this, "画板3", {0, 64, 755, 2});
 
     banner_ = new QLabel(this);
     banner_->setObjectName(QStringLiteral("画板8"));

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "shell/Controls.h"
 #include "shell/Desktop.h"
 #include "shell/QtText.h"
 #include "shell/TabControlPage.h"
@@ -16,21 +17,8 @@
 namespace tavelund {
 namespace {
 
-template <typename Control>
-Control* place(Control* control, const char* name, QRect where) {
-    control->setObjectName(QString::fromUtf8(name));
-    control->setGeometry(where);
-    return control;
-}
-
 QLabel* label(QWidget* canvas, const char* name, const QString& text, QRect where) {
     return place(new QLabel(text, canvas), name, where);
-}
-
-void divider(QWidget* canvas, const char* name, QRect where) {
-    auto* line = place(new QFrame(canvas), name, where);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
 }
 
 QLineEdit* edit(QWidget* canvas, const char* name, const QString& text, QRect where) {

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "shell/Controls.h"
 #include "shell/Desktop.h"
 #include "shell/WebAddress.h"
 #include "shell/WebPageView.h"
@@ -71,11 +72,7 @@ StartPage::StartPage(Desktop& desktop, QWidget* parent) : QWidget(parent), deskt
     help->setGeometry(524, 340, 96, 32);
     connect(help, &QPushButton::clicked, this, &StartPage::openHelp);
 
-    auto* divider = new QFrame(this);
-    divider->setObjectName(QStringLiteral("外形框1"));
-    divider->setGeometry(15, 384, 672, 2);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
+    divider(this, "外形框1", {15, 384, 672, 2});
 }
 
 void StartPage::load(BackgroundWork& work, const std::string& site) {
