@@ -21,6 +21,7 @@
 #include "shell/ChineseFont.h"
 #include "shell/CollectionPage.h"
 #include "shell/OperationLogView.h"
+#include "shell/StartUp.h"
 
 namespace tavelund {
 namespace {
@@ -98,6 +99,7 @@ protected:
                           "http://item.taobao.com/item.htm?id=" + std::to_string(id),
                           std::to_string(3000 + id)});
         }
+        window->collectionPage().setSavePath(StartUp::defaultPackagePath(dir.path()));
         log.write(gbk("  共搜索到：6 个商品\r\n"));
         log.write(gbk("线程：1  开始下载 第：1/6 个宝贝:2024新款 纯棉短袖T恤 宝贝1\r\n"));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
