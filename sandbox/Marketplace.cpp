@@ -21,7 +21,7 @@ Marketplace::Marketplace(const SandboxOptions& options)
     sites_.push_back(std::make_unique<StaticSite>());
     sites_.push_back(std::make_unique<GatewaySite>(catalogue_, state_));
     sites_.push_back(std::make_unique<ConfigSite>(state_));
-    sites_.push_back(std::make_unique<PictureSite>(catalogue_));
+    sites_.push_back(std::make_unique<PictureSite>(catalogue_, state_));
     sites_.push_back(std::make_unique<ControlSite>(catalogue_, state_));
     sites_.push_back(std::make_unique<NormalShopSite>(shopDefinition("normal")));
     sites_.push_back(std::make_unique<NormalShopSite>(shopDefinition("tiny")));

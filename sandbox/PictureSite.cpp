@@ -14,10 +14,16 @@ Response PictureSite::handle(const Request& request) {
     if (const std::size_t mark = request.target.find('?'); mark != std::string::npos) {
         target += request.target.substr(mark);
     }
-    const CataloguePicture* picture =
-        catalogue_.findPicture(request.host(), gbkToUtf8(percentDecode(target)));
-    if (picture == nullptr || !picture->served) {
+    const std::string decoded = gbkToUtf8(percentDecode(target));
+    const CataloguePicture* picture = catalogue_.findPicture(request.host(), decoded);
+    const PictureAnswer answer = picture == nullptr ? PictureAnswer::NotFound : picture->answer;
+    if (answer == PictureAnswer::NotFound) {
         return Response::content("text/html", "<html><body>404 Not Found</body></html>", 404);
+    }
+    if (answer == PictureAnswer::Empty ||
+        (answer == PictureAnswer::EmptyOnce &&
+         state_.picturesAnsweredEmpty.insert(request.host() + " " + decoded).second)) {
+        return Response::content("image/jpeg", "");
     }
     const std::string bytes = Catalogue::pictureBytes(*picture);
     const std::string_view type = bytes.starts_with("\x89PNG") ? "image/png"

@@ -1,23 +1,26 @@
 #pragma once
 // The picture hosts "img.taobaocdn.localhost" and "img.shoppics.localhost": every picture the
 // catalogue names, at its path and query (percent-decoded, GBK bytes read as GBK, as clients
-// encode Chinese characters), as bytes of its own (Catalogue::pictureBytes). Unknown addresses
-// and pictures the catalogue marks as not served answer 404.
+// encode Chinese characters), as the catalogue's answer for it says: its bytes
+// (Catalogue::pictureBytes), a 404 page, or an empty body. Unknown addresses answer 404.
 
 #include "Catalogue.h"
+#include "MarketState.h"
 #include "Site.h"
 
 namespace tavelund::sandbox {
 
 class PictureSite : public Site {
 public:
-    explicit PictureSite(const Catalogue& catalogue) : catalogue_(catalogue) {}
+    PictureSite(const Catalogue& catalogue, MarketState& state)
+        : catalogue_(catalogue), state_(state) {}
 
     bool handles(const Request& request) const override;
     Response handle(const Request& request) override;
 
 private:
     const Catalogue& catalogue_;
+    MarketState& state_;
 };
 
 }  // namespace tavelund::sandbox
