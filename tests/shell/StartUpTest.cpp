@@ -181,6 +181,12 @@ TEST_F(StartUpTest, SlidersAdjustTheThemeFromZeroAndTheBarKeepsItsOwnDrawing) {
               QRect(760, 137, 125, 20));
 
     // The theme changed what it dresses, but not the bar.
+    const QColor themedWindow = adjustColour(QColor(0xe4, 0xee, 0xf4), cases[4].expected);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), themedWindow);
+    for (const QWidget* dressed : {static_cast<QWidget*>(&window), window.pages().widget(0)}) {
+        EXPECT_EQ(dressed->palette().color(QPalette::Window), themedWindow)
+            << dressed->objectName().toStdString();
+    }
     EXPECT_NE(button->grab().toImage(), buttonBefore);
     EXPECT_EQ(bar.grab().toImage(), barBefore);
     EXPECT_NE(bar.palette().color(QPalette::Window),
