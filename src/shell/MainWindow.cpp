@@ -34,7 +34,11 @@ const char* const kButtonCaptions[7] = {"开始页面", "单个采集", "列表�
 }  // namespace
 
 MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
-    : QWidget(parent), setup_(setup), exitHandler_([] { QApplication::exit(0); }) {
+    : QWidget(parent), setup_(setup), exitHandler_([this] {
+          // Gone from the screen at once; the work still running stops as the window ends.
+          hide();
+          QApplication::exit(0);
+      }) {
     setWindowTitle(QStringLiteral("Tavelund V3.12"));
     setWindowIcon(QIcon(QString::fromUtf8(pictures::kWindowIcon)));  // the tray shows it too
     setGeometry(50, 50, 703, 668);

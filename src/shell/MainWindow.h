@@ -58,8 +58,9 @@ public:
     // "退出系统" and the tray's "退出程序": the exit question, modal; the exit handler runs when
     // the user confirms.
     void requestExit();
-    // Called when the user confirms leaving the program; quits the application by default (the
-    // event loop ends, and the window's end stops the work that still runs).
+    // Called when the user confirms leaving the program. By default the window hides and the
+    // event loop ends with 0; the window's end then stops the work that still runs (a crawl, an
+    // export: nothing is written) before anything it uses goes.
     void setExitHandler(std::function<void()> handler) { exitHandler_ = std::move(handler); }
     // Asked on the close button: true when the tray holds the program's icon, so the window can
     // hide; otherwise it is minimised, so it can always be found again. None: minimised.

@@ -41,7 +41,7 @@ bool StartUp::run() {
     // A hidden main window is still running: closing the exit question or a message box while
     // it hides must not end the program. Only the exit question's "确 定" does.
     QApplication::setQuitOnLastWindowClosed(false);
-    openSplash();
+    begin();
     if (!loadCredentials()) {
         return false;
     }
@@ -50,8 +50,9 @@ bool StartUp::run() {
     return true;
 }
 
-void StartUp::openSplash() {
+void StartUp::begin() {
     theme_.attach(Theme::kStartUpAdjustment);
+    // Made after the theme, so that every control is dressed in it; hidden until the end.
     window_ = std::make_unique<MainWindow>(WindowSetup{items_, log_, settings_, services_, stages_,
                                                        package_, credentials_, desktop_, theme_,
                                                        runDirectory_});
@@ -90,6 +91,7 @@ void StartUp::prepareWindow() {
 
 void StartUp::finish() {
     splash_->showProgress(100);
+    // The splash paints its full bar meanwhile.
     linger(kSplashLingerMs);
     splash_.reset();
     window_->show();

@@ -61,8 +61,9 @@ public:
     static QString defaultPackagePath(const std::filesystem::path& runDirectory);
 
 private:
-    // The steps before the credential list, the list, and the steps after it.
-    void openSplash();
+    // The theme, the hidden window and the splash; the credential list; the window's steps; the
+    // window shown.
+    void begin();
     bool loadCredentials();
     void prepareWindow();
     void finish();
