@@ -178,5 +178,19 @@ TEST_F(ProgramTest, TheCloseButtonHidesTheWindowInTheTrayAndTheProgramRunsOn) {
     EXPECT_EQ(program.state(), QProcess::Running);
 }
 
+TEST_F(ProgramTest, ConfirmingTheExitWindowEndsTheProgramWithZero) {
+    start();
+    const xcb_window_t window = waitForWindow(kWindowTitle);
+    ASSERT_NE(window, 0u);
+    x.click(window, 5 + 70 * 6 + 32, 30);  // "退出系统"
+    const xcb_window_t question = waitForWindow("退出程序？");
+    ASSERT_NE(question, 0u);
+    x.click(question, 88 + 36, 89 + 13);  // "确 定"
+
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
 }  // namespace
 }  // namespace tavelund

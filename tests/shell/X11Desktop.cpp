@@ -100,6 +100,24 @@ void X11Connection::askToClose(xcb_window_t window) const {
     xcb_flush(connection_);
 }
 
+void X11Connection::click(xcb_window_t window, int x, int y) const {
+    for (const uint8_t type : {XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE}) {
+        xcb_button_press_event_t event;
+        std::memset(&event, 0, sizeof event);
+        event.response_type = type;
+        event.detail = 1;  // the left button
+        event.root = root_;
+        event.event = window;
+        event.event_x = static_cast<int16_t>(x);
+        event.event_y = static_cast<int16_t>(y);
+        event.same_screen = 1;
+        event.state = type == XCB_BUTTON_RELEASE ? XCB_BUTTON_MASK_1 : 0;
+        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(connection_);
+}
+
 FakeTrayHost::FakeTrayHost(const X11Connection& x) : x_(x) {
     xcb_connection_t* c = x_.get();
     opcode_ = x_.atom("_NET_SYSTEM_TRAY_OPCODE");

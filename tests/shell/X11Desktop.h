@@ -29,6 +29,9 @@ public:
     bool isMapped(xcb_window_t window) const;
     // WM_DELETE_WINDOW, as a window manager sends it for the window's close button.
     void askToClose(xcb_window_t window) const;
+    // A press and release of the left button at x, y in the window, sent to the window as the
+    // server would deliver them.
+    void click(xcb_window_t window, int x, int y) const;
 
 private:
     std::string titleOf(xcb_window_t window) const;
