@@ -1,5 +1,7 @@
 #include "shell/ProcessMemory.h"
 
+#include <cstddef>  // defines __GLIBC__ where the C library is glibc
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
