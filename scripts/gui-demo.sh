@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # "./run.sh gui": builds the desktop program and the sandbox marketplace, starts the sandbox on a
 # free port, points the program's settings at it and opens the window. The sandbox stops when the
-# window closes. The program lives in build/gui-demo/, with its settings file (kept between runs
-# but for the sandbox's addresses), its packages and temp.xls.
+# program ends ("退出系统", then "确 定"; the close button only hides the window in the tray). The
+# program lives in build/gui-demo/, with its settings file (kept between runs but for the
+# sandbox's addresses), its packages and temp.xls.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/sandbox.sh

@@ -3,8 +3,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPushButton>
 
+#include "shell/ExitWindow.h"
 #include "shell/QtText.h"
 
 namespace tavelund {
@@ -47,13 +47,8 @@ void QtDesktop::openUrl(const QUrl& url) {
 }
 
 bool QtDesktop::confirmExit(QWidget* parent) {
-    // A plain question until the program has its own exit window.
-    QMessageBox box(QMessageBox::Question, QStringLiteral("退出程序？"),
-                    QStringLiteral("你是否确定退出程序！"), QMessageBox::NoButton, parent);
-    QPushButton* yes = box.addButton(QStringLiteral("确 定"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("取 消"), QMessageBox::RejectRole);
-    box.exec();
-    return box.clickedButton() == yes;
+    ExitWindow window(parent);
+    return window.exec() == QDialog::Accepted;
 }
 
 }  // namespace tavelund

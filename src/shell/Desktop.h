@@ -29,7 +29,7 @@ public:
     virtual QString chooseFileToSave(QWidget* parent, const FileDialog& dialog) = 0;
     // Hands an address to the desktop's program for it.
     virtual void openUrl(const QUrl& url) = 0;
-    // Whether the user confirms leaving the program.
+    // The exit window "退出程序？", modal: whether the user confirms leaving the program.
     virtual bool confirmExit(QWidget* parent) = 0;
 };
 

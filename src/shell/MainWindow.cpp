@@ -1,8 +1,10 @@
 #include "shell/MainWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -17,6 +19,7 @@
 #include "shell/QtText.h"
 #include "shell/SettingsTab.h"
 #include "shell/StartPage.h"
+#include "shell/ThemeSliders.h"
 #include "shell/WebPageView.h"
 
 namespace tavelund {
@@ -31,11 +34,17 @@ const char* const kButtonCaptions[7] = {"开始页面", "单个采集", "列表�
 }  // namespace
 
 MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
-    : QWidget(parent), setup_(setup), exitHandler_([] { QApplication::exit(0); }) {
+    : QWidget(parent), setup_(setup), exitHandler_([this] {
+          // Gone from the screen at once; the work still running stops as the window ends.
+          hide();
+          QApplication::exit(0);
+      }) {
     setWindowTitle(QStringLiteral("Tavelund V3.12"));
+    setWindowIcon(QIcon(QString::fromUtf8(pictures::kWindowIcon)));  // the tray shows it too
     setGeometry(50, 50, 703, 668);
     buildTopArea();
     buildPages();
+    themeSliders_ = new ThemeSliders(*this, setup.theme);
 }
 
 MainWindow::~MainWindow() {
@@ -50,15 +59,6 @@ void MainWindow::buildTopArea() {
     bar_ = new NavigationBar(this);
     bar_->setObjectName(QStringLiteral("透明标签3"));
     bar_->setGeometry(0, 0, 736, 64);
-    bar_->attach(QSize(65, 58), Qt::white, kBarBackground);
-    bar_->setClickHandler([this](int number) { navigate(number); });
-    for (int i = 0; i < 7; ++i) {
-        bar_->addButton({QImage(QString::fromUtf8(pictures::kNavigationIcons[i])),
-                         QString::fromUtf8(kButtonCaptions[i])});
-        if (i == 1) {
-            bar_->addSeparator(5);
-        }
-    }
 
     divider(this, "画板3", {0, 64, 755, 2});
 
@@ -73,7 +73,6 @@ void MainWindow::buildTopArea() {
     QPalette palette = modeCaption_->palette();
     palette.setColor(QPalette::WindowText, kCaptionColour);
     modeCaption_->setPalette(palette);
-    showBanner(0, {});
 }
 
 void MainWindow::buildPages() {
@@ -92,15 +91,33 @@ void MainWindow::buildPages() {
     pages_->addTab(collectionPage_, QStringLiteral("采集"));
     pages_->addTab(settingsPage, QStringLiteral("配置"));
     pages_->addTab(helpPage_, QStringLiteral("帮助"));
-    // The headers never show: the navigation bar is the only way between the pages.
-    pages_->tabBar()->hide();
     pages_->setCurrentIndex(StartTab);
+}
+
+void MainWindow::showStartBanner() {
+    showBanner(0, {});
 }
 
 void MainWindow::applyStartUpSizes() {
     resize(width(), 618);
     pages_->resize(pages_->width(), 466);
     helpPage_->browser().resize(helpPage_->browser().width(), 440);
+}
+
+void MainWindow::fillNavigationBar() {
+    bar_->attach(QSize(65, 58), Qt::white, kBarBackground);
+    bar_->setClickHandler([this](int number) { navigate(number); });
+    for (int i = 0; i < 7; ++i) {
+        bar_->addButton({QImage(QString::fromUtf8(pictures::kNavigationIcons[i])),
+                         QString::fromUtf8(kButtonCaptions[i])});
+        if (i == 1) {
+            bar_->addSeparator(5);
+        }
+    }
+}
+
+void MainWindow::hidePageHeaders() {
+    pages_->tabBar()->hide();
 }
 
 void MainWindow::loadSitePages() {
@@ -128,7 +145,7 @@ void MainWindow::navigate(int number) {
             pages_->setCurrentIndex(HelpTab);
             break;
         case 7:
-            confirmExit();
+            requestExit();
             break;
         default:
             break;
@@ -149,9 +166,18 @@ void MainWindow::showBanner(int index, const QString& caption) {
     modeCaption_->setText(caption);
 }
 
-void MainWindow::confirmExit() {
+void MainWindow::requestExit() {
     if (setup_.desktop.confirmExit(this) && exitHandler_) {
         exitHandler_();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (inTray_ && inTray_()) {
+        hide();
+    } else {
+        showMinimized();
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The main window "Tavelund V3.12": the navigation bar across the top, the banner with the mode
 // caption under it, and the tab control "高级选择夹1" whose four pages ("开始", "采集", "配置",
-// "帮助") are switched only by the bar, its headers hidden.
+// "帮助") are switched only by the bar, its headers hidden. The start-up completes it step by
+// step (banner, bar, headers); its close button never closes it.
 
 #include <QWidget>
 
@@ -21,6 +22,7 @@ class HelpPage;
 class NavigationBar;
 class SettingsTab;
 class StartPage;
+class ThemeSliders;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -32,8 +34,15 @@ public:
     explicit MainWindow(const WindowSetup& setup, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // The start-up's steps on the window.
+    // The start page's banner with an empty mode caption on "画板8".
+    void showStartBanner();
     // The sizes the start-up gives: the window 618 high, "高级选择夹1" 466, "超文本浏览框2" 440.
     void applyStartUpSizes();
+    // The bar's looks, its click handler and its seven buttons, a separator after the fifth.
+    void fillNavigationBar();
+    // From here on only the navigation bar switches the pages.
+    void hidePageHeaders();
     // Fetches the news and help pages from the "site" setting, off the GUI thread.
     void loadSitePages();
 
@@ -46,11 +55,24 @@ public:
     SettingsTab& settingsTab() const { return *settingsTab_; }
     const OptionsSnapshot& options() const { return options_; }
 
-    // Called when the user confirms leaving the program; quits the application by default.
+    // "退出系统" and the tray's "退出程序": the exit question, modal; the exit handler runs when
+    // the user confirms.
+    void requestExit();
+    // Called when the user confirms leaving the program. By default the window hides and the
+    // event loop ends with 0; the window's end then stops the work that still runs (a crawl, an
+    // export: nothing is written) before anything it uses goes.
     void setExitHandler(std::function<void()> handler) { exitHandler_ = std::move(handler); }
+    // Asked on the close button: true when the tray holds the program's icon, so the window can
+    // hide; otherwise it is minimised, so it can always be found again. None: minimised.
+    void setTrayCheck(std::function<bool()> inTray) { inTray_ = std::move(inTray); }
+
+    ThemeSliders& themeSliders() const { return *themeSliders_; }
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Refused: the window hides in the tray (or is minimised); only the exit question ends the
+    // program.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildTopArea();
@@ -60,12 +82,12 @@ private:
     void showBanner(int index, const QString& caption);
     // Banner 1 to 3: the single-item, list and shop modes.
     void selectCollectionMode(int banner);
-    void confirmExit();
 
     WindowSetup setup_;
     OptionsSnapshot options_;
     BackgroundWork work_;
     std::function<void()> exitHandler_;
+    std::function<bool()> inTray_;
 
     NavigationBar* bar_ = nullptr;   // on "透明标签3"
     QLabel* banner_ = nullptr;       // "画板8"
@@ -75,6 +97,7 @@ private:
     CollectionPage* collectionPage_ = nullptr;
     SettingsTab* settingsTab_ = nullptr;
     HelpPage* helpPage_ = nullptr;
+    ThemeSliders* themeSliders_ = nullptr;
 };
 
 }  // namespace tavelund

@@ -1,14 +1,30 @@
 #include "shell/StartUp.h"
 
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"
 #include "shell/CollectionPage.h"
 #include "shell/Desktop.h"
+#include "shell/NavigationBar.h"
+#include "shell/ProcessorAffinity.h"
 #include "shell/QtText.h"
 #include "shell/SettingsTab.h"
 #include "text/TimeText.h"
 
 namespace tavelund {
+namespace {
+
+// Lets the window's events run for `milliseconds`.
+void linger(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace
 
 StartUp::StartUp(std::filesystem::path runDirectory, Desktop& desktop)
     : runDirectory_(std::move(runDirectory)),
@@ -16,24 +32,71 @@ StartUp::StartUp(std::filesystem::path runDirectory, Desktop& desktop)
       settings_(settingsFilePath(runDirectory_)),
       services_(loadServiceSettings(IniFile(settingsFilePath(runDirectory_)), runDirectory_)),
       package_(log_, services_.mallItemHost),
-      stages_(services_.gatewayEndpoint, package_) {}
+      stages_(services_.gatewayEndpoint, package_),
+      splash_(std::make_unique<SplashWindow>()) {}
 
 StartUp::~StartUp() = default;
 
 bool StartUp::run() {
-    if (const std::optional<UserMessage> failure = credentials_.load(services_.configBaseUrl)) {
-        desktop_.showMessage(nullptr, *failure);
+    // A hidden main window is still running: closing the exit question or a message box while
+    // it hides must not end the program. Only the exit question's "确 定" does.
+    QApplication::setQuitOnLastWindowClosed(false);
+    begin();
+    if (!loadCredentials()) {
         return false;
     }
-    window_ =
-        std::make_unique<MainWindow>(WindowSetup{items_, log_, settings_, services_, stages_,
-                                                 package_, credentials_, desktop_, runDirectory_});
+    prepareWindow();
+    finish();
+    return true;
+}
+
+void StartUp::begin() {
+    theme_.attach(Theme::kStartUpAdjustment);
+    // Made after the theme, so that every control is dressed in it; hidden until the end.
+    window_ = std::make_unique<MainWindow>(WindowSetup{items_, log_, settings_, services_, stages_,
+                                                       package_, credentials_, desktop_, theme_,
+                                                       runDirectory_});
+    splash_->show();
+    splash_->showStatus(QString::fromUtf8(kConnecting));
+    QApplication::processEvents();
+    splash_->showStatus(QString::fromUtf8(kLoading));
+    splash_->showProgress(65);
+}
+
+bool StartUp::loadCredentials() {
+    const std::optional<UserMessage> failure = credentials_.load(services_.configBaseUrl);
+    if (!failure) {
+        return true;
+    }
+    splash_->showStatus(fromGbk(failure->text));
+    desktop_.showMessage(splash_.get(), *failure);
+    window_.reset();
+    splash_.reset();
+    return false;
+}
+
+void StartUp::prepareWindow() {
+    window_->showStartBanner();
     window_->collectionPage().setSavePath(defaultPackagePath(runDirectory_));
     window_->applyStartUpSizes();
+    theme_.exclude(window_->navigationBar());
+    splash_->showProgress(85);
+    window_->fillNavigationBar();
     window_->settingsTab().load();
     window_->loadSitePages();
+    tray_ = std::make_unique<TrayIcon>(*window_, [this] { window_->requestExit(); });
+    window_->setTrayCheck([this] { return tray_->inTray(); });
+    window_->hidePageHeaders();
+}
+
+void StartUp::finish() {
+    splash_->showProgress(100);
+    // The splash paints its full bar meanwhile.
+    linger(kSplashLingerMs);
+    splash_.reset();
     window_->show();
-    return true;
+    trimmer_.start();
+    bindToFirstProcessor();
 }
 
 QString StartUp::defaultPackagePath(const std::filesystem::path& runDirectory) {

@@ -1,8 +1,11 @@
 #pragma once
-// The program's start, in one place so that the splash window can be put around its steps: the
-// service addresses, the credential list (the program ends when there is none), the main window
-// with the default package path, its sizes and the settings, then the window is shown.
+// The program's start, in one place and in its fixed order, behind the splash window: the
+// theme, the credential list (the program ends when there is none), the main window with the
+// start banner, the default package path, its sizes, the navigation bar and the settings, the
+// tray icon, then the window is shown, the memory trimming starts and the process is bound to
+// its first processor.
 
+#include <QPointer>
 #include <QString>
 
 #include <filesystem>
@@ -16,6 +19,10 @@
 #include "settings/SettingsStore.h"
 #include "shell/LogQueue.h"
 #include "shell/MainWindow.h"
+#include "shell/MemoryTrimmer.h"
+#include "shell/SplashWindow.h"
+#include "shell/Theme.h"
+#include "shell/TrayIcon.h"
 
 namespace tavelund {
 
@@ -23,24 +30,44 @@ class Desktop;
 
 class StartUp {
 public:
+    // The splash's status texts.
+    static constexpr const char* kConnecting = "正在连接服务器--";
+    static constexpr const char* kLoading = "正在加载预定信息--";
+    // How long the full progress bar stays before the splash goes.
+    static constexpr int kSplashLingerMs = 300;
+
     // Reads the service addresses from the settings file beside the program; they name the
-    // gateway of the export's stages and the mall host of its package.
+    // gateway of the export's stages and the mall host of its package. The splash window is
+    // made here, hidden, so that what it will show can be followed.
     StartUp(std::filesystem::path runDirectory, Desktop& desktop);
     ~StartUp();
 
     const ServiceSettings& services() const { return services_; }
 
     // Runs the creation sequence. False when the credential list could not be loaded: its
-    // message has been shown and the program ends (exit code 0).
+    // message has been shown on the splash and in a box, no window is left, and the program
+    // ends (exit code 0).
     bool run();
 
+    // The splash window until run() has taken it away.
+    SplashWindow* splash() const { return splash_.get(); }
     // The main window once run() has made it.
     MainWindow* window() const { return window_.get(); }
+    Theme& theme() { return theme_; }
+    TrayIcon* trayIcon() const { return tray_.get(); }
+    const MemoryTrimmer& memoryTrimmer() const { return trimmer_; }
 
     // `<runDirectory>/csv<secondsText>.csv`
     static QString defaultPackagePath(const std::filesystem::path& runDirectory);
 
 private:
+    // The theme, the hidden window and the splash; the credential list; the window's steps; the
+    // window shown.
+    void begin();
+    bool loadCredentials();
+    void prepareWindow();
+    void finish();
+
     std::filesystem::path runDirectory_;
     Desktop& desktop_;
     ItemList items_;
@@ -50,7 +77,12 @@ private:
     CredentialList credentials_;
     DataPackage package_;
     MarketplaceStagesFactory stages_;
+    Theme theme_;
+    MemoryTrimmer trimmer_;
+    std::unique_ptr<SplashWindow> splash_;
     std::unique_ptr<MainWindow> window_;
+    // Goes before the window: the icon leaves the tray when the window does.
+    std::unique_ptr<TrayIcon> tray_;
 };
 
 }  // namespace tavelund

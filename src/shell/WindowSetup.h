@@ -13,8 +13,8 @@
 namespace tavelund {
 
 class Desktop;
-
 class LogQueue;
+class Theme;
 
 struct WindowSetup {
     ItemList& items;
@@ -27,6 +27,8 @@ struct WindowSetup {
     DataPackage& package;
     const CredentialList& credentials;
     Desktop& desktop;
+    // The look the sliders "滑块条1" to "滑块条3" adjust.
+    Theme& theme;
     // The folder of the program: temp.xls goes there.
     std::filesystem::path runDirectory;
 };

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,9 @@ public:
         return answer(dialog, "save");
     }
     void openUrl(const QUrl& url) override { opened.push_back(url); }
-    bool confirmExit(QWidget*) override {
+    bool confirmExit(QWidget* parent) override {
         ++exitQuestions;
-        return exitAnswer;
+        return askExit ? askExit(parent) : exitAnswer;
     }
 
     // The dialogs shown, as "open 通用对话框2" or "save 通用对话框1".
@@ -46,6 +47,9 @@ public:
     std::vector<QUrl> opened;
     int exitQuestions = 0;
     bool exitAnswer = false;
+    // When set, asks the exit question instead of answering with exitAnswer (e.g. the real
+    // exit window).
+    std::function<bool(QWidget*)> askExit;
 
 private:
     QString answer(const FileDialog& dialog, const char* kind) {

@@ -1,6 +1,7 @@
-// Pictures of every page of the main window as an X server shows them, written as PNG files to
-// the folder that TAVELUND_SCREENSHOTS names (CTest: <build>/screenshots). Runs under xvfb-run;
-// on any other platform it skips.
+// Pictures of every page of the main window as an X server shows them, and of the splash, the
+// themed window and the exit window as the start-up makes them, written as PNG files to the
+// folder that TAVELUND_SCREENSHOTS names (CTest: <build>/screenshots). Runs under xvfb-run; on
+// any other platform it skips.
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -17,9 +18,14 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "ModalAnswer.h"
 #include "WindowFixture.h"
 #include "shell/ChineseFont.h"
 #include "shell/CollectionPage.h"
+#include "shell/ExitWindow.h"
 #include "shell/OperationLogView.h"
 #include "shell/StartUp.h"
 
@@ -69,6 +75,26 @@ QString missingGlyphs(const QFont& font, const QString& text) {
     return missing;
 }
 
+// The folder the pictures go to, made when missing.
+QString screenshotFolder() {
+    QString folder = QString::fromLocal8Bit(qgetenv("TAVELUND_SCREENSHOTS"));
+    if (folder.isEmpty()) {
+        folder = QStringLiteral("screenshots");
+    }
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void savePicture(const QImage& picture, const char* file) {
+    const QString path = QDir(screenshotFolder()).filePath(QString::fromUtf8(file));
+    EXPECT_TRUE(picture.save(path)) << path.toStdString();
+    std::printf("screenshot: %s\n", qPrintable(QDir(path).absolutePath()));
+}
+
+bool onAnXServer() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
 int colourCount(const QImage& image) {
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); y += 2) {
@@ -82,16 +108,11 @@ int colourCount(const QImage& image) {
 class ScreenshotTest : public WindowFixture {
 protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        if (!onAnXServer()) {
             GTEST_SKIP() << "the screenshots need an X server: run them under xvfb-run";
         }
         useChineseFont();
         WindowFixture::SetUp();
-        folder = QString::fromLocal8Bit(qgetenv("TAVELUND_SCREENSHOTS"));
-        if (folder.isEmpty()) {
-            folder = QStringLiteral("screenshots");
-        }
-        ASSERT_TRUE(QDir().mkpath(folder));
 
         // Something in every part of the collection page.
         for (int id = 1; id <= 6; ++id) {
@@ -116,9 +137,7 @@ protected:
                    window->collectionPage().log().toPlainText().size() > 0;
         }));
         const QImage picture = window->grab().toImage();
-        const QString path = QDir(folder).filePath(QString::fromUtf8(file));
-        EXPECT_TRUE(picture.save(path)) << path.toStdString();
-        std::printf("screenshot: %s\n", qPrintable(QDir(path).absolutePath()));
+        savePicture(picture, file);
 
         EXPECT_EQ(picture.size(), QSize(703, 618));
         EXPECT_GT(colourCount(picture), 40) << file;
@@ -140,8 +159,6 @@ protected:
         const QImage part = control->grab().toImage();
         EXPECT_GT(colourCount(part), 3) << name;
     }
-
-    QString folder;
 };
 
 TEST_F(ScreenshotTest, EveryPageIsLaidOutWithChineseText) {
@@ -157,6 +174,56 @@ TEST_F(ScreenshotTest, EveryPageIsLaidOutWithChineseText) {
         missingGlyphs(chineseFont(12), QStringLiteral("开始页面单个采集列表采集店铺采集下载配置"
                                                       "使用帮助退出系统")),
         QString());
+}
+
+// The real start-up, its credential list read from an app3.xml beside the program.
+TEST(ThemedScreenshotTest, TheSplashTheThemedWindowAndTheExitWindow) {
+    if (!onAnXServer()) {
+        GTEST_SKIP() << "the screenshots need an X server: run them under xvfb-run";
+    }
+    pictures::load();
+    useChineseFont();
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "options");
+    std::ofstream(dir.path() / "options" / "app3.xml")
+        << R"(<apps><app appkey="12345678" appsecret="secret"/></apps>)";
+
+    testing::FakeDesktop desktop;
+    StartUp startUp(dir.path(), desktop);
+    QImage splash;
+    QObject::connect(startUp.splash(), &SplashWindow::progressShown,
+                     [&splash, &startUp](int value) {
+                         if (value == 100) {
+                             splash = startUp.splash()->grab().toImage();
+                         }
+                     });
+    ASSERT_TRUE(startUp.run());
+    ASSERT_EQ(splash.size(), QSize(460, 334));
+    savePicture(splash, "splash.png");
+    EXPECT_GT(colourCount(splash), 40);
+
+    MainWindow& window = *startUp.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const auto& [button, file] :
+         {std::pair{1, "themed-start.png"}, std::pair{2, "themed-collect.png"},
+          std::pair{5, "themed-settings.png"}}) {
+        testing::clickNavigation(window, button);
+        ASSERT_TRUE(waitForGui([&window] { return window.pages().currentWidget()->isVisible(); }));
+        const QImage picture = window.grab().toImage();
+        savePicture(picture, file);
+        EXPECT_EQ(picture.size(), QSize(703, 618));
+    }
+
+    desktop.askExit = [](QWidget* parent) { return QtDesktop().confirmExit(parent); };
+    QImage exitWindow;
+    testing::whenModalOpens<ExitWindow>([&exitWindow](ExitWindow& exit) {
+        exitWindow = exit.grab().toImage();
+        exit.reject();
+    });
+    window.setExitHandler([] {});
+    testing::clickNavigation(window, 7);
+    ASSERT_EQ(exitWindow.size(), QSize(273, 163));
+    savePicture(exitWindow, "exit-window.png");
 }
 
 }  // namespace

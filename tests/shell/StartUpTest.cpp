@@ -1,16 +1,29 @@
 #include "shell/StartUp.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QRegularExpression>
-#include <QSignalSpy>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <gmock/gmock.h>
+#include <sched.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "FakeDesktop.h"
+#include "ModalAnswer.h"
 #include "WindowFixture.h"
 #include "net/FetchBytes.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"
+#include "shell/NavigationBar.h"
 #include "shell/StartPage.h"
 #include "shell/WebPageView.h"
 #include "support/SandboxSuite.h"
@@ -18,8 +31,42 @@
 namespace tavelund {
 namespace {
 
+using ::testing::ElementsAre;
 using testing::FakeDesktop;
 using testing::waitForGui;
+using testing::whenModalOpens;
+
+// What the splash showed, in order ("65" for a progress), and whether the main window was
+// visible or the splash hidden at any of those moments.
+struct SplashSteps {
+    std::vector<std::string> shown;
+    bool windowVisible = false;
+    bool splashHidden = false;
+};
+using Steps = std::shared_ptr<SplashSteps>;
+
+Steps followSplash(const StartUp& startUp) {
+    auto steps = std::make_shared<SplashSteps>();
+    SplashWindow* splash = startUp.splash();
+    auto note = [&startUp, splash, steps](std::string what) {
+        steps->shown.push_back(std::move(what));
+        steps->windowVisible |= startUp.window() && startUp.window()->isVisible();
+        steps->splashHidden |= !splash->isVisible();
+    };
+    QObject::connect(splash, &SplashWindow::statusShown,
+                     [note](const QString& text) { note(text.toStdString()); });
+    QObject::connect(splash, &SplashWindow::progressShown,
+                     [note](int value) { note(std::to_string(value)); });
+    return steps;
+}
+
+// A release of the left mouse button on `control`, sent to it wherever it lies.
+void releaseLeftButton(QWidget& control) {
+    const QPointF at = QRectF(control.rect()).center();
+    QMouseEvent release(QEvent::MouseButtonRelease, at, control.mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&control, &release);
+}
 
 class StartUpTest : public testing::SandboxSuite {
 protected:
@@ -68,13 +115,119 @@ TEST_F(StartUpTest, ShowsTheWindowWithTheDefaultPathTheSettingsAndTheSitesPages)
         ::testing::ElementsAre(QUrl(QString::fromStdString(url("static", "/zandlehelp.html")))));
 }
 
-TEST_F(StartUpTest, EndsWithTheMessageWhenNoCredentialCanBeLoaded) {
-    ASSERT_EQ(fetchBytes(url("control", "/config?answer=empty")), "ok");
+TEST_F(StartUpTest, RunsItsStepsBehindTheSplashInOrderThenShowsTheWindow) {
     StartUp startUp(dir.path(), desktop);
+    SplashWindow* splash = startUp.splash();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->size(), QSize(460, 334));
+    EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
+    const std::pair<const char*, QRect> places[] = {{"splashPicture", {0, 0, 460, 280}},
+                                                    {"splashStatus", {70, 285, 320, 16}},
+                                                    {"splashProgress", {16, 304, 427, 24}}};
+    for (const auto& [name, place] : places) {
+        EXPECT_EQ(splash->findChild<QWidget*>(QString::fromUtf8(name))->geometry(), place) << name;
+    }
+
+    const Steps steps = followSplash(startUp);
+    ASSERT_TRUE(startUp.run());
+    EXPECT_THAT(steps->shown,
+                ElementsAre("正在连接服务器--", "正在加载预定信息--", "65", "85", "100"));
+    EXPECT_FALSE(steps->windowVisible) << "the main window showed while the splash was up";
+    EXPECT_FALSE(steps->splashHidden) << "the splash was not up at every step";
+
+    EXPECT_EQ(startUp.splash(), nullptr);
+    MainWindow& window = *startUp.window();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(startUp.theme().attached());
+    EXPECT_EQ(startUp.theme().adjustment(), Theme::kStartUpAdjustment);
+    EXPECT_EQ(window.navigationBar().buttonCount(), 7);
+    EXPECT_FALSE(window.pages().tabBar()->isVisible());
+    ASSERT_NE(startUp.trayIcon(), nullptr);
+    EXPECT_EQ(startUp.trayIcon()->icon().toolTip(), QStringLiteral("Tavelund V3.12"));
+    EXPECT_TRUE(startUp.memoryTrimmer().timer().isActive());
+    EXPECT_EQ(startUp.memoryTrimmer().timer().interval(), 3000);
+    cpu_set_t processors;
+    ASSERT_EQ(sched_getaffinity(0, sizeof processors, &processors), 0);
+    EXPECT_EQ(CPU_COUNT(&processors), 1);
+}
+
+TEST_F(StartUpTest, SlidersAdjustTheThemeFromZeroAndTheBarKeepsItsOwnDrawing) {
+    StartUp startUp(dir.path(), desktop);
+    ASSERT_TRUE(startUp.run());
+    MainWindow& window = *startUp.window();
+    QWidget& bar = window.navigationBar();
+    QWidget* button = window.findChild<QWidget*>(QStringLiteral("按钮2"));  // "使用说明"
+    const QImage barBefore = bar.grab().toImage();
+    const QImage buttonBefore = button->grab().toImage();
+
+    struct Case {
+        const char* slider;
+        int position;
+        ColourAdjustment expected;
+    };
+    const Case cases[] = {
+        {"滑块条2", 101, {0, 0, 0}},  // not the 180 and 10 of the start-up
+        {"滑块条1", 1, {-180, 0, 0}},      {"滑块条3", 201, {-180, 0, 100}},
+        {"滑块条2", 61, {-180, -40, 100}}, {"滑块条1", 300, {119, -40, 100}},
+    };
+    for (const Case& c : cases) {
+        auto* slider = window.findChild<QSlider*>(QString::fromUtf8(c.slider));
+        ASSERT_NE(slider, nullptr) << c.slider;
+        slider->setValue(c.position);
+        releaseLeftButton(*slider);
+        EXPECT_EQ(startUp.theme().adjustment(), c.expected) << c.slider << " " << c.position;
+    }
+    EXPECT_EQ(window.findChild<QSlider*>(QStringLiteral("滑块条3"))->geometry(),
+              QRect(760, 137, 125, 20));
+
+    // The theme changed what it dresses, but not the bar.
+    const QColor themedWindow = adjustColour(QColor(0xe4, 0xee, 0xf4), cases[4].expected);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), themedWindow);
+    for (const QWidget* dressed : {static_cast<QWidget*>(&window), window.pages().widget(0)}) {
+        EXPECT_EQ(dressed->palette().color(QPalette::Window), themedWindow)
+            << dressed->objectName().toStdString();
+    }
+    EXPECT_NE(button->grab().toImage(), buttonBefore);
+    EXPECT_EQ(bar.grab().toImage(), barBefore);
+    EXPECT_NE(bar.palette().color(QPalette::Window),
+              QApplication::palette().color(QPalette::Window));
+}
+
+TEST_F(StartUpTest, WithoutCredentialsShowsTheMessageOnTheSplashAndInABoxThenEnds) {
+    ASSERT_EQ(fetchBytes(url("control", "/config?answer=empty")), "ok");
+    QtDesktop realDesktop;
+    StartUp startUp(dir.path(), realDesktop);
+    const Steps steps = followSplash(startUp);
+
+    struct Box {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::Information;
+        QMessageBox::StandardButtons buttons;
+        QString splashStatus;
+        bool splashVisible = false;
+    } box;
+    SplashWindow* splash = startUp.splash();
+    whenModalOpens<QMessageBox>([&box, splash](QMessageBox& shown) {
+        box = {shown.windowTitle(),     shown.text(),     shown.icon(),
+               shown.standardButtons(), splash->status(), splash->isVisible()};
+        shown.button(QMessageBox::Ok)->click();
+    });
     EXPECT_FALSE(startUp.run());
+
+    const QString message = QStringLiteral("预定信息 加载失败，请重新启动--");
+    EXPECT_EQ(box.title, QStringLiteral("提示"));
+    EXPECT_EQ(box.text, message);
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(box.buttons, QMessageBox::Ok);
+    EXPECT_EQ(box.splashStatus, message);
+    EXPECT_TRUE(box.splashVisible);
+    // Nothing after the credential list ran.
+    EXPECT_THAT(steps->shown,
+                ElementsAre("正在连接服务器--", "正在加载预定信息--", "65", message.toStdString()));
     EXPECT_EQ(startUp.window(), nullptr);
-    EXPECT_THAT(desktop.messages, ::testing::ElementsAre(FakeDesktop::Message{
-                                      "预定信息 加载失败，请重新启动--", "提示"}));
+    EXPECT_EQ(startUp.trayIcon(), nullptr);
+    EXPECT_FALSE(startUp.memoryTrimmer().timer().isActive());
 }
 
 }  // namespace

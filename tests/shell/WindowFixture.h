@@ -21,6 +21,7 @@
 #include "shell/NavigationBar.h"
 #include "shell/Pictures.h"
 #include "shell/SettingsTab.h"
+#include "shell/Theme.h"
 #include "support/TempDir.h"
 
 namespace tavelund::testing {
@@ -48,10 +49,15 @@ protected:
     // A new window over the same list, settings file and stand-ins.
     void openWindow() {
         window.reset();
-        window = std::make_unique<MainWindow>(WindowSetup{
-            items, log, settings, services, stages, package, credentials, desktop, dir.path()});
+        window = std::make_unique<MainWindow>(WindowSetup{items, log, settings, services, stages,
+                                                          package, credentials, desktop, theme,
+                                                          dir.path()});
+        // The start-up's steps on the window, without the splash, the theme and the tray.
+        window->showStartBanner();
         window->applyStartUpSizes();
+        window->fillNavigationBar();
         window->settingsTab().load();
+        window->hidePageHeaders();
         window->show();
     }
 
@@ -80,6 +86,7 @@ protected:
     StandInStagesFactory stages;
     DataPackage package{log, "detail.tmall.localhost"};
     FakeDesktop desktop;
+    Theme theme;  // not attached: the sliders only store what they set
     std::unique_ptr<MainWindow> window;
 };
 

@@ -1,0 +1,77 @@
+#include "shell/TrayIcon.h"
+
+#include <QMenu>
+
+#include <gmock/gmock.h>
+
+#include "WindowFixture.h"
+
+namespace tavelund {
+namespace {
+
+using testing::waitForGui;
+using testing::WindowFixture;
+
+class TrayIconTest : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        tray = std::make_unique<TrayIcon>(*window, [this] { ++exitRequests; });
+    }
+
+    int exitRequests = 0;
+    std::unique_ptr<TrayIcon> tray;
+};
+
+TEST_F(TrayIconTest, ShowsTheWindowsIconAndTitleAndOpensTheSystemMenu) {
+    EXPECT_EQ(tray->icon().toolTip(), QStringLiteral("Tavelund V3.12"));
+    EXPECT_EQ(tray->icon().icon().pixmap(32).toImage(),
+              QIcon(QString::fromUtf8(pictures::kWindowIcon)).pixmap(32).toImage());
+    EXPECT_TRUE(tray->icon().isVisible());
+
+    // The right button's menu.
+    EXPECT_EQ(tray->icon().contextMenu(), &tray->menu());
+    EXPECT_EQ(tray->menu().objectName(), QStringLiteral("系统菜单"));
+    const QList<QAction*> items = tray->menu().actions();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("退出程序"));
+    items[0]->trigger();
+    EXPECT_TRUE(waitForGui([this] { return exitRequests == 1; }));
+}
+
+TEST_F(TrayIconTest, ADoubleClickBringsTheWindowBackInItsNormalState) {
+    struct Case {
+        const char* what;
+        std::function<void(QWidget&)> leave;
+    };
+    const Case cases[] = {
+        {"hidden", [](QWidget& w) { w.hide(); }},
+        {"minimised", [](QWidget& w) { w.showMinimized(); }},
+        {"maximised", [](QWidget& w) { w.showMaximized(); }},
+        {"hidden while maximised",
+         [](QWidget& w) {
+             w.showMaximized();
+             w.hide();
+         }},
+        {"already normal", [](QWidget& w) { w.showNormal(); }},
+    };
+    for (const Case& c : cases) {
+        c.leave(*window);
+        tray->activate(QSystemTrayIcon::DoubleClick);
+        EXPECT_TRUE(window->isVisible()) << c.what;
+        EXPECT_EQ(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized),
+                  Qt::WindowNoState)
+            << c.what;
+    }
+
+    // A single click, the right or the middle button leave a hidden window hidden.
+    window->hide();
+    for (const auto reason :
+         {QSystemTrayIcon::Trigger, QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick}) {
+        tray->activate(reason);
+        EXPECT_FALSE(window->isVisible()) << reason;
+    }
+}
+
+}  // namespace
+}  // namespace tavelund
