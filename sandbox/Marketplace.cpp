@@ -2,6 +2,7 @@
 
 #include "ConfigSite.h"
 #include "ControlSite.h"
+#include "CrawlFaultSite.h"
 #include "FaultSite.h"
 #include "GatewaySite.h"
 #include "ItemPageSite.h"
@@ -21,13 +22,14 @@ Marketplace::Marketplace(const SandboxOptions& options)
     sites_.push_back(std::make_unique<StaticSite>());
     sites_.push_back(std::make_unique<GatewaySite>(catalogue_, state_));
     sites_.push_back(std::make_unique<ConfigSite>(state_));
-    sites_.push_back(std::make_unique<PictureSite>(catalogue_));
+    sites_.push_back(std::make_unique<PictureSite>(catalogue_, state_));
     sites_.push_back(std::make_unique<ControlSite>(catalogue_, state_));
     sites_.push_back(std::make_unique<NormalShopSite>(shopDefinition("normal")));
     sites_.push_back(std::make_unique<NormalShopSite>(shopDefinition("tiny")));
     sites_.push_back(std::make_unique<WangpuShopSite>(shopDefinition("wangpu")));
     sites_.push_back(std::make_unique<StreetShopSite>(shopDefinition("street")));
     sites_.push_back(std::make_unique<TmallShopSite>(shopDefinition("tmall")));
+    sites_.push_back(std::make_unique<CrawlFaultSite>());
     sites_.push_back(std::make_unique<ItemPageSite>());
 }
 

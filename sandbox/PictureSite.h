@@ -2,22 +2,32 @@
 // The picture hosts "img.taobaocdn.localhost" and "img.shoppics.localhost": every picture the
 // catalogue names, at its path and query (percent-decoded, GBK bytes read as GBK, as clients
 // encode Chinese characters), as bytes of its own (Catalogue::pictureBytes). Unknown addresses
-// and pictures the catalogue marks as not served answer 404.
+// and pictures the catalogue marks as not served answer 404. With `pictureFaultEvery` N, every
+// N-th picture answer is a fault instead: a reset, a 404 page, a body without end, a body cut
+// half way, in turn.
+
+#include <optional>
 
 #include "Catalogue.h"
+#include "MarketState.h"
 #include "Site.h"
 
 namespace tavelund::sandbox {
 
 class PictureSite : public Site {
 public:
-    explicit PictureSite(const Catalogue& catalogue) : catalogue_(catalogue) {}
+    PictureSite(const Catalogue& catalogue, MarketState& state)
+        : catalogue_(catalogue), state_(state) {}
 
     bool handles(const Request& request) const override;
     Response handle(const Request& request) override;
 
 private:
+    // The fault due for this answer, if any.
+    std::optional<PictureFault> dueFault();
+
     const Catalogue& catalogue_;
+    MarketState& state_;
 };
 
 }  // namespace tavelund::sandbox
