@@ -1,9 +1,8 @@
 #include "export/ImageStage.h"
 
-#include <fstream>
-
 #include "net/FetchBytes.h"
 #include "text/Encoding.h"
+#include "text/FileWriting.h"
 
 namespace tavelund {
 namespace {
@@ -44,10 +43,14 @@ std::string propertyEntryTail(const XmlDocument& document, const std::string& pi
     return (version == 4 ? ":1:0:" : ":2:0:") + document.text(picturePath + "/properties") + "|;";
 }
 
-// The bytes as they came, whatever they are; whether the write worked is not examined.
+// The bytes as they came, whatever they are, or nothing: a picture file is never left with part
+// of its bytes (a full disk, a file size limit), since the package would then name a broken
+// picture. A write that fails leaves an empty file, as a failed download does; beyond that its
+// result is not examined.
 void writePicture(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!writeFileAtomically(path, bytes)) {
+        writeFileAtomically(path, "");
+    }
 }
 
 bool downloadKind(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
