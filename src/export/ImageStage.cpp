@@ -1,8 +1,9 @@
 #include "export/ImageStage.h"
 
+#include <fstream>
+
 #include "net/FetchBytes.h"
 #include "text/Encoding.h"
-#include "text/FileWriting.h"
 
 namespace tavelund {
 namespace {
@@ -46,10 +47,15 @@ std::string propertyEntryTail(const XmlDocument& document, const std::string& pi
 // The bytes as they came, whatever they are, or nothing: a picture file is never left with part
 // of its bytes (a full disk, a file size limit), since the package would then name a broken
 // picture. A write that fails leaves an empty file, as a failed download does; beyond that its
-// result is not examined.
+// result is not examined. (Written in place: a temporary file and a rename for each of thousands
+// of pictures cost the 10,000-item soak a few per cent of its pace.)
 void writePicture(const std::filesystem::path& path, const std::string& bytes) {
-    if (!writeFileAtomically(path, bytes)) {
-        writeFileAtomically(path, "");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+        out.close();
+        std::ofstream(path, std::ios::binary | std::ios::trunc);
     }
 }
 
