@@ -2,8 +2,12 @@
 # The demo, headless: builds the command-line program and the sandbox marketplace, starts the
 # sandbox on a free port, collects one of its shops into an item list and exports that list into
 # a Taobao Assistant package with tavelund-cli, prints both results, and stops the sandbox.
+# "./run.sh gui" opens the desktop program against the sandbox instead (scripts/gui-demo.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
+if [ "${1:-}" = gui ]; then
+    exec scripts/gui-demo.sh
+fi
 source scripts/sandbox.sh
 
 scripts/install-deps.sh

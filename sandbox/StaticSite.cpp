@@ -15,6 +15,27 @@ Response indexPage() {
     return Response::content("text/html; charset=gbk", page);
 }
 
+// The program's own web pages, as the desktop's start and help pages show them.
+Response sitePage(const char* title, const char* body) {
+    const std::string page =
+        utf8ToGbk(std::string("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                              "charset=gbk\"><title>") +
+                  title + "</title></head><body>" + body + "</body></html>");
+    return Response::content("text/html; charset=gbk", page);
+}
+
+Response newsPage() {
+    return sitePage("最新消息",
+                    "<h3>沙盒市场的消息</h3><p>这是沙盒网站上的消息页。</p>"
+                    "<p><a href=\"/zandlehelp.html\">使用帮助</a></p>");
+}
+
+Response helpPage() {
+    return sitePage("使用帮助",
+                    "<h3>沙盒网站的使用帮助</h3><p>输入店铺地址，点击“添加到列表”，"
+                    "再点击“生成数据包”。</p>");
+}
+
 Response cookiePage() {
     Response response = Response::content("text/plain", "cookies set");
     response.headers.emplace_back("Set-Cookie", "b=2; path=/");
@@ -51,6 +72,12 @@ Response StaticSite::handle(const Request& request) {
     }
     if (path == "/picture.gif") {
         return Response::content("image/gif", std::string(gifPicture()));
+    }
+    if (path == "/news.html") {
+        return newsPage();
+    }
+    if (path == "/zandlehelp.html") {
+        return helpPage();
     }
     if (path == "/cookies") {
         return cookiePage();

@@ -38,7 +38,7 @@ sandbox_get() {
 }
 
 # write_settings FILE VERSION [EXTRA_INI_LINES]: a GBK settings file with CRLF lines whose
-# services are the sandbox's.
+# services (and the desktop's news and help pages) are the sandbox's.
 write_settings() {
     local file=$1 version=$2 extra=${3:-}
     mkdir -p "$(dirname "$file")"
@@ -46,6 +46,7 @@ write_settings() {
         printf '[SERVICE]\ngateway=http://gw.localhost:%s/router/rest\n' "$sandbox_port"
         printf 'config=http://config.localhost:%s/zandle_api/\n' "$sandbox_port"
         printf 'item_host=item.localhost:%s\n' "$sandbox_port"
+        printf 'site=http://static.localhost:%s\n' "$sandbox_port"
         printf 'mall_host=detail.tmall.localhost\n[SAVE]\ntype=%s\n' "$version"
         if [ -n "$extra" ]; then
             printf '%s\n' "$extra"

@@ -9,6 +9,8 @@
 
 #include <utility>
 
+#include "shell/ChineseFont.h"
+
 namespace tavelund {
 namespace {
 
@@ -21,18 +23,6 @@ QColor white(int alpha) {
 }
 QColor black(int alpha) {
     return QColor(0, 0, 0, alpha);
-}
-
-QFont captionFont() {
-    QFont font;
-    // "宋体" where it exists (Chinese Windows); elsewhere a Chinese font that is installed, so
-    // the captions never show as boxes.
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Source Han Sans SC")});
-    font.setPixelSize(12);
-    font.setWeight(QFont::Normal);
-    return font;
 }
 
 QPainterPath roundedPath(const QRectF& rect) {
@@ -79,7 +69,7 @@ void preparePainter(QPainter& painter) {
 
 }  // namespace
 
-NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent), captionFont_(captionFont()) {
+NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent), captionFont_(chineseFont(12)) {
     // Every paint covers the whole bar from the off-screen drawing: nothing is erased first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);

@@ -1,0 +1,217 @@
+#include "shell/CollectionPage.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "shell/AddressBox.h"
+#include "shell/BackgroundWork.h"
+#include "shell/Controls.h"
+#include "shell/Desktop.h"
+#include "shell/ExportButtons.h"
+#include "shell/ItemListModel.h"
+#include "shell/ListActions.h"
+#include "shell/LogQueue.h"
+#include "shell/OperationLogView.h"
+#include "shell/QtText.h"
+#include "shell/TabControlPage.h"
+#include "text/Encoding.h"
+
+namespace tavelund {
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect where) {
+    return place(new QPushButton(caption, parent), name, where);
+}
+
+}  // namespace
+
+CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& options,
+                               BackgroundWork& work, QWidget* parent)
+    : QWidget(parent), setup_(setup), work_(work) {
+    buildAddressRows();
+    buildListArea();
+    buildLog();
+
+    exportButtons_ = new ExportButtons(startButton_, pauseButton_, stopButton_, this);
+    job_ =
+        std::make_unique<ExportJob>(ExportJobSetup{setup.items, setup.log, options, *exportButtons_,
+                                                   setup.stages, setup.package, setup.credentials});
+    connect(startButton_, &QPushButton::clicked, this, &CollectionPage::startExport);
+    connect(pauseButton_, &QPushButton::clicked, this, [this] { job_->pauseOrContinue(); });
+    connect(stopButton_, &QPushButton::clicked, this, [this] { job_->stop(); });
+    collector_ = std::make_unique<ItemCollector>(ItemCollectorSetup{
+        setup.items, setup.log, setup.services.marketplaceItemHost, setup.services.mallItemHost});
+    connect(addButton_, &QPushButton::clicked, this, &CollectionPage::addToList);
+    connect(addressBox_, &AddressBox::leftButtonPressed, this,
+            &CollectionPage::applyPlaceholderOnPress);
+    connect(addressBox_, &AddressBox::focusLost, this,
+            &CollectionPage::applyPlaceholderOnFocusLoss);
+    // The job writes the package to whatever the box shows when it ends.
+    connect(savePathBox_, &QLineEdit::textChanged, this,
+            [this](const QString& path) { job_->setSavePath(gbkPathText(path)); });
+}
+
+CollectionPage::~CollectionPage() {
+    endRecognition();
+    job_.reset();
+    collector_.reset();
+}
+
+void CollectionPage::cancelCollection() {
+    collector_->cancel();
+}
+
+void CollectionPage::selectCollectionMode(CollectionMode mode) {
+    addressCaption_->setText(fromGbk(collectionModeTexts(mode).caption));
+    if (const std::optional<std::string> placeholder =
+            collector_->mode().selectCollectionMode(mode)) {
+        addressBox_->setText(fromGbk(*placeholder));
+    }
+}
+
+void CollectionPage::addToList() {
+    const std::string boxText = toGbk(addressBox_->text());
+    const CollectionMode mode = collector_->mode().current();
+    addButton_->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    recognising_ = true;
+    ItemCollector* collector = collector_.get();
+    work_.run(
+        this,
+        [collector, mode, boxText] {
+            // The recognition waits for its fetches (up to 90 seconds each): never on the
+            // GUI thread. The crawl it may start runs on threads of its own.
+            collector->addToList(mode, boxText);
+            return true;
+        },
+        [this](bool) { endRecognition(); });
+}
+
+void CollectionPage::endRecognition() {
+    if (recognising_) {
+        recognising_ = false;
+        addButton_->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void CollectionPage::applyPlaceholderOnPress() {
+    showAddressText(boxTextOnPress(toGbk(addressBox_->text())));
+}
+
+void CollectionPage::applyPlaceholderOnFocusLoss() {
+    showAddressText(boxTextOnFocusLoss(toGbk(addressBox_->text()), collector_->mode().current()));
+}
+
+// Sets the box only when the rule changed its text, so a character GBK lacks stays as typed.
+void CollectionPage::showAddressText(const std::string& text) {
+    if (text != toGbk(addressBox_->text())) {
+        addressBox_->setText(fromGbk(text));
+    }
+}
+
+void CollectionPage::buildAddressRows() {
+    // The caption changes with the collection mode; "商品地址：" until the first is picked.
+    auto* pictureBox = place(new QFrame(this), "图片框2", {7, 2, 116, 30});
+    addressCaption_ =
+        place(new QLabel(QStringLiteral("商品地址："), pictureBox), "透明标签1", {0, 0, 116, 30});
+    addressCaption_->setAlignment(Qt::AlignCenter);
+    addressBox_ =
+        place(new AddressBox(QStringLiteral("请输入宝贝地址"), this), "编辑框1", {122, 2, 448, 30});
+    addButton_ = button(this, "添加到列表", QStringLiteral("添加到列表"), {577, 2, 76, 30});
+
+    auto* pathCaption =
+        place(new QLabel(QStringLiteral("保存路径："), this), "画板1", {7, 37, 116, 30});
+    pathCaption->setAlignment(Qt::AlignCenter);
+    savePathBox_ = place(new QLineEdit(this), "编辑框3", {122, 37, 449, 30});
+    connect(button(this, "添加到列表2", QStringLiteral("更改"), {578, 37, 76, 30}),
+            &QPushButton::clicked, this, &CollectionPage::changeSavePath);
+}
+
+void CollectionPage::buildListArea() {
+    auto* area = place(new QFrame(this), "图片框1", {7, 73, 687, 248});
+    listView_ = place(new QTreeView(area), "超级列表框1", {-1, -1, 564, 248});
+    model_ = new ItemListModel(setup_.items, this);
+    listView_->setModel(model_);
+    listView_->setRootIsDecorated(false);
+    listView_->setUniformRowHeights(true);
+    listView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView_->header()->setStretchLastSection(false);
+    for (int column = 0; column < 4; ++column) {
+        listView_->setColumnWidth(column, ItemListModel::kColumnWidths[column]);
+    }
+
+    place(new QLabel(QStringLiteral("宝贝数："), area), "标签宝贝数", {580, -2, 52, 24});
+    rowCountLabel_ = place(new QLabel(QStringLiteral("0"), area), "透明标签4", {633, -2, 54, 24});
+    connect(model_, &ItemListModel::rowCountChanged, rowCountLabel_,
+            [this](int rows) { rowCountLabel_->setNum(rows); });
+
+    listActions_ = new ListActions(*model_, *listView_, setup_.desktop, setup_.runDirectory, this);
+    connect(button(area, "按钮6", QStringLiteral("删除"), {590, 20, 72, 24}), &QPushButton::clicked,
+            listActions_, &ListActions::deleteSelected);
+    connect(button(area, "按钮7", QStringLiteral("清空"), {590, 47, 72, 24}), &QPushButton::clicked,
+            listActions_, &ListActions::clear);
+    connect(button(area, "添加到列表1", QStringLiteral("导入列表"), {590, 74, 72, 24}),
+            &QPushButton::clicked, listActions_, &ListActions::importList);
+    connect(button(area, "按钮8", QStringLiteral("导出列表"), {590, 102, 72, 24}),
+            &QPushButton::clicked, listActions_, &ListActions::exportList);
+
+    divider(area, "画板4", {562, 129, 128, 2});
+    startButton_ = button(area, "开始", QStringLiteral("生成数据包"), {579, 139, 91, 30});
+    pauseButton_ = button(area, "暂停按钮", QStringLiteral("暂停"), {579, 175, 91, 30});
+    stopButton_ = button(area, "停止按钮", QStringLiteral("停止"), {579, 211, 91, 30});
+}
+
+void CollectionPage::buildLog() {
+    auto* tabs = place(new QTabWidget(this), "选择夹1", {7, 326, 688, 136});
+    auto* page = new TabControlPage;
+    tabs->addTab(page, QStringLiteral("操作记录"));
+    log_ = place(new OperationLogView(setup_.log, page->canvas()), "编辑框2", {1, 23, 686, 111});
+}
+
+const FileDialog& CollectionPage::packagePathDialog() {
+    static const FileDialog kDialog{QStringLiteral("通用对话框1"),
+                                    QStringLiteral("逗号分隔符文件(*.csv)|*.csv"),
+                                    QStringLiteral("csv")};
+    return kDialog;
+}
+
+void CollectionPage::setSavePath(const QString& path) {
+    savePathBox_->setText(path);
+    setup_.package.deriveFolder(gbkPathText(path));
+}
+
+void CollectionPage::changeSavePath() {
+    QString path = setup_.desktop.chooseFileToSave(window(), packagePathDialog());
+    if (path.isEmpty()) {
+        return;
+    }
+    // The whole path counts: a "." in a folder name is enough to add nothing.
+    if (!path.contains(QLatin1Char('.'))) {
+        path += QStringLiteral(".csv");
+    }
+    setSavePath(path);
+    if (setup_.package.packageBaseName().empty()) {
+        static const UserMessage kCheckName{utf8ToGbk("请检查文件名是否正确！"), utf8ToGbk("提示")};
+        setup_.desktop.showMessage(window(), kCheckName);
+        // An empty path: a job refuses to start until a usable one is chosen.
+        savePathBox_->clear();
+    }
+}
+
+void CollectionPage::startExport() {
+    if (const std::optional<UserMessage> refusal = job_->start()) {
+        setup_.desktop.showMessage(window(), *refusal);
+    }
+}
+
+}  // namespace tavelund

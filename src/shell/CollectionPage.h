@@ -1,0 +1,97 @@
+#pragma once
+// The page "采集": the address row, the package path row, the item list with its buttons, the
+// export buttons and the operation log.
+
+#include <QWidget>
+
+#include <memory>
+
+#include "collect/ItemCollector.h"
+#include "core/OptionsSource.h"
+#include "export/ExportJob.h"
+#include "shell/Desktop.h"
+#include "shell/WindowSetup.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeView;
+
+namespace tavelund {
+
+class AddressBox;
+class BackgroundWork;
+class ExportButtons;
+class ItemListModel;
+class ListActions;
+class OperationLogView;
+
+class CollectionPage : public QWidget {
+    Q_OBJECT
+
+public:
+    CollectionPage(const WindowSetup& setup, const OptionsSource& options, BackgroundWork& work,
+                   QWidget* parent = nullptr);
+    // Stops a running job and crawl before the log and the list view go.
+    ~CollectionPage() override;
+
+    // For the window's end: the recognition's and the crawlers' fetches give up at once.
+    void cancelCollection();
+
+    // Part of the navigation: makes `mode` the collection mode and shows its caption in
+    // "透明标签1"; a new mode also puts its placeholder into "编辑框1".
+    void selectCollectionMode(CollectionMode mode);
+    // "添加到列表": recognises the address box's text off the GUI thread; the button stays
+    // disabled and the window shows a busy cursor until it is done.
+    void addToList();
+
+    OperationLogView& log() const { return *log_; }
+    ExportJob& job() const { return *job_; }
+    ListActions& listActions() const { return *listActions_; }
+    ExportButtons& exportButtons() const { return *exportButtons_; }
+    ItemCollector& collector() const { return *collector_; }
+
+    // The package path dialog "通用对话框1".
+    static const FileDialog& packagePathDialog();
+
+    // Puts a path into "编辑框3" as the program sets it (at start-up and by "更改"), and derives
+    // the package folder from it.
+    void setSavePath(const QString& path);
+    // "更改": a path from the dialog; ".csv" added when the whole path holds no "."; a name
+    // without a "." leaves no package folder, so it is refused and the box emptied.
+    void changeSavePath();
+
+private:
+    void buildAddressRows();
+    void buildListArea();
+    void buildLog();
+    void startExport();
+    void applyPlaceholderOnPress();
+    void applyPlaceholderOnFocusLoss();
+    void showAddressText(const std::string& text);
+    // The button back and the busy cursor gone, once per recognition.
+    void endRecognition();
+
+    const WindowSetup& setup_;
+    BackgroundWork& work_;
+    bool recognising_ = false;
+
+    AddressBox* addressBox_ = nullptr;    // "编辑框1"
+    QLabel* addressCaption_ = nullptr;    // "透明标签1"
+    QPushButton* addButton_ = nullptr;    // "添加到列表"
+    QLineEdit* savePathBox_ = nullptr;    // "编辑框3"
+    QTreeView* listView_ = nullptr;       // "超级列表框1"
+    QLabel* rowCountLabel_ = nullptr;     // "透明标签4"
+    QPushButton* startButton_ = nullptr;  // "开始"
+    QPushButton* pauseButton_ = nullptr;  // "暂停按钮"
+    QPushButton* stopButton_ = nullptr;   // "停止按钮"
+
+    OperationLogView* log_ = nullptr;
+    ItemListModel* model_ = nullptr;
+    ListActions* listActions_ = nullptr;
+    ExportButtons* exportButtons_ = nullptr;
+    std::unique_ptr<ExportJob> job_;
+    std::unique_ptr<ItemCollector> collector_;
+};
+
+}  // namespace tavelund

@@ -1,0 +1,46 @@
+#pragma once
+// What the windows ask of the user and of the desktop: message boxes, file dialogs, opening an
+// address, the exit question. The program shows real dialogs; tests answer through a stand-in.
+
+#include <QString>
+#include <QUrl>
+
+#include "text/UserMessage.h"
+
+class QWidget;
+
+namespace tavelund {
+
+// A common file dialog as the window lays it out.
+struct FileDialog {
+    QString name;           // the dialog's control name, e.g. "通用对话框2"
+    QString filter;         // "宝贝列表文件(*.txt)|*.txt": description, bar, patterns
+    QString defaultSuffix;  // "txt": added to a chosen name that has no suffix
+};
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // A box with the message's text and title and one OK button; returns when it is closed.
+    virtual void showMessage(QWidget* parent, const UserMessage& message) = 0;
+    // The chosen path, or an empty text when the user cancels.
+    virtual QString chooseFileToOpen(QWidget* parent, const FileDialog& dialog) = 0;
+    virtual QString chooseFileToSave(QWidget* parent, const FileDialog& dialog) = 0;
+    // Hands an address to the desktop's program for it.
+    virtual void openUrl(const QUrl& url) = 0;
+    // Whether the user confirms leaving the program.
+    virtual bool confirmExit(QWidget* parent) = 0;
+};
+
+// The real dialogs and the desktop's openers.
+class QtDesktop : public Desktop {
+public:
+    void showMessage(QWidget* parent, const UserMessage& message) override;
+    QString chooseFileToOpen(QWidget* parent, const FileDialog& dialog) override;
+    QString chooseFileToSave(QWidget* parent, const FileDialog& dialog) override;
+    void openUrl(const QUrl& url) override;
+    bool confirmExit(QWidget* parent) override;
+};
+
+}  // namespace tavelund

@@ -1,0 +1,41 @@
+#pragma once
+// The export buttons "生成数据包", "暂停" and "停止" as the running job sets them, and the
+// completion window at the job's end. The job reports from whichever thread it is on; this front
+// end hands every report to the GUI thread and returns at once.
+
+#include <QObject>
+#include <QPointer>
+
+#include "core/JobObserver.h"
+#include "shell/CompletionWindow.h"
+
+class QPushButton;
+class QWidget;
+
+namespace tavelund {
+
+class ExportButtons : public QObject, public JobObserver {
+    Q_OBJECT
+
+public:
+    // `window` is the parent of the completion window.
+    ExportButtons(QPushButton* start, QPushButton* pause, QPushButton* stop, QWidget* window);
+
+    void jobControlsChanged(const JobControls& controls) override;
+    void jobCompleted(const JobTotals& totals) override;
+
+    // The completion window opened last, while it is open.
+    CompletionWindow* completionWindow() const { return completionWindow_; }
+
+private:
+    void showControls(const JobControls& controls);
+    void showCompletion(const JobTotals& totals);
+
+    QPushButton* start_;
+    QPushButton* pause_;
+    QPushButton* stop_;
+    QWidget* window_;
+    QPointer<CompletionWindow> completionWindow_;
+};
+
+}  // namespace tavelund

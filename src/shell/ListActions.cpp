@@ -1,0 +1,125 @@
+#include "shell/ListActions.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QTreeView>
+#include <QUrl>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "collect/ItemListFile.h"
+#include "collect/ListMessages.h"
+#include "collect/SpreadsheetFile.h"
+#include "shell/Desktop.h"
+#include "shell/ItemListModel.h"
+#include "shell/QtText.h"
+#include "shell/WebAddress.h"
+
+namespace tavelund {
+const FileDialog& ListActions::listFileDialog() {
+    static const FileDialog kDialog{QStringLiteral("通用对话框2"),
+                                    QStringLiteral("宝贝列表文件(*.txt)|*.txt"),
+                                    QStringLiteral("txt")};
+    return kDialog;
+}
+
+ListActions::ListActions(ItemListModel& model, QTreeView& view, Desktop& desktop,
+                         std::filesystem::path runDirectory, QWidget* window)
+    : QObject(window),
+      model_(model),
+      view_(view),
+      desktop_(desktop),
+      runDirectory_(std::move(runDirectory)),
+      window_(window) {
+    buildMenu();
+    view_.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&view_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { menu_->popup(view_.viewport()->mapToGlobal(at)); });
+}
+
+void ListActions::buildMenu() {
+    menu_ = new QMenu(window_);
+    menu_->setObjectName(QStringLiteral("列表菜单"));
+    menu_->addAction(QStringLiteral("导出宝贝列表"), this, &ListActions::exportList);
+    menu_->addAction(QStringLiteral("用IE打开宝贝链接"), this, &ListActions::openCurrentRow);
+    menu_->addAction(QStringLiteral("用EXCEL打开宝贝列表"), this, &ListActions::openInSpreadsheet);
+    menu_->addSeparator();
+    menu_->addAction(QStringLiteral("复制宝贝地址"), this, &ListActions::copyAddress);
+    menu_->addAction(QStringLiteral("复制宝贝名称"), this, &ListActions::copyTitle);
+    menu_->addAction(QStringLiteral("删除选中宝贝"), this, &ListActions::deleteSelected);
+    menu_->addSeparator();
+}
+
+void ListActions::clear() {
+    model_.items().clear();
+    model_.refresh();
+}
+
+void ListActions::deleteSelected() {
+    std::set<std::size_t> rows;
+    for (const QModelIndex& index : view_.selectionModel()->selectedIndexes()) {
+        rows.insert(static_cast<std::size_t>(index.row()));
+    }
+    if (rows.empty()) {
+        return;
+    }
+    model_.items().removeRows({rows.begin(), rows.end()});
+    model_.refresh();
+}
+
+void ListActions::importList() {
+    const QString path = desktop_.chooseFileToOpen(window_, listFileDialog());
+    if (path.isEmpty()) {
+        return;
+    }
+    std::string reason;
+    const bool loaded = ItemListFile::loadInto(model_.items(), localPath(path), &reason);
+    model_.refresh();
+    desktop_.showMessage(window_, loaded ? listLoadedMessage() : listLoadFailedMessage(reason));
+}
+
+void ListActions::exportList() {
+    if (model_.items().size() == 0) {
+        return;
+    }
+    const QString path = desktop_.chooseFileToSave(window_, listFileDialog());
+    if (path.isEmpty()) {
+        return;
+    }
+    std::string reason;
+    const bool saved = ItemListFile::save(localPath(path), model_.items().rows(), &reason);
+    desktop_.showMessage(window_, saved ? listSavedMessage() : listSaveFailedMessage(reason));
+}
+
+void ListActions::openCurrentRow() {
+    openWebAddress(desktop_, window_, fromGbk(model_.rowAt(currentRow()).address));
+}
+
+void ListActions::openInSpreadsheet() {
+    const std::filesystem::path path = SpreadsheetFile::pathIn(runDirectory_);
+    std::string reason;
+    if (!SpreadsheetFile::save(path, model_.items().rows(), &reason)) {
+        desktop_.showMessage(window_, spreadsheetFailedMessage(reason));
+        return;
+    }
+    // The program's own file, opened by whatever the desktop associates with workbooks.
+    desktop_.openUrl(QUrl::fromLocalFile(fromLocalPath(path)));
+}
+
+void ListActions::copyAddress() {
+    QGuiApplication::clipboard()->setText(fromGbk(model_.rowAt(currentRow()).address));
+}
+
+void ListActions::copyTitle() {
+    QGuiApplication::clipboard()->setText(fromGbk(model_.rowAt(currentRow()).title));
+}
+
+int ListActions::currentRow() const {
+    const QModelIndex current = view_.currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+}  // namespace tavelund

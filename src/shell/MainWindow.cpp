@@ -1,0 +1,166 @@
+#include "shell/MainWindow.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "collect/CollectionMode.h"
+
+#include "shell/CollectionPage.h"
+#include "shell/Controls.h"
+#include "shell/Desktop.h"
+#include "shell/NavigationBar.h"
+#include "shell/Pictures.h"
+#include "shell/QtText.h"
+#include "shell/SettingsTab.h"
+#include "shell/StartPage.h"
+#include "shell/WebPageView.h"
+
+namespace tavelund {
+namespace {
+
+const QColor kBarBackground(179, 71, 24);
+const QColor kCaptionColour(122, 44, 12);
+
+const char* const kButtonCaptions[7] = {"开始页面", "单个采集", "列表采集", "店铺采集",
+                                        "下载配置", "使用帮助", "退出系统"};
+
+}  // namespace
+
+MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
+    : QWidget(parent), setup_(setup), exitHandler_([] { QApplication::exit(0); }) {
+    setWindowTitle(QStringLiteral("Tavelund V3.12"));
+    setGeometry(50, 50, 703, 668);
+    buildTopArea();
+    buildPages();
+}
+
+MainWindow::~MainWindow() {
+    // The pages' running work (page fetches, a recognition, a crawl, an export) ends before the
+    // objects it uses.
+    collectionPage_->cancelCollection();
+    work_.stop();
+    delete pages_;
+}
+
+void MainWindow::buildTopArea() {
+    bar_ = new NavigationBar(this);
+    bar_->setObjectName(QStringLiteral("透明标签3"));
+    bar_->setGeometry(0, 0, 736, 64);
+    bar_->attach(QSize(65, 58), Qt::white, kBarBackground);
+    bar_->setClickHandler([this](int number) { navigate(number); });
+    for (int i = 0; i < 7; ++i) {
+        bar_->addButton({QImage(QString::fromUtf8(pictures::kNavigationIcons[i])),
+                         QString::fromUtf8(kButtonCaptions[i])});
+        if (i == 1) {
+            bar_->addSeparator(5);
+        }
+    }
+
+    divider(this, "画板3", {0, 64, 755, 2});
+
+    banner_ = new QLabel(this);
+    banner_->setObjectName(QStringLiteral("画板8"));
+    banner_->setGeometry(-1, 65, 704, 38);
+    banner_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    modeCaption_ = new QLabel(banner_);
+    modeCaption_->setObjectName(QStringLiteral("透明标签14"));
+    modeCaption_->setGeometry(160, 10, 528, 24);
+    modeCaption_->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette palette = modeCaption_->palette();
+    palette.setColor(QPalette::WindowText, kCaptionColour);
+    modeCaption_->setPalette(palette);
+    showBanner(0, {});
+}
+
+void MainWindow::buildPages() {
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("高级选择夹1"));
+    pages_->setGeometry(-3, 107, 702, 469);
+
+    startPage_ = new StartPage(setup_.desktop);
+    collectionPage_ = new CollectionPage(setup_, options_, work_);
+    auto* settingsPage = new QWidget;
+    settingsTab_ = new SettingsTab(setup_.settings, options_, setup_.desktop, settingsPage);
+    settingsTab_->setGeometry(7, 5, 687, 457);
+    helpPage_ = new HelpPage(setup_.desktop);
+
+    pages_->addTab(startPage_, QStringLiteral("开始"));
+    pages_->addTab(collectionPage_, QStringLiteral("采集"));
+    pages_->addTab(settingsPage, QStringLiteral("配置"));
+    pages_->addTab(helpPage_, QStringLiteral("帮助"));
+    // The headers never show: the navigation bar is the only way between the pages.
+    pages_->tabBar()->hide();
+    pages_->setCurrentIndex(StartTab);
+}
+
+void MainWindow::applyStartUpSizes() {
+    resize(width(), 618);
+    pages_->resize(pages_->width(), 466);
+    helpPage_->browser().resize(helpPage_->browser().width(), 440);
+}
+
+void MainWindow::loadSitePages() {
+    startPage_->load(work_, setup_.services.siteHost);
+    helpPage_->load(work_, setup_.services.siteHost);
+}
+
+void MainWindow::navigate(int number) {
+    switch (number) {
+        case 1:
+            showBanner(0, {});
+            pages_->setCurrentIndex(StartTab);
+            break;
+        case 2:
+        case 3:
+        case 4:
+            selectCollectionMode(number - 1);
+            break;
+        case 5:
+            showBanner(4, QStringLiteral("可以对采集的一些信息进行设置"));
+            pages_->setCurrentIndex(SettingsPageTab);
+            break;
+        case 6:
+            showBanner(5, {});
+            pages_->setCurrentIndex(HelpTab);
+            break;
+        case 7:
+            confirmExit();
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindow::selectCollectionMode(int banner) {
+    static constexpr CollectionMode kModes[] = {CollectionMode::SingleItem, CollectionMode::List,
+                                                CollectionMode::Shop};
+    const CollectionMode mode = kModes[banner - 1];
+    showBanner(banner, fromGbk(collectionModeTexts(mode).description));
+    pages_->setCurrentIndex(CollectionTab);
+    collectionPage_->selectCollectionMode(mode);
+}
+
+void MainWindow::showBanner(int index, const QString& caption) {
+    banner_->setPixmap(QPixmap(QString::fromUtf8(pictures::kBanners[static_cast<size_t>(index)])));
+    modeCaption_->setText(caption);
+}
+
+void MainWindow::confirmExit() {
+    if (setup_.desktop.confirmExit(this) && exitHandler_) {
+        exitHandler_();
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Activation and its loss repaint the whole bar.
+    if (event->type() == QEvent::ActivationChange) {
+        bar_->invalidate();
+    }
+}
+
+}  // namespace tavelund

@@ -1,0 +1,69 @@
+#include "shell/WebPageView.h"
+
+#include <QStringDecoder>
+
+#include <string>
+
+#include "net/HttpEngine.h"
+#include "shell/BackgroundWork.h"
+#include "shell/QtText.h"
+#include "shell/WebAddress.h"
+
+namespace tavelund {
+namespace {
+
+// The body of a successful answer; an error page counts as no page.
+std::string fetchPage(const std::string& url, const CancelToken* cancel) {
+    std::string headers;
+    HttpEngineOptions options;
+    options.headersOut = &headers;
+    std::string body = HttpEngine::fetch(url, options, cancel);
+    // "HTTP/1.1 200 OK": the status stands after the first space.
+    const std::size_t space = headers.find(' ');
+    const bool success = space != std::string::npos && headers.compare(space + 1, 1, "2") == 0;
+    return success ? body : std::string();
+}
+
+}  // namespace
+
+WebPageView::WebPageView(Desktop& desktop, QWidget* parent)
+    : QTextBrowser(parent), desktop_(desktop) {
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &WebPageView::openLink);
+}
+
+void WebPageView::load(BackgroundWork& work, const QString& address, const QString& builtInHtml) {
+    pageAddress_.clear();
+    setHtml(builtInHtml);
+    if (address.isEmpty()) {
+        return;
+    }
+    const std::string url = address.toStdString();
+    const CancelToken* cancel = &work.cancelToken();
+    work.run(
+        this, [url, cancel] { return fetchPage(url, cancel); },
+        [this, address](const std::string& bytes) {
+            if (!bytes.empty()) {
+                pageAddress_ = QUrl(address);
+                setHtml(pageText(bytes));
+            }
+            emit fetched(!bytes.empty());
+        });
+}
+
+QVariant WebPageView::loadResource(int, const QUrl&) {
+    return {};
+}
+
+void WebPageView::openLink(const QUrl& link) {
+    const QUrl target = pageAddress_.isEmpty() ? link : pageAddress_.resolved(link);
+    openWebAddress(desktop_, this, target.toString());
+}
+
+QString pageText(const std::string& bytes) {
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return utf8.hasError() ? fromGbk(bytes) : text;
+}
+
+}  // namespace tavelund

@@ -1,0 +1,45 @@
+#pragma once
+// A page of the program's web site ("超文本浏览框1", "超文本浏览框2"): fetched off the GUI thread
+// and shown as rich text, without scripts, local files or pictures from elsewhere. Built-in text
+// stands in while the page loads and whenever it cannot be had.
+
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace tavelund {
+
+class BackgroundWork;
+class Desktop;
+
+class WebPageView : public QTextBrowser {
+    Q_OBJECT
+
+public:
+    WebPageView(Desktop& desktop, QWidget* parent = nullptr);
+
+    // Shows `builtInHtml`, then the page at `address` once it has been fetched; the built-in
+    // text stays when the address is empty or the fetch gives nothing.
+    void load(BackgroundWork& work, const QString& address, const QString& builtInHtml);
+
+    // The address of the page shown; empty while the built-in text is shown.
+    QUrl pageAddress() const { return pageAddress_; }
+
+signals:
+    // The fetch has ended; `shown` tells whether the page replaced the built-in text.
+    void fetched(bool shown);
+
+protected:
+    // Nothing is loaded on the page's behalf: no local files, no pictures from other hosts.
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    void openLink(const QUrl& link);
+
+    Desktop& desktop_;
+    QUrl pageAddress_;
+};
+
+// The page's bytes as text: UTF-8 when they are valid UTF-8, else GBK.
+QString pageText(const std::string& bytes);
+
+}  // namespace tavelund

@@ -1,0 +1,34 @@
+#pragma once
+// What the main window works with, made by the start-up (or a test) and outliving the window.
+
+#include <filesystem>
+
+#include "api/CredentialList.h"
+#include "core/ItemList.h"
+#include "export/DataPackage.h"
+#include "export/ItemStages.h"
+#include "settings/ServiceSettings.h"
+#include "settings/SettingsStore.h"
+
+namespace tavelund {
+
+class Desktop;
+
+class LogQueue;
+
+struct WindowSetup {
+    ItemList& items;
+    LogQueue& log;
+    SettingsStore& settings;
+    ServiceSettings services;
+    // The export's stages (tests put stand-ins here) and its package, whose folder the window
+    // derives from the save path it sets.
+    ItemStagesFactory& stages;
+    DataPackage& package;
+    const CredentialList& credentials;
+    Desktop& desktop;
+    // The folder of the program: temp.xls goes there.
+    std::filesystem::path runDirectory;
+};
+
+}  // namespace tavelund

@@ -1,0 +1,63 @@
+#pragma once
+// The desktop as the window tests see it: messages and opened addresses are recorded, file
+// dialogs answer with the paths the test queues, the exit question with the test's answer.
+
+#include <QString>
+#include <QUrl>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "shell/Desktop.h"
+#include "support/Gbk.h"
+
+namespace tavelund::testing {
+
+class FakeDesktop : public Desktop {
+public:
+    struct Message {
+        std::string text;  // UTF-8
+        std::string title;
+        friend bool operator==(const Message&, const Message&) = default;
+    };
+
+    void showMessage(QWidget*, const UserMessage& message) override {
+        messages.push_back({utf8(message.text), utf8(message.title)});
+    }
+    QString chooseFileToOpen(QWidget*, const FileDialog& dialog) override {
+        return answer(dialog, "open");
+    }
+    QString chooseFileToSave(QWidget*, const FileDialog& dialog) override {
+        return answer(dialog, "save");
+    }
+    void openUrl(const QUrl& url) override { opened.push_back(url); }
+    bool confirmExit(QWidget*) override {
+        ++exitQuestions;
+        return exitAnswer;
+    }
+
+    // The dialogs shown, as "open 通用对话框2" or "save 通用对话框1".
+    std::vector<QString> dialogs;
+    // The answers of the next dialogs; an empty text (or none left) cancels.
+    std::deque<QString> fileAnswers;
+    std::vector<FileDialog> dialogSettings;
+    std::vector<Message> messages;
+    std::vector<QUrl> opened;
+    int exitQuestions = 0;
+    bool exitAnswer = false;
+
+private:
+    QString answer(const FileDialog& dialog, const char* kind) {
+        dialogs.push_back(QString::fromUtf8(kind) + QLatin1Char(' ') + dialog.name);
+        dialogSettings.push_back(dialog);
+        if (fileAnswers.empty()) {
+            return {};
+        }
+        QString path = fileAnswers.front();
+        fileAnswers.pop_front();
+        return path;
+    }
+};
+
+}  // namespace tavelund::testing

@@ -1,0 +1,207 @@
+#include "shell/MainWindow.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTreeView>
+
+#include <gmock/gmock.h>
+
+#include "WindowFixture.h"
+
+namespace tavelund {
+namespace {
+
+using testing::WindowFixture;
+
+class MainWindowTest : public WindowFixture {
+protected:
+    QImage banner() const {
+        return find<QLabel>("画板8")->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    static QImage bannerPicture(int index) {
+        return QImage(QString::fromUtf8(pictures::kBanners[static_cast<size_t>(index)]))
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    QString modeCaption() const { return find<QLabel>("透明标签14")->text(); }
+};
+
+// Where a control stands relative to `reference`, one of its ancestors (its parent by default).
+QRect placeIn(const QWidget* control, const QWidget* reference) {
+    if (!reference) {
+        return control->geometry();
+    }
+    return {control->mapTo(reference, QPoint(0, 0)), control->size()};
+}
+
+TEST_F(MainWindowTest, PlacesEveryControlAsLaidOut) {
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tavelund V3.12"));
+    EXPECT_EQ(window->geometry(), QRect(50, 50, 703, 618));
+
+    struct Case {
+        int page;  // the page of "高级选择夹1" to show first
+        const char* name;
+        const char* reference;  // nullptr: the control's parent
+        QRect place;
+    };
+    const Case cases[] = {
+        {0, "透明标签3", nullptr, {0, 0, 736, 64}},
+        {0, "画板3", nullptr, {0, 64, 755, 2}},
+        {0, "画板8", nullptr, {-1, 65, 704, 38}},
+        {0, "透明标签14", nullptr, {160, 10, 528, 24}},
+        {0, "高级选择夹1", nullptr, {-3, 107, 702, 466}},
+        {0, "编辑框7", nullptr, {18, 21, 288, 240}},
+        {0, "超文本浏览框1", nullptr, {312, 21, 384, 240}},
+        {0, "按钮2", nullptr, {524, 340, 96, 32}},
+        {0, "外形框1", nullptr, {15, 384, 672, 2}},
+        {1, "图片框2", nullptr, {7, 2, 116, 30}},
+        {1, "编辑框1", nullptr, {122, 2, 448, 30}},
+        {1, "添加到列表", nullptr, {577, 2, 76, 30}},
+        {1, "画板1", nullptr, {7, 37, 116, 30}},
+        {1, "编辑框3", nullptr, {122, 37, 449, 30}},
+        {1, "添加到列表2", nullptr, {578, 37, 76, 30}},
+        {1, "图片框1", nullptr, {7, 73, 687, 248}},
+        {1, "超级列表框1", nullptr, {-1, -1, 564, 248}},
+        {1, "透明标签4", nullptr, {633, -2, 54, 24}},
+        {1, "按钮6", nullptr, {590, 20, 72, 24}},
+        {1, "按钮7", nullptr, {590, 47, 72, 24}},
+        {1, "添加到列表1", nullptr, {590, 74, 72, 24}},
+        {1, "按钮8", nullptr, {590, 102, 72, 24}},
+        {1, "画板4", nullptr, {562, 129, 128, 2}},
+        {1, "开始", nullptr, {579, 139, 91, 30}},
+        {1, "暂停按钮", nullptr, {579, 175, 91, 30}},
+        {1, "停止按钮", nullptr, {579, 211, 91, 30}},
+        {1, "选择夹1", nullptr, {7, 326, 688, 136}},
+        {1, "编辑框2", "选择夹1", {1, 23, 686, 111}},
+        {2, "选择夹2", nullptr, {7, 5, 687, 457}},
+        {2, "透明标签7", "选择夹2", {32, 32, 88, 24}},
+        {2, "画板2", "选择夹2", {130, 44, 500, 2}},
+        {2, "选择框6", "选择夹2", {145, 56, 104, 24}},
+        {2, "选择框7", "选择夹2", {257, 56, 128, 24}},
+        {2, "标签3", "选择夹2", {381, 55, 216, 24}},
+        {2, "画板5", "选择夹2", {130, 87, 500, 2}},
+        {2, "透明标签16", "选择夹2", {136, 95, 156, 24}},
+        {2, "组合框1", "选择夹2", {292, 96, 184, 20}},
+        {2, "标签6", "选择夹2", {480, 94, 172, 24}},
+        {2, "透明标签8", "选择夹2", {32, 127, 88, 24}},
+        {2, "透明标签11", "选择夹2", {133, 126, 72, 24}},
+        {2, "选择框1", "选择夹2", {208, 126, 72, 24}},
+        {2, "编辑框4", "选择夹2", {280, 126, 32, 24}},
+        {2, "透明标签6", "选择夹2", {320, 126, 80, 24}},
+        {2, "编辑框6", "选择夹2", {400, 126, 48, 24}},
+        {2, "透明标签12", "选择夹2", {133, 154, 72, 24}},
+        {2, "选择框2", "选择夹2", {208, 154, 80, 24}},
+        {2, "编辑框5", "选择夹2", {296, 154, 48, 24}},
+        {2, "透明标签10", "选择夹2", {32, 182, 88, 24}},
+        {2, "画板7", "选择夹2", {130, 194, 500, 2}},
+        {2, "价格1", "选择夹2", {201, 208, 158, 24}},
+        {2, "价格11", "选择夹2", {391, 208, 168, 24}},
+        {2, "价格2", "选择夹2", {201, 242, 158, 24}},
+        {2, "价格22", "选择夹2", {391, 242, 168, 24}},
+        {2, "价格3", "选择夹2", {201, 276, 158, 24}},
+        {2, "价格33", "选择夹2", {391, 276, 168, 24}},
+        {2, "分组框1", "选择夹2", {149, 304, 472, 48}},
+        {2, "透明标签9", "选择夹2", {32, 343, 88, 24}},
+        {2, "画板6", "选择夹2", {130, 355, 500, 2}},
+        {2, "单选框1", "选择夹2", {145, 370, 136, 16}},
+        {2, "单选框2", "选择夹2", {280, 370, 136, 16}},
+        {2, "按钮4", "选择夹2", {550, 408, 80, 32}},
+        {3, "超文本浏览框2", nullptr, {1, 28, 700, 440}},
+    };
+    for (const Case& c : cases) {
+        window->pages().setCurrentIndex(c.page);
+        const QWidget* control = find(c.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(placeIn(control, c.reference ? find(c.reference) : nullptr), c.place) << c.name;
+        EXPECT_TRUE(control->isVisible()) << c.name;
+    }
+
+    const auto* columns = find<QTreeView>("超级列表框1");
+    const char* headings[] = {"名称", "价格", "宝贝地址", "ID"};
+    const int widths[] = {500, 100, 50, 100};
+    for (int column = 0; column < 4; ++column) {
+        EXPECT_EQ(columns->model()->headerData(column, Qt::Horizontal).toString(),
+                  QString::fromUtf8(headings[column]));
+        EXPECT_EQ(columns->columnWidth(column), widths[column]);
+    }
+    EXPECT_EQ(
+        find<QPlainTextEdit>("编辑框7")->toPlainText(),
+        QStringLiteral(
+            "1、Tavelund能批量复制淘宝上任何宝贝，让广大店主快速开店，每秒钟复制1-5个宝贝，"
+            "快速稳定，让您把更多的时间放在如何发展店铺上。\n\n"
+            "2、淘宝宝贝复制，完全傻瓜操作，使用极其简便：地址栏中输入被下载宝贝或店铺或分类"
+            "的地址，点击“添加到列表”便可以看到效果，点击“开始采集”便可下载完整宝贝信息。\n\n"
+            "3、可以复制任意淘宝店铺宝贝，数据准确。支持多种复制方式 1：单个采集 2：按列表采集"
+            " 3：按店铺采集。"));
+}
+
+TEST_F(MainWindowTest, HidesThePageHeadersAndStartsOnTheStartPage) {
+    auto* pages = find<QTabWidget>("高级选择夹1");
+    EXPECT_FALSE(pages->tabBar()->isVisible());
+    ASSERT_EQ(pages->count(), 4);
+    const char* titles[] = {"开始", "采集", "配置", "帮助"};
+    for (int page = 0; page < 4; ++page) {
+        EXPECT_EQ(pages->tabText(page), QString::fromUtf8(titles[page]));
+    }
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(window->navigationBar().selectedButton(), 1);
+    EXPECT_EQ(banner(), bannerPicture(0));
+    EXPECT_EQ(modeCaption(), QString());
+}
+
+TEST_F(MainWindowTest, NavigationSwitchesPageBannerAndCaption) {
+    struct Case {
+        int button;
+        int page;
+        int banner;
+        QString caption;
+    };
+    const Case cases[] = {
+        {5, 2, 4, QStringLiteral("可以对采集的一些信息进行设置")},
+        {6, 3, 5, QString()},
+        {1, 0, 0, QString()},
+        {6, 3, 5, QString()},
+    };
+    for (const Case& c : cases) {
+        clickNavigation(c.button);
+        EXPECT_EQ(window->pages().currentIndex(), c.page) << c.button;
+        EXPECT_EQ(banner(), bannerPicture(c.banner)) << c.button;
+        EXPECT_EQ(modeCaption(), c.caption) << c.button;
+    }
+}
+
+TEST_F(MainWindowTest, ClicksOnTheSelectedButtonOrBetweenButtonsDoNothing) {
+    clickNavigation(5);
+    window->pages().setCurrentIndex(MainWindow::HelpTab);
+    clickNavigation(5);  // already selected: the handler is not called
+    EXPECT_EQ(window->pages().currentIndex(), MainWindow::HelpTab);
+    clickBarAt(352);  // the separator's gap between buttons 5 and 6
+    clickBarAt(600);  // beyond the last button
+    EXPECT_EQ(window->pages().currentIndex(), MainWindow::HelpTab);
+    EXPECT_EQ(window->navigationBar().selectedButton(), 5);
+}
+
+TEST_F(MainWindowTest, ExitAsksOnceUntilAnotherButtonIsClicked) {
+    int exits = 0;
+    window->setExitHandler([&exits] { ++exits; });
+    clickNavigation(5);
+    clickNavigation(7);
+    EXPECT_EQ(desktop.exitQuestions, 1);
+    // Declined: page and banner stay, and a second click on the selected button does nothing.
+    EXPECT_EQ(window->pages().currentIndex(), MainWindow::SettingsPageTab);
+    EXPECT_EQ(modeCaption(), QStringLiteral("可以对采集的一些信息进行设置"));
+    clickNavigation(7);
+    EXPECT_EQ(desktop.exitQuestions, 1);
+    EXPECT_EQ(exits, 0);
+
+    clickNavigation(6);
+    desktop.exitAnswer = true;
+    clickNavigation(7);
+    EXPECT_EQ(desktop.exitQuestions, 2);
+    EXPECT_EQ(exits, 1);
+}
+
+}  // namespace
+}  // namespace tavelund

@@ -1,0 +1,95 @@
+#include "shell/SettingsTab.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <gmock/gmock.h>
+
+#include "WindowFixture.h"
+
+namespace tavelund {
+namespace {
+
+using testing::FakeDesktop;
+using testing::gbk;
+using testing::WindowFixture;
+
+class SettingsTabTest : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        clickNavigation(5);
+    }
+    ExportOptions options() const { return window->options().exportOptions(); }
+};
+
+TEST_F(SettingsTabTest, WithoutASettingsFileShowsTheDefaults) {
+    EXPECT_FALSE(find<QCheckBox>("选择框6")->isChecked());
+    EXPECT_FALSE(find<QCheckBox>("选择框7")->isEnabled());
+    EXPECT_EQ(find<QComboBox>("组合框1")->currentText(), QStringLiteral("重新下载 仍失败删除"));
+    EXPECT_EQ(find<QLineEdit>("编辑框4")->text(), QString());
+    EXPECT_TRUE(find<QRadioButton>("单选框2")->isChecked());
+    EXPECT_FALSE(find<QRadioButton>("单选框1")->isChecked());
+    EXPECT_EQ(options().imageFailureMode, 3);
+    EXPECT_EQ(options().packageVersion, 5);
+}
+
+TEST_F(SettingsTabTest, SavedControlsComeBackInANewWindow) {
+    find<QCheckBox>("选择框6")->setChecked(true);
+    find<QCheckBox>("选择框2")->setChecked(true);
+    find<QComboBox>("组合框1")->setCurrentIndex(1);
+    find<QLineEdit>("编辑框6")->setText(QStringLiteral("2"));
+    find<QLineEdit>("编辑框5")->setText(QStringLiteral("５０"));
+    find<QLineEdit>("价格2")->setText(QStringLiteral("乙"));
+    find<QLineEdit>("价格22")->setText(QStringLiteral("丑"));
+    find<QLineEdit>("价格33")->setText(QStringLiteral("c=1"));
+    find<QRadioButton>("单选框1")->setChecked(true);
+    const SettingsPage saved = window->settingsTab().page();
+
+    click("按钮4");
+    EXPECT_THAT(desktop.messages,
+                ::testing::ElementsAre(FakeDesktop::Message{"已经保存！", "提示"}));
+
+    openWindow();
+    SettingsPage expected = saved;
+    expected.taobaoImagesOnlyEnabled = true;  // "选择框6" was ticked when the file was read
+    EXPECT_EQ(window->settingsTab().page(), expected);
+    EXPECT_EQ(find<QLineEdit>("价格22")->text(), QStringLiteral("丑"));
+    EXPECT_EQ(options().packageVersion, 4);
+    EXPECT_EQ(options().imageFailureMode, 2);
+}
+
+TEST_F(SettingsTabTest, EveryEditReachesTheExportAtOnceButHeldValuesOnlyWhenSaved) {
+    find<QCheckBox>("选择框1")->setChecked(true);
+    auto* percent = find<QLineEdit>("编辑框4");
+    percent->setFocus();
+    QTest::keyClicks(percent, QStringLiteral("120"));
+    find<QLineEdit>("价格1")->setText(QStringLiteral("甲"));
+    find<QComboBox>("组合框1")->setCurrentIndex(0);
+    find<QRadioButton>("单选框1")->setChecked(true);
+
+    ExportOptions actual = options();
+    EXPECT_TRUE(actual.adjustPrice);
+    EXPECT_EQ(actual.pricePercent, "120");
+    EXPECT_EQ(actual.replacements[0].find, gbk("甲"));
+    // The combo box and the radio buttons count once saved.
+    EXPECT_EQ(actual.imageFailureMode, 3);
+    EXPECT_EQ(actual.packageVersion, 5);
+
+    click("按钮4");
+    actual = options();
+    EXPECT_EQ(actual.imageFailureMode, 1);
+    EXPECT_EQ(actual.packageVersion, 4);
+}
+
+TEST_F(SettingsTabTest, SavingWithoutAFailureModeAsksForOne) {
+    find<QComboBox>("组合框1")->setCurrentIndex(-1);
+    click("按钮4");
+    EXPECT_THAT(desktop.messages, ::testing::ElementsAre(FakeDesktop::Message{
+                                      "请设置图片下载失败处理方式", "信息："}));
+}
+
+}  // namespace
+}  // namespace tavelund
