@@ -93,6 +93,12 @@ const std::vector<std::string_view> kSentences = {
     "实物拍摄,颜色以实物为准。",
 };
 
+// A picture's address as a description's HTML writes it, "{port}" standing for the port.
+std::string descriptionUrl(const CataloguePicture& picture) {
+    return "http://" + picture.host + ":" + std::string(kPortMark) +
+           replaceEvery(picture.target, "&", "&amp;");
+}
+
 class Generator {
 public:
     explicit Generator(std::uint32_t seed) : random_(seed) {}
@@ -135,6 +141,46 @@ public:
         skus(item);
         pictures(item, index);
         description(item);
+        return item;
+    }
+
+    // A drawn item with the showcase's title, pictures and description (see
+    // Catalogue::pictureShowcase).
+    CatalogueItem showcase(int index, std::uint64_t numIid, bool inCdata) {
+        CatalogueItem item = this->item(index, numIid);
+        item.title = inCdata ? "描述图片 样品/一 100%" : "描述图片 样品/二.款";
+        item.titleInCdata = false;
+        const std::string base = "/imgextra/" + item.numIid + "/";
+        const std::string market(kMarketPictureHost);
+        using enum PictureAnswer;
+        item.descPictures = {
+            {market, base + "desc_a.jpg", "", Picture},
+            {std::string(kOutsidePictureHost), base + "desc_b.png", "", Picture},
+            {market, base + "详情图/desc_c.gif", "", Picture},
+            {market, base + "desc_d.jpg?w=750&h=420", "", Picture},
+            {market, base + "desc_e,f.jpg", "", Picture},
+            {market, base + "desc_g.jpg", "", Empty},
+            {market, base + "desc_h.png", "", EmptyOnce},
+            {market, base + "back_a.jpg", "", Picture},
+            {market, base + "back_b.gif", "", Empty},
+        };
+        // "{k}" stands for picture k's address.
+        std::string html =
+            "<P>面料舒适,做工精细 \"实拍\"</P>\r\n"
+            "<P><img src=\"{0}\" alt=\"正面\"></P>\r\n"
+            "<P><IMG SRC=\"{1}\" ALIGN=\"absmiddle\"></P>\r\n"
+            "<P><img src=\"{2}\"><img src=\"{3}\"></P>\r\n"
+            "<P><img src=\"{4}\"></P>\r\n"
+            "<P><img src=\"{5}\"><img src=\"{6}\"></P>\r\n"
+            "<P><img src=\"{0}\"></P>\r\n"
+            "<TABLE><TR><TD background=\"{7}\">细节</TD><td BACKGROUND=\"{8}\">尺码</td></TR>"
+            "</TABLE>";
+        for (std::size_t k = 0; k < item.descPictures.size(); ++k) {
+            html = replaceEvery(html, "{" + std::to_string(k) + "}",
+                                descriptionUrl(item.descPictures[k]));
+        }
+        item.descInCdata = inCdata;
+        item.descTemplate = inCdata ? html : xmlEscaped(html);
         return item;
     }
 
@@ -187,13 +233,14 @@ private:
             item.itemImgs.push_back({host,
                                      folder + item.numIid + "_" + std::to_string(k) + "." +
                                          std::string(pick(kExtensions)),
-                                     "", true});
+                                     "", PictureAnswer::Picture});
         }
         const std::size_t propertyCount = item.skus.empty() ? 0 : below(item.skus.size() + 1);
         for (std::size_t k = 0; k < propertyCount; ++k) {
             item.propImgs.push_back({std::string(kMarketPictureHost),
                                      folder + item.numIid + "_p" + std::to_string(k) + ".jpg",
-                                     "1627207:" + std::string(kColours[k].first), true});
+                                     "1627207:" + std::string(kColours[k].first),
+                                     PictureAnswer::Picture});
         }
         const std::size_t descCount = below(5);
         for (std::size_t k = 0; k < descCount; ++k) {
@@ -203,7 +250,8 @@ private:
             if (chance(25)) {
                 target += "?w=750&h=" + std::to_string(300 + below(500));
             }
-            item.descPictures.push_back({host, target, "", !chance(10)});
+            item.descPictures.push_back(
+                {host, target, "", chance(10) ? PictureAnswer::NotFound : PictureAnswer::Picture});
         }
     }
 
@@ -213,9 +261,7 @@ private:
         item.descInCdata = chance(50);
         std::string html;
         for (std::size_t k = 0; k < item.descPictures.size(); ++k) {
-            const CataloguePicture& picture = item.descPictures[k];
-            const std::string url = "http://" + picture.host + ":" + std::string(kPortMark) +
-                                    replaceEvery(picture.target, "&", "&amp;");
+            const std::string url = descriptionUrl(item.descPictures[k]);
             if (!item.descInCdata && k > 0 && k + 1 == item.descPictures.size()) {
                 html += "<TABLE><TR><TD background=\"" + url + "\">" +
                         std::string(pick(kSentences)) + "</TD></TR></TABLE>\r\n";
@@ -274,9 +320,13 @@ std::string CatalogueItem::desc(unsigned short port) const {
 Catalogue::Catalogue(std::uint32_t seed) {
     Generator generator(seed);
     std::uint64_t numIid = 520000000000;
-    for (int index = 0; index < kItemCount; ++index) {
+    for (int index = 0; index < kDrawnItemCount; ++index) {
         numIid += 1 + generator.below(100000);
         items_.push_back(generator.item(index, numIid));
+    }
+    for (const bool inCdata : {true, false}) {
+        numIid += 1 + generator.below(100000);
+        items_.push_back(generator.showcase(static_cast<int>(items_.size()), numIid, inCdata));
     }
     for (std::size_t i = 0; i < items_.size(); ++i) {
         byId_.emplace(items_[i].numIid, i);
@@ -292,6 +342,10 @@ Catalogue::Catalogue(std::uint32_t seed) {
 const CatalogueItem* Catalogue::find(std::string_view numIid) const {
     const auto found = byId_.find(numIid);
     return found == byId_.end() ? nullptr : &items_[found->second];
+}
+
+const CatalogueItem& Catalogue::pictureShowcase(bool inCdata) const {
+    return items_[kDrawnItemCount + (inCdata ? 0 : 1)];
 }
 
 const CataloguePicture* Catalogue::findPicture(std::string_view host,

@@ -22,11 +22,19 @@ inline constexpr std::uint32_t kDefaultSeed = 20130924;
 inline constexpr std::string_view kMarketPictureHost = "img.taobaocdn.localhost";
 inline constexpr std::string_view kOutsidePictureHost = "img.shoppics.localhost";
 
+// What a picture host answers for one of its pictures.
+enum class PictureAnswer {
+    Picture,    // the picture's bytes
+    NotFound,   // a 404 page (a picture gone from its host)
+    Empty,      // 200 without a body
+    EmptyOnce,  // 200 without a body the first time after the start or "/reset", then the bytes
+};
+
 struct CataloguePicture {
     std::string host;        // one of the two picture hosts
     std::string target;      // path and query as the host serves them, decoded, UTF-8
     std::string properties;  // a property picture's sales property ("1627207:28320")
-    bool served = true;      // false: the host answers 404 (a picture gone from its host)
+    PictureAnswer answer = PictureAnswer::Picture;
 
     // "http://" + host + ":" + port + target, as an answer names the picture.
     std::string url(unsigned short port) const;
@@ -69,8 +77,9 @@ struct CatalogueItem {
     std::vector<CatalogueSku> skus;  // none: the answer has no "skus"
     std::vector<CataloguePicture> itemImgs;
     std::vector<CataloguePicture> propImgs;
-    // The pictures the description shows, in its order. Some carry a query (written "&amp;"
-    // in the description's HTML) or Chinese characters in their path; some are not served.
+    // The pictures the description shows, in the order they first appear. Some carry a query
+    // (written "&amp;" in the description's HTML) or Chinese characters in their path; some are
+    // not found.
     std::vector<CataloguePicture> descPictures;
     // A CDATA section of HTML, or HTML written with entities ("&lt;IMG src=&quot;...").
     bool descInCdata = true;
@@ -81,12 +90,40 @@ struct CatalogueItem {
 
 class Catalogue {
 public:
-    static constexpr int kItemCount = 300;
+    // Items drawn from the seed, followed by the two picture showcases.
+    static constexpr int kDrawnItemCount = 300;
+    static constexpr int kItemCount = kDrawnItemCount + 2;
 
     // The first items carry, one each, a title with "&amp;", "&amp;amp;", "amp;", "&apos;",
     // "*", "|", "<" and ">" (in CDATA), ".", "?", a double quote, "亅" (whose second GBK byte
     // is "|") and a final "."; later items draw theirs.
     explicit Catalogue(std::uint32_t seed = kDefaultSeed);
+
+    // The last two items: their descriptions show every kind of picture a description can hold,
+    // the same in both but for the form, a CDATA section or HTML written with entities. Their
+    // pictures lie under "/imgextra/<numIid>/" (called B below) and are, in this order:
+    //   0 market host, B "desc_a.jpg", in a lower-case <img> tag, shown twice;
+    //   1 outside host, B "desc_b.png", in an upper-case <IMG SRC=...> tag;
+    //   2 market host, B "详情图/desc_c.gif": Chinese characters;
+    //   3 market host, B "desc_d.jpg?w=750&h=420": a query, "&amp;" in the HTML;
+    //   4 market host, B "desc_e,f.jpg": a comma, so the full-width comma a client makes of it
+    //     finds only a 404 page;
+    //   5 market host, B "desc_g.jpg", answered empty;
+    //   6 market host, B "desc_h.png", answered empty once;
+    //   7 market host, B "back_a.jpg", as a table cell's background;
+    //   8 market host, B "back_b.gif", answered empty, as a BACKGROUND in upper case.
+    // The description (with "{port}" for the port and URL k for the address of picture k, its
+    // "&" written "&amp;"), in CDATA as it stands, otherwise with "&", "<", ">" and double quotes
+    // written as entities:
+    //   <P>面料舒适,做工精细 "实拍"</P>CRLF
+    //   <P><img src="URL0" alt="正面"></P>CRLF
+    //   <P><IMG SRC="URL1" ALIGN="absmiddle"></P>CRLF
+    //   <P><img src="URL2"><img src="URL3"></P>CRLF
+    //   <P><img src="URL4"></P>CRLF
+    //   <P><img src="URL5"><img src="URL6"></P>CRLF
+    //   <P><img src="URL0"></P>CRLF
+    //   <TABLE><TR><TD background="URL7">细节</TD><td BACKGROUND="URL8">尺码</td></TR></TABLE>
+    const CatalogueItem& pictureShowcase(bool inCdata) const;
     Catalogue(const Catalogue&) = delete;
     Catalogue& operator=(const Catalogue&) = delete;
 

@@ -4,6 +4,7 @@
 // control site changes while the sandbox runs. Read and written on the server's only thread.
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,17 +48,21 @@ struct MarketBehaviour {
 
 struct MarketState {
     explicit MarketState(MarketBehaviour initial) : initial(initial), current(initial) {}
-    // Back to what the switches set; the count of item answers starts again.
+    // Back to what the switches set; the count of item answers starts again, and pictures
+    // answered empty once are answered empty again.
     void reset() {
         current = initial;
         itemAnswers = 0;
         pictureAnswers = 0;
+        picturesAnsweredEmpty.clear();
     }
 
     MarketBehaviour initial;
     MarketBehaviour current;
     int itemAnswers = 0;     // item answers given so far, for malformedEvery and gatewayHangEvery
     int pictureAnswers = 0;  // picture answers given so far, for pictureFaultEvery
+    std::set<std::string>
+        picturesAnsweredEmpty;  // host + " " + target, for PictureAnswer::EmptyOnce
 };
 
 }  // namespace tavelund::sandbox

@@ -36,11 +36,17 @@ Response PictureSite::handle(const Request& request) {
     if (const std::size_t mark = request.target.find('?'); mark != std::string::npos) {
         target += request.target.substr(mark);
     }
-    const CataloguePicture* picture =
-        catalogue_.findPicture(request.host(), gbkToUtf8(percentDecode(target)));
+    const std::string decoded = gbkToUtf8(percentDecode(target));
+    const CataloguePicture* picture = catalogue_.findPicture(request.host(), decoded);
     const std::optional<PictureFault> fault = dueFault();
-    if (picture == nullptr || !picture->served) {
+    const PictureAnswer answer = picture == nullptr ? PictureAnswer::NotFound : picture->answer;
+    if (answer == PictureAnswer::NotFound) {
         return Response::content("text/html", kNotFound, 404);
+    }
+    if (answer == PictureAnswer::Empty ||
+        (answer == PictureAnswer::EmptyOnce &&
+         state_.picturesAnsweredEmpty.insert(request.host() + " " + decoded).second)) {
+        return Response::content("image/jpeg", "");
     }
     std::string bytes = Catalogue::pictureBytes(*picture);
     if (fault) {

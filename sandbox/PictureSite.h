@@ -1,10 +1,10 @@
 #pragma once
 // The picture hosts "img.taobaocdn.localhost" and "img.shoppics.localhost": every picture the
 // catalogue names, at its path and query (percent-decoded, GBK bytes read as GBK, as clients
-// encode Chinese characters), as bytes of its own (Catalogue::pictureBytes). Unknown addresses
-// and pictures the catalogue marks as not served answer 404. With `pictureFaultEvery` N, every
-// N-th picture answer is a fault instead: a reset, a 404 page, a body without end, a body cut
-// half way, in turn.
+// encode Chinese characters), as the catalogue's answer for it says: its bytes
+// (Catalogue::pictureBytes), a 404 page, or an empty body. Unknown addresses answer 404. With
+// `pictureFaultEvery` N, every N-th picture answer is a fault instead: a reset, a 404 page, a body
+// without end, a body cut half way, in turn.
 
 #include <optional>
 

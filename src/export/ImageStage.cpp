@@ -1,7 +1,6 @@
 #include "export/ImageStage.h"
 
-#include <fstream>
-
+#include "export/PictureFile.h"
 #include "net/FetchBytes.h"
 #include "text/Encoding.h"
 
@@ -44,21 +43,6 @@ std::string propertyEntryTail(const XmlDocument& document, const std::string& pi
     return (version == 4 ? ":1:0:" : ":2:0:") + document.text(picturePath + "/properties") + "|;";
 }
 
-// The bytes as they came, whatever they are, or nothing: a picture file is never left with part
-// of its bytes (a full disk, a file size limit), since the package would then name a broken
-// picture. A write that fails leaves an empty file, as a failed download does; beyond that its
-// result is not examined. (Written in place: a temporary file and a rename for each of thousands
-// of pictures cost the 10,000-item soak a few per cent of its pace.)
-void writePicture(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-        out.close();
-        std::ofstream(path, std::ios::binary | std::ios::trunc);
-    }
-}
-
 bool downloadKind(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
                   DataPackage& package, const PictureKind& kind) {
     const Texts& t = texts();
@@ -78,8 +62,8 @@ bool downloadKind(WorkerContext& context, const XmlDocument& document, ItemRecor
         const std::string name = package.pictureNames().next(record.title, context.itemId);
         record.picture +=
             name + kind.entryTail(document, picturePath, number, context.packageVersion);
-        writePicture(folder / (name + ".tbi"),
-                     fetchBytes(document.text(picturePath + "/url"), &context.cancelToken));
+        writePictureFile(folder / (name + ".tbi"),
+                         fetchBytes(document.text(picturePath + "/url"), &context.cancelToken));
     }
     context.log.write(t.downloaded + item);
     return true;

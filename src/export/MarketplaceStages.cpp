@@ -1,8 +1,6 @@
 #include "export/MarketplaceStages.h"
 
 #include "export/ImageStage.h"
-#include "export/TextReplacements.h"
-#include "text/GbkText.h"
 
 namespace tavelund {
 
@@ -15,9 +13,8 @@ void MarketplaceStages::readRecord(WorkerContext& context) {
 }
 
 void MarketplaceStages::rewriteDescription(WorkerContext& context) {
-    const std::string desc = fetch_.document().text("item_get_response/item/desc");
-    record_.desc =
-        applyReplacements(replaceAll(desc, "\"", "\"\""), context.options.exportOptions());
+    // A stop ends the stage half way; the worker's next pause point ends the item.
+    description_.run(context, fetch_.document(), record_, package_);
 }
 
 void MarketplaceStages::fetchPictures(WorkerContext& context) {

@@ -7,6 +7,7 @@
 
 #include "api/GatewayRequest.h"
 #include "export/DataPackage.h"
+#include "export/DescriptionStage.h"
 #include "export/ItemFetch.h"
 #include "export/ItemRecord.h"
 #include "export/ItemStages.h"
@@ -20,8 +21,6 @@ public:
 
     void fetchItem(WorkerContext& context) override;
     void readRecord(WorkerContext& context) override;
-    // Until the description has a stage of its own, the text of the answer with its double
-    // quotes doubled (so it fits its quoted field) and the replacement pairs applied.
     void rewriteDescription(WorkerContext& context) override;
     void fetchPictures(WorkerContext& context) override;
     std::string packageLine(WorkerContext& context) override;
@@ -29,6 +28,7 @@ public:
 private:
     ItemFetch fetch_;
     DataPackage& package_;
+    DescriptionStage description_;
     ItemRecord record_;
 };
 

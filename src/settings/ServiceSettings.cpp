@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "settings/SettingsFile.h"
-#include "text/PercentEncoding.h"
+#include "text/FileUrl.h"
 
 namespace tavelund {
 namespace {
@@ -16,18 +16,11 @@ std::string readOr(const IniFile& ini, std::string_view key, std::string fallbac
 }  // namespace
 
 std::string folderUrl(const std::filesystem::path& folder) {
-    // The generic form uses "/" on every platform and UTF-8 as addresses do; a Windows path
-    // ("C:/a") gains the leading slash of "file:///C:/a".
-    const std::u8string utf8 =
-        std::filesystem::absolute(folder).lexically_normal().generic_u8string();
-    std::string path(utf8.begin(), utf8.end());
-    if (!path.starts_with('/')) {
-        path.insert(0, "/");
+    std::string url = fileUrl(folder);
+    if (!url.ends_with('/')) {
+        url += '/';
     }
-    if (!path.ends_with('/')) {
-        path += '/';
-    }
-    return "file://" + percentEncode(path, "/:");
+    return url;
 }
 
 ServiceSettings loadServiceSettings(const IniFile& ini, const std::filesystem::path& programDir) {

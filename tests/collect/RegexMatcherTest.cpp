@@ -45,6 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RuleCase{"CaseIgnoredByDefault", "ab", true, true, true, "AB ab aB", {"AB", "ab", "aB"}},
         RuleCase{"CaseKept", "ab", false, true, true, "AB ab aB", {"ab"}},
+        RuleCase{"LowerCasePatternFindsUpperCaseTags",
+                 "<img src=\"(.*?)\">",
+                 true,
+                 true,
+                 true,
+                 "<IMG SRC=\"a.jpg\"><Img Src=\"b.gif\">",
+                 {"<IMG SRC=\"a.jpg\">", "<Img Src=\"b.gif\">"}},
         RuleCase{"CaretAtLineStarts", "^\\w", true, true, true, "a\nb", {"a", "b"}},
         RuleCase{"CaretAtTextStartOnly", "^\\w", true, false, true, "a\nb", {"a"}},
         RuleCase{"DollarBeforeLineFeed", "\\w$", true, true, true, "a\nb", {"a", "b"}},

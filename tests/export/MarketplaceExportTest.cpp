@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "export/ExportJob.h"
 #include "export/StandIns.h"
+#include "net/ComHttpRequest.h"
 #include "net/FetchBytes.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/MarketState.h"
@@ -155,9 +157,17 @@ protected:
         return {};
     }
 
-    // The description as its field holds it: the answer's text with its quotes doubled.
+    // The description as its field holds it, its pictures left alone. Of what the rewriting
+    // changes, a CDATA description of the catalogue holds raw quotes, commas and CR LF only: each
+    // quote is doubled, each comma becomes "，" and the line ends go.
     std::string descriptionField(const sandbox::CatalogueItem& item) {
-        return replaceAll(item.desc(sandbox().port()), "\"", "\"\"");
+        EXPECT_TRUE(item.descInCdata);
+        const std::string desc = gbk(item.desc(sandbox().port()));
+        for (const char* entity : {"&quot;", "&lt;", "&gt;", "&amp;nbsp;", "&amp;ldquo;"}) {
+            EXPECT_EQ(desc.find(entity), std::string::npos) << entity;
+        }
+        return utf8(
+            replaceAll(replaceAll(replaceAll(desc, "\"", "\"\""), ",", gbk("，")), "\r\n", ""));
     }
 
     const sandbox::Catalogue catalogue;
@@ -289,6 +299,48 @@ TEST_F(MarketplaceExportTest, EveryTitleOfTheCatalogueKeepsTheColumnsWhole) {
     EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{14, 14, 0}}));
     // "亅" keeps its second byte although it is "|".
     EXPECT_NE(file.find("修身连衣裙亅字挂钩"), std::string::npos);
+}
+
+TEST_F(MarketplaceExportTest, DescriptionPicturesLandInTheFolderOfTheCleanedTitle) {
+    const sandbox::CatalogueItem& cdata = catalogue.pictureShowcase(true);
+    const sandbox::CatalogueItem& entities = catalogue.pictureShowcase(false);
+    // Cleaned, the second title's "." becomes a space; the folders leave out "/", "%" and spaces.
+    ASSERT_EQ(cdata.title, "描述图片 样品/一 100%");
+    ASSERT_EQ(entities.title, "描述图片 样品/二.款");
+    const std::map<std::string, std::filesystem::path> folders = {
+        {cdata.numIid, dir.path() / "宝贝包" / "描述图片样品一100"},
+        {entities.numIid, dir.path() / "宝贝包" / "描述图片样品二款"}};
+    addItem(cdata);
+    addItem(entities);
+    ExportOptions settings;
+    settings.downloadDescriptionImages = true;  // and a failed picture is tried again
+    options.set(settings);
+
+    const auto records = testing::csvRecords(gbk(exported()));
+    ASSERT_TRUE(records.has_value());
+    ASSERT_EQ(records->size(), 3u + 2u);
+    for (std::size_t i = 3; i < records->size(); ++i) {
+        const testing::CsvRecord& record = (*records)[i];
+        ASSERT_EQ(record.size(), 47u);
+        // The listing tool reads one quote for each doubled quote of the description.
+        const std::string desc = utf8(record[20]);
+        EXPECT_TRUE(desc.starts_with("<P>面料舒适，做工精细 \"实拍\"</P><P><img src=\"file:///"))
+            << desc;
+        EXPECT_EQ(desc.find("http://"), std::string::npos) << "every picture stored or removed";
+        // Pictures 0 (twice), 1, 2, 3, 4, 6 and 7 point at the seven files of the folder.
+        int local = 0;
+        for (std::size_t at = desc.find("file://"); at != std::string::npos;
+             at = desc.find("file://", at + 1)) {
+            const std::string address = desc.substr(at, desc.find('"', at) - at);
+            EXPECT_NE(ComHttpRequest::fetch(address), "") << address;
+            ++local;
+        }
+        EXPECT_EQ(local, 8);
+        const std::filesystem::path& folder = folders.at(record[36]);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                                std::filesystem::directory_iterator()),
+                  7);
+    }
 }
 
 }  // namespace

@@ -360,31 +360,49 @@ TEST_F(MarketplaceTest, TheConfigurationServerHandsOutTheCredentials) {
 }
 
 TEST_F(MarketplaceTest, PictureHostsServeEachPictureWithBytesOfItsOwn) {
+    using sandbox::PictureAnswer;
     std::set<std::string> seen;
+    std::set<PictureAnswer> answers;
     bool chinese = false;
     bool query = false;
-    bool unserved = false;
     for (const CatalogueItem& item : catalogue.items()) {
         for (const auto* list : {&item.itemImgs, &item.propImgs, &item.descPictures}) {
             for (const auto& picture : *list) {
                 // Clients send Chinese characters as percent-encoded GBK.
                 const std::string target = percentEncode(gbk(picture.target), "/?&=");
-                const Response response = answer(get(picture.host, target));
+                Response response = answer(get(picture.host, target));
                 chinese |= target.find("%") != std::string::npos;
                 query |= target.find("&") != std::string::npos;
-                unserved |= !picture.served;
-                if (!picture.served) {
+                answers.insert(picture.answer);
+                if (picture.answer == PictureAnswer::NotFound) {
                     EXPECT_EQ(response.status, 404u) << picture.target;
                     continue;
                 }
                 EXPECT_EQ(response.status, 200u) << picture.target;
+                if (picture.answer != PictureAnswer::Picture) {
+                    EXPECT_EQ(response.body, "") << picture.target;
+                    if (picture.answer == PictureAnswer::Empty) {
+                        continue;
+                    }
+                    response = answer(get(picture.host, target));  // the bytes the second time
+                }
                 EXPECT_EQ(response.body, Catalogue::pictureBytes(picture));
                 EXPECT_TRUE(seen.insert(response.body).second) << "bytes of its own";
             }
         }
     }
-    EXPECT_TRUE(chinese && query && unserved);
+    EXPECT_TRUE(chinese && query);
+    EXPECT_EQ(answers.size(), 4u);
     EXPECT_EQ(answer(get(sandbox::kMarketPictureHost, "/bao/uploaded/none.jpg")).status, 404u);
+}
+
+TEST_F(MarketplaceTest, APictureAnsweredEmptyOnceIsEmptyAgainAfterAReset) {
+    const sandbox::CataloguePicture& once = catalogue.pictureShowcase(true).descPictures[6];
+    ASSERT_EQ(once.answer, sandbox::PictureAnswer::EmptyOnce);
+    EXPECT_EQ(answer(get(once.host, once.target)).body, "");
+    EXPECT_EQ(answer(get(once.host, once.target)).body, Catalogue::pictureBytes(once));
+    control("/reset");
+    EXPECT_EQ(answer(get(once.host, once.target)).body, "");
 }
 
 TEST(PicturesTest, MarkedPicturesKeepTheirFormat) {

@@ -1,0 +1,349 @@
+// The description stage against the sandbox's two picture showcases (sandbox/Catalogue.h): the
+// rewritten text, the picture passes in each failure mode with "taobao pictures only" on and
+// off, the files written and the requests made.
+
+#include "export/DescriptionStage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <tuple>
+
+#include "net/ComHttpRequest.h"
+#include "net/FetchBytes.h"
+#include "sandbox/Catalogue.h"
+#include "support/Gbk.h"
+#include "support/RecordingLog.h"
+#include "support/SandboxSuite.h"
+#include "support/TempDir.h"
+#include "text/FileWriting.h"
+#include "text/GbkText.h"
+#include "text/Md5Text.h"
+
+namespace tavelund {
+namespace {
+
+using sandbox::CatalogueItem;
+using sandbox::CataloguePicture;
+using testing::gbk;
+
+// The showcase's description rewritten, the same for both forms: every quote doubled, the comma
+// full-width, the line ends gone. "{k}" stands for the address of picture k.
+constexpr std::string_view kRewritten =
+    "<P>面料舒适，做工精细 \"\"实拍\"\"</P>"
+    "<P><img src=\"\"{0}\"\" alt=\"\"正面\"\"></P>"
+    "<P><IMG SRC=\"\"{1}\"\" ALIGN=\"\"absmiddle\"\"></P>"
+    "<P><img src=\"\"{2}\"\"><img src=\"\"{3}\"\"></P>"
+    "<P><img src=\"\"{4}\"\"></P>"
+    "<P><img src=\"\"{5}\"\"><img src=\"\"{6}\"\"></P>"
+    "<P><img src=\"\"{0}\"\"></P>"
+    "<TABLE><TR><TD background=\"\"{7}\"\">细节</TD>"
+    "<td BACKGROUND=\"\"{8}\"\">尺码</td></TR></TABLE>";
+
+// The pictures each pass visits: the image tags (picture 0 twice), then the backgrounds.
+const std::vector<std::vector<int>> kVisits = {{0, 1, 2, 3, 4, 5, 6, 0}, {7, 8}};
+
+// The type of each picture's first download: picture 4 is asked for with a full-width comma and
+// gets a 404 page ("<html>..."), pictures 5, 6 and 8 get no bytes.
+const std::string kTypes[] = {"jpg",  "png",  "gif", "jpg", "3C68746D6C.JPG",
+                              ".JPG", ".JPG", "jpg", ".JPG"};
+const std::string kNotFoundPage = "<html><body>404 Not Found</body></html>";
+
+bool alwaysEmpty(int picture) {
+    return picture == 5 || picture == 8;
+}
+bool firstEmpty(int picture) {
+    return alwaysEmpty(picture) || picture == 6;
+}
+
+// The form of the answer, the failure mode, "taobao pictures only".
+using Setting = std::tuple<bool, int, bool>;
+
+enum class Fate { Local, Remote, Removed };
+
+class DescriptionStageTest : public testing::SandboxSuite {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(fetchBytes(url("control", "/reset")), "ok");
+        sandbox().clearLog();
+        package.deriveFolder(pathText(dir.path()) + gbk("/宝贝包.csv"));
+        package.createFolder();
+        // Its folder is "样品一款100".
+        record.title = gbk("样品/一.款 100%");
+    }
+
+    bool run(const CatalogueItem& item) {
+        XmlDocument document;
+        EXPECT_TRUE(document.load(sandbox::itemAnswerXml(item, sandbox().port())));
+        return stage.run(context, document, record, package);
+    }
+
+    // Picture k's address as the rewritten description holds it, without "http://" (GBK).
+    std::string captured(const CataloguePicture& picture, bool cdata) const {
+        const std::string address =
+            gbk(picture.host + ":" + std::to_string(sandbox().port()) + picture.target);
+        return replaceAll(replaceAll(address, ",", gbk("，")), "&", cdata ? "&amp;" : "&amp;amp;");
+    }
+
+    std::filesystem::path pictureFolder() const { return dir.path() / "宝贝包" / "样品一款100"; }
+    // The file's address: the folder's path as UTF-8, percent-encoded.
+    std::string localAddress(const std::string& name) const {
+        const std::string base = dir.path().generic_string();
+        EXPECT_EQ(base.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                         "0123456789-._~/"),
+                  std::string::npos)
+            << "the test writes the temporary folder into addresses as it is";
+        return "file://" + base +
+               "/%E5%AE%9D%E8%B4%9D%E5%8C%85/%E6%A0%B7%E5%93%81%E4%B8%80%E6%AC%BE100/" + name;
+    }
+
+    std::map<std::string, std::string> filesInPictureFolder() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(pictureFolder())) {
+            std::string bytes;
+            EXPECT_TRUE(readWholeFile(entry.path(), bytes));
+            files[entry.path().filename().string()] = bytes;
+        }
+        return files;
+    }
+
+    std::vector<std::string> requests() const {
+        std::vector<std::string> lines;
+        for (const testing::LoggedRequest& request : sandbox().requests()) {
+            lines.push_back(request.header("Host") + " " + request.target);
+        }
+        return lines;
+    }
+
+    const sandbox::Catalogue catalogue;
+    testing::TempDir dir;
+    CredentialList credentials;
+    testing::RecordingLog log;
+    OptionsSnapshot options;
+    CancelToken cancel;
+    std::function<bool()> pausePoint = [] { return true; };
+    WorkerContext context{.workerNumber = 3,
+                          .rowCount = 7,
+                          .itemNumber = 2,
+                          .itemId = "1",
+                          .credentials = credentials,
+                          .log = log,
+                          .options = options,
+                          .cancelToken = cancel,
+                          .pausePoint = [this] { return pausePoint(); }};
+    DataPackage package{log, "detail.tmall.localhost"};
+    ItemRecord record;
+    DescriptionStage stage;
+};
+
+const std::string kStartLine = "线程：3  开始获取 第：2/7  个宝贝   描述信息！\r\n";
+const std::string kDoneLine = "线程：3  成功获取 第：2/7  个宝贝   描述信息！\r\n";
+
+class DescriptionPictures : public DescriptionStageTest,
+                            public ::testing::WithParamInterface<Setting> {
+protected:
+    bool cdata() const { return std::get<0>(GetParam()); }
+    int mode() const { return std::get<1>(GetParam()); }
+    bool taobaoOnly() const { return std::get<2>(GetParam()); }
+
+    Fate fateOf(int picture) const {
+        if (taobaoOnly() && picture == 1) {
+            return Fate::Remote;  // not on the marketplace's host
+        }
+        if (!firstEmpty(picture)) {
+            return Fate::Local;
+        }
+        switch (mode()) {
+            case Keep:
+                return Fate::Remote;
+            case Delete:
+                return Fate::Removed;
+            default:
+                return alwaysEmpty(picture) ? Fate::Removed : Fate::Local;
+        }
+    }
+
+    std::vector<std::string> expectedLog() const {
+        std::vector<std::string> lines = {kStartLine, kDoneLine};
+        for (std::size_t pass = 0; pass < kVisits.size(); ++pass) {
+            const std::size_t count = kVisits[pass].size();
+            for (std::size_t k = 1; k <= count; ++k) {
+                const int picture = kVisits[pass][k - 1];
+                const std::string at = std::to_string(k) + "/" + std::to_string(count);
+                if (taobaoOnly() && picture == 1) {
+                    lines.push_back(" 线程：3  正在下载第:2/7 个宝贝 描述图片 " + at +
+                                    "  非淘宝空间图片 已跳过\r\n");
+                    continue;
+                }
+                lines.push_back(" 线程：3  正在下载第:2/7 个宝贝 描述图片 " + at + "\r\n");
+                if (!firstEmpty(picture)) {
+                    continue;
+                }
+                if (mode() == Delete) {
+                    lines.push_back(" 线程：3  第:2/7 个宝贝 描述图片 字节集为0 已经删除 " + at +
+                                    "\r\n");
+                } else if (mode() == RetryThenDelete) {
+                    lines.push_back(" 线程：3  第:2/7 个宝贝 描述图片 字节集为0 正在重新下载 " +
+                                    at + "\r\n");
+                    if (alwaysEmpty(picture) && pass == 1) {  // the first pass logs no failure
+                        lines.push_back(
+                            " 线程：3  第:2/7 个宝贝 描述图片 字节集为0 "
+                            "重新下载失败===已经删除图片 " +
+                            at + "\r\n");
+                    }
+                }
+            }
+        }
+        return lines;
+    }
+
+    // Each visit's downloads, with the targets as they go on the wire.
+    std::vector<std::string> expectedRequests(const CatalogueItem& item) const {
+        const std::string port = std::to_string(sandbox().port());
+        const std::string market = "img.taobaocdn.localhost:" + port + " /imgextra/" + item.numIid;
+        const std::string targets[] = {
+            market + "/desc_a.jpg",
+            "img.shoppics.localhost:" + port + " /imgextra/" + item.numIid + "/desc_b.png",
+            market + "/%CF%EA%C7%E9%CD%BC/desc_c.gif",  // "详情图" in GBK
+            market + "/desc_d.jpg?w=750&h=420",
+            market + "/desc_e%A3%ACf.jpg",  // "，" in GBK
+            market + "/desc_g.jpg",
+            market + "/desc_h.png",
+            market + "/back_a.jpg",
+            market + "/back_b.gif",
+        };
+        std::vector<std::string> lines;
+        for (const std::vector<int>& pass : kVisits) {
+            for (const int picture : pass) {
+                int downloads = 1;
+                if (picture == 1 && taobaoOnly()) {
+                    downloads = 0;
+                } else if (picture == 2 && !taobaoOnly()) {
+                    downloads = 2;  // the type from D, the content from E
+                } else if (firstEmpty(picture) && mode() == RetryThenDelete) {
+                    downloads = 2;
+                }
+                lines.insert(lines.end(), downloads, targets[picture]);
+            }
+        }
+        return lines;
+    }
+};
+
+std::string settingName(const ::testing::TestParamInfo<Setting>& info) {
+    const auto& [cdata, mode, taobaoOnly] = info.param;
+    const std::string modes[] = {"", "Keep", "Delete", "RetryThenDelete"};
+    return (cdata ? "Cdata" : "Entities") + modes[mode] + (taobaoOnly ? "TaobaoOnly" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(FormsModesAndHosts, DescriptionPictures,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(Keep, Delete, RetryThenDelete),
+                                            ::testing::Bool()),
+                         settingName);
+
+TEST_P(DescriptionPictures, PointAtLocalCopiesOrActByTheFailureMode) {
+    const CatalogueItem& item = catalogue.pictureShowcase(cdata());
+    ExportOptions settings;
+    settings.downloadDescriptionImages = true;
+    settings.taobaoImagesOnly = taobaoOnly();
+    settings.imageFailureMode = mode();
+    // Acts on the finished description: it does not change what is downloaded.
+    settings.replacements[1] = {"desc_b.png", "desc_b.webp"};
+    options.set(settings);
+
+    ASSERT_TRUE(run(item));
+
+    std::string expected = gbk(kRewritten);
+    std::map<std::string, std::string> files;
+    for (int picture = 0; picture < 9; ++picture) {
+        const CataloguePicture& source = item.descPictures[static_cast<std::size_t>(picture)];
+        const std::string u = captured(source, cdata());
+        const std::string name = shortMd5Text(u) + "." + kTypes[picture];
+        std::string address;
+        switch (fateOf(picture)) {
+            case Fate::Local:
+                address = localAddress(name);
+                files[name] =
+                    picture == 4 ? kNotFoundPage : sandbox::Catalogue::pictureBytes(source);
+                break;
+            case Fate::Remote:
+                address = "http://" + u;
+                break;
+            case Fate::Removed:
+                break;
+        }
+        expected = replaceAll(expected, "{" + std::to_string(picture) + "}", address);
+    }
+    expected = replaceAll(expected, "desc_b.png", "desc_b.webp");
+
+    EXPECT_EQ(testing::utf8(record.desc), testing::utf8(expected));
+    EXPECT_EQ(filesInPictureFolder(), files);
+    EXPECT_EQ(log.messages(), expectedLog());
+    EXPECT_EQ(requests(), expectedRequests(item));
+}
+
+TEST_F(DescriptionStageTest, ALocalAddressOpensItsFile) {
+    ExportOptions settings;
+    settings.downloadDescriptionImages = true;
+    options.set(settings);
+    const CatalogueItem& item = catalogue.pictureShowcase(true);
+    ASSERT_TRUE(run(item));
+    const std::string name = shortMd5Text(captured(item.descPictures[2], true)) + ".gif";
+    EXPECT_EQ(ComHttpRequest::fetch(localAddress(name)),
+              sandbox::Catalogue::pictureBytes(item.descPictures[2]));
+}
+
+TEST_F(DescriptionStageTest, WithoutDescriptionPicturesOnlyTheTextIsRewritten) {
+    ExportOptions settings;
+    settings.replacements[0] = {gbk("细节"), gbk("细部")};
+    options.set(settings);
+    const CatalogueItem& item = catalogue.pictureShowcase(false);
+    ASSERT_TRUE(run(item));
+
+    std::string expected = gbk(kRewritten);
+    for (int picture = 0; picture < 9; ++picture) {
+        expected = replaceAll(expected, "{" + std::to_string(picture) + "}",
+                              "http://" + captured(item.descPictures[picture], false));
+    }
+    EXPECT_EQ(testing::utf8(record.desc),
+              testing::utf8(replaceAll(expected, gbk("细节"), gbk("细部"))));
+    EXPECT_EQ(log.messages(), (std::vector<std::string>{kStartLine, kDoneLine}));
+    EXPECT_TRUE(sandbox().requests().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
+}
+
+TEST_F(DescriptionStageTest, ADescriptionWithoutPicturesMakesNoFolder) {
+    ExportOptions settings;
+    settings.downloadDescriptionImages = true;
+    options.set(settings);
+    XmlDocument document;
+    ASSERT_TRUE(
+        document.load("<item_get_response><item><desc>&lt;p&gt;a,b&lt;/p&gt;\r\n</desc></item>"
+                      "</item_get_response>"));
+    ASSERT_TRUE(stage.run(context, document, record, package));
+    EXPECT_EQ(record.desc, gbk("<p>a，b</p>"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
+
+    ASSERT_TRUE(document.load("<item_get_response><item></item></item_get_response>"));
+    ASSERT_TRUE(stage.run(context, document, record, package));
+    EXPECT_EQ(record.desc, "");
+    EXPECT_TRUE(sandbox().requests().empty());
+}
+
+TEST_F(DescriptionStageTest, AStopBetweenDownloadsEndsTheStage) {
+    ExportOptions settings;
+    settings.downloadDescriptionImages = true;
+    options.set(settings);
+    int calls = 0;
+    pausePoint = [&calls] { return ++calls < 3; };  // a stop comes after the second download
+    EXPECT_FALSE(run(catalogue.pictureShowcase(true)));
+    EXPECT_EQ(sandbox().requests().size(), 2u);
+    const std::vector<std::string> messages = log.messages();
+    ASSERT_EQ(messages.size(), 5u);
+    EXPECT_EQ(messages.back(), " 线程：3  正在下载第:2/7 个宝贝 描述图片 3/8\r\n");
+}
+
+}  // namespace
+}  // namespace tavelund
