@@ -1,6 +1,7 @@
 // Export jobs against a sandbox that misbehaves: a gateway that hangs, refuses credentials for a
 // stretch and answers broken or cut XML, picture hosts that reset, answer 404, send without end
-// or cut a body half way. The job still ends, and what it reports is what it wrote.
+// or cut a body half way, for the main, property and description pictures alike. The job still
+// ends, and what it reports is what it wrote.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "export/StandIns.h"
 #include "net/FetchBytes.h"
 #include "sandbox/Catalogue.h"
+#include "sandbox/Exchange.h"
 #include "sandbox/MarketState.h"
 #include "support/CsvRecords.h"
 #include "support/Gbk.h"
@@ -26,6 +28,7 @@
 #include "support/TempDir.h"
 #include "support/WaitFor.h"
 #include "text/Encoding.h"
+#include "text/FileUrl.h"
 #include "text/FileWriting.h"
 
 namespace tavelund {
@@ -38,6 +41,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kItems = 50;
 constexpr std::size_t kNumIidColumn = 36;  // of a 5.x line
 constexpr std::size_t kPictureColumn = 28;
+constexpr std::size_t kDescriptionColumn = 20;
 const std::string kNotFoundPage = "<html><body>404 Not Found</body></html>";
 
 CredentialList sandboxCredentials() {
@@ -94,6 +98,10 @@ TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
     control("/refuse?app_key=21000002&calls=15");
     control("/refuse?app_key=21000003&calls=4");
     control("/picture-faults?every=5");
+    ExportOptions sellerOptions;
+    sellerOptions.downloadDescriptionImages = true;
+    sellerOptions.imageFailureMode = RetryThenDelete;
+    options.set(sellerOptions);
 
     ASSERT_EQ(job->start(), std::nullopt);
     ASSERT_TRUE(testing::waitFor([this] { return !observer.completions().empty(); },
@@ -129,27 +137,44 @@ TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
         EXPECT_EQ(linesHolding(messages, " " + number + " 下载完成！\r\n"), 1) << item;
     }
 
-    // Every picture file holds a whole answer or nothing: the catalogue's bytes, a 404 page, or
-    // an empty file for a download that failed, however it failed.
+    // Every picture file, of the item pictures and of the descriptions' folders, holds a whole
+    // answer or nothing: the catalogue's bytes, a 404 page, or an empty file for a download that
+    // failed, however it failed.
     std::set<std::string> wholeAnswers{"", kNotFoundPage};
     for (int i = 0; i < kItems; ++i) {
         const sandbox::CatalogueItem& item = catalogue.items()[i];
-        for (const auto* pictures : {&item.itemImgs, &item.propImgs}) {
+        for (const auto* pictures : {&item.itemImgs, &item.propImgs, &item.descPictures}) {
             for (const sandbox::CataloguePicture& picture : *pictures) {
                 wholeAnswers.insert(sandbox::Catalogue::pictureBytes(picture));
             }
         }
     }
     std::map<std::string, int> held;  // "", the 404 page, or "picture"
-    for (const auto& entry : fs::directory_iterator(packageFolder())) {
+    int descriptionPictures = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(packageFolder())) {
+        if (entry.is_directory()) {
+            continue;
+        }
+        descriptionPictures += entry.path().parent_path() != packageFolder();
         std::string bytes;
         ASSERT_TRUE(readWholeFile(entry.path(), bytes));
         EXPECT_TRUE(wholeAnswers.contains(bytes))
             << entry.path() << ": " << bytes.size() << " bytes that are no whole answer";
         ++held[bytes.empty() || bytes == kNotFoundPage ? bytes : "picture"];
     }
-    // The line of an item names only files of the package folder.
+    // The line of an item names only files of the package folder, and its description only
+    // local copies that exist.
+    const std::string folderUrl = fileUrl(packageFolder());
+    int localAddresses = 0;
     for (const testing::CsvRecord& line : lines) {
+        const std::string& desc = line[kDescriptionColumn];
+        for (std::size_t at = 0; (at = desc.find(folderUrl, at)) != std::string::npos;) {
+            const std::size_t end = desc.find_first_of("\"' >", at);
+            const std::string address = desc.substr(at, end - at);
+            EXPECT_TRUE(fs::exists(fs::path(sandbox::percentDecode(address.substr(7))))) << address;
+            at += address.size();
+            ++localAddresses;
+        }
         const std::string& picture = line[kPictureColumn];
         for (std::size_t at = 0, end; (end = picture.find("|;", at)) != std::string::npos;
              at = end + 2) {
@@ -162,6 +187,8 @@ TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
     EXPECT_GT(totals.successCount, 0);
     EXPECT_GT(held[""], 0);
     EXPECT_GT(held[kNotFoundPage], 0);
+    EXPECT_GT(descriptionPictures, 0);
+    EXPECT_GT(localAddresses, 0);
     EXPECT_GT(linesHolding(messages, "通过当前App参数调用'淘宝官方接口'失败"), 0);
 }
 
