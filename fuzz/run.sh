@@ -22,8 +22,7 @@ while (($#)); do
     esac
 done
 if ((${#targets[@]} == 0)); then
-    targets=(xml_document item_list_file ini_file image_type result_page)
-    [[ -f fuzz/DescriptionStageFuzz.cpp ]] && targets+=(description_stage)
+    targets=(xml_document item_list_file ini_file image_type result_page description_stage)
 fi
 
 build=build/fuzz
