@@ -59,7 +59,8 @@ bool quotesDoubled(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tavelund;
-    static const std::filesystem::path kFolder = fuzz::scratchFile("package");
+    static const fuzz::ScratchFile scratch("package");
+    const std::filesystem::path& folder = scratch.path();
     if (size == 0) {
         return 0;
     }
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           .cancelToken = cancel,
                           .pausePoint = [] { return true; }};
     DataPackage package(log, "detail.localhost");
-    package.deriveFolder(pathText(kFolder) + ".csv");
+    package.deriveFolder(pathText(folder) + ".csv");
 
     XmlDocument document;
     document.load("<item_get_response><item><desc><![CDATA[" + std::string(desc) +
@@ -99,6 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(quotesDoubled(record.desc));
 
     std::error_code ignored;
-    std::filesystem::remove_all(kFolder, ignored);
+    std::filesystem::remove_all(folder, ignored);
     return 0;
 }

@@ -26,11 +26,25 @@ inline std::string_view bytesOf(const std::uint8_t* data, std::size_t size) {
     std::abort();
 }
 
-// A path of this process's own in the temporary folder, for one routine's file.
-inline std::filesystem::path scratchFile(std::string_view name) {
-    return std::filesystem::temp_directory_path() /
-           ("tavelund-fuzz-" + std::to_string(::getpid()) + "-" + std::string(name));
-}
+// A path of this process's own in the temporary folder, for one routine's file or folder,
+// removed with what it holds when the process ends.
+class ScratchFile {
+public:
+    explicit ScratchFile(std::string_view name)
+        : path_(std::filesystem::temp_directory_path() /
+                ("tavelund-fuzz-" + std::to_string(::getpid()) + "-" + std::string(name))) {}
+    ~ScratchFile() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 }  // namespace tavelund::fuzz
 

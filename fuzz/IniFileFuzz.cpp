@@ -20,10 +20,11 @@ constexpr Key kKeys[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::filesystem::path kFile = tavelund::fuzz::scratchFile("options.ini");
+    static const tavelund::fuzz::ScratchFile scratch("options.ini");
+    const std::filesystem::path& file = scratch.path();
     const std::string_view bytes = tavelund::fuzz::bytesOf(data, size);
-    FUZZ_CHECK(tavelund::writeFileAtomically(kFile, bytes));
-    const tavelund::IniFile ini(kFile);
+    FUZZ_CHECK(tavelund::writeFileAtomically(file, bytes));
+    const tavelund::IniFile ini(file);
     for (const Key& key : kKeys) {
         const std::string value = ini.read(key.section, key.key);
         FUZZ_CHECK(value.find('\n') == std::string::npos);
