@@ -98,6 +98,11 @@ private:
             return true;
         }
         log(texts().downloading, "", at, "");
+        if (u.empty()) {
+            // A bare "http://" names no picture; pointing it at a copy or removing it would
+            // rewrite the start of every other address in the description.
+            return true;
+        }
         const std::string remote = "http://" + u;
         const std::string typeAddress = replaceAll(remote, "amp;", "");
         const std::string contentAddress =

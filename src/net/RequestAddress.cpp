@@ -4,6 +4,7 @@
 
 #include "net/UrlParts.h"
 #include "text/GbkText.h"
+#include "text/PercentEncoding.h"
 
 namespace tavelund {
 namespace {
@@ -20,20 +21,7 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 std::string encodeRequestText(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string result;
-    result.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (needsEncoding(byte)) {
-            result += '%';
-            result += kHex[byte >> 4];
-            result += kHex[byte & 0x0F];
-        } else {
-            result += c;
-        }
-    }
-    return result;
+    return percentEncodeWhere(text, needsEncoding);
 }
 
 std::string encodeAddress(std::string_view address) {

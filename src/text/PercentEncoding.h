@@ -16,4 +16,24 @@ std::string percentEncode(std::string_view bytes, std::string_view alsoKept = {}
 // its Chinese characters.
 std::string percentEncodeGbk(std::string_view text);
 
+// `bytes` with each byte for which `encoded(byte)` holds written as "%XX": the one writer the
+// encodings of the program share.
+template <typename Predicate>
+std::string percentEncodeWhere(std::string_view bytes, Predicate encoded) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string result;
+    result.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (encoded(byte)) {
+            result += '%';
+            result += kHex[byte >> 4];
+            result += kHex[byte & 0x0F];
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
 }  // namespace tavelund

@@ -332,6 +332,27 @@ TEST_F(DescriptionStageTest, ADescriptionWithoutPicturesMakesNoFolder) {
     EXPECT_TRUE(sandbox().requests().empty());
 }
 
+TEST_F(DescriptionStageTest, AnEmptyAddressLeavesEveryOtherAddressAlone) {
+    ExportOptions settings;
+    settings.downloadDescriptionImages = true;
+    settings.imageFailureMode = Delete;
+    options.set(settings);
+    const std::string other =
+        "http://img.shoppics.localhost:" + std::to_string(sandbox().port()) + "/fault/reset";
+    XmlDocument document;
+    ASSERT_TRUE(
+        document.load("<item_get_response><item><desc><![CDATA[<IMG src=\"http://\">"
+                      "<IMG src=\"" +
+                      other + "\">]]></desc></item></item_get_response>"));
+    ASSERT_TRUE(stage.run(context, document, record, package));
+    // The second picture gives no bytes, so Delete removes its address; the bare "http://" of
+    // the first stays, and only the second address was asked for.
+    EXPECT_EQ(record.desc, "<IMG src=\"\"http://\"\"><IMG src=\"\"\"\">");
+    EXPECT_EQ(requests(),
+              (std::vector<std::string>{
+                  "img.shoppics.localhost:" + std::to_string(sandbox().port()) + " /fault/reset"}));
+}
+
 TEST_F(DescriptionStageTest, AStopBetweenDownloadsEndsTheStage) {
     ExportOptions settings;
     settings.downloadDescriptionImages = true;
