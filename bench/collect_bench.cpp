@@ -103,7 +103,7 @@ public:
 
 private:
     boost::asio::io_context io_;
-    sandbox::Marketplace marketplace_;
+    sandbox::Marketplace marketplace_{sandbox::SandboxOptions{}};
     sandbox::RequestLog log_;
     sandbox::ServerContext context_;
     sandbox::Server server_;

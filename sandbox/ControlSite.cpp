@@ -71,6 +71,14 @@ Response ControlSite::handle(const Request& request) {
         const std::optional<int> every = count(request, "every");
         done = every.has_value();
         current.malformedEvery = every.value_or(current.malformedEvery);
+    } else if (path == "/gateway-hang") {
+        const std::optional<int> every = count(request, "every");
+        done = every.has_value();
+        current.gatewayHangEvery = every.value_or(current.gatewayHangEvery);
+    } else if (path == "/picture-faults") {
+        const std::optional<int> every = count(request, "every");
+        done = every.has_value();
+        current.pictureFaultEvery = every.value_or(current.pictureFaultEvery);
     } else if (path == "/config") {
         done = readConfigAnswer(parameter(request, "answer").value_or(""), current.configAnswer);
     } else if (path == "/reset") {

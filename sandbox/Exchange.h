@@ -43,6 +43,7 @@ struct Response {
         Hang,     // never answers; the connection stays open until the client leaves
         Reset,    // the connection is reset
         Endless,  // a 200 head, then body bytes without end
+        Cut,      // the head announcing the whole body, half the body, then a reset
     };
 
     unsigned status = 200;

@@ -26,6 +26,12 @@ FaultSite::FaultSite() {
         {"/fault/hang", [](const Request&) { return Response::delivered(Delivery::Hang); }},
         {"/fault/reset", [](const Request&) { return Response::delivered(Delivery::Reset); }},
         {"/fault/endless", [](const Request&) { return Response::delivered(Delivery::Endless); }},
+        {"/fault/cut",
+         [](const Request&) {
+             Response response = Response::delivered(Delivery::Cut);
+             response.body = std::string(64 * 1024, 'x');
+             return response;
+         }},
         {"/fault/nul",
          [](const Request&) {
              return Response::content(

@@ -122,6 +122,10 @@ Response GatewaySite::itemAnswer(const Request& request, const std::string& numI
     Response response =
         Response::content("text/xml;charset=UTF-8", itemAnswerXml(*item, portOf(request)));
     ++state_.itemAnswers;
+    if (const int hangEvery = state_.current.gatewayHangEvery;
+        hangEvery > 0 && state_.itemAnswers % hangEvery == 0) {
+        return Response::delivered(Response::Delivery::Hang);
+    }
     const int every = state_.current.malformedEvery;
     if (every > 0 && state_.itemAnswers % every == 0) {
         response.body = broken(std::move(response.body));

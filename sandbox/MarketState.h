@@ -34,9 +34,15 @@ struct Refusal {
     std::string msg = "App Call Limited";  // the refusal's "msg" (code 7)
 };
 
+// The faults of the picture hosts, in the order they take turns.
+enum class PictureFault { Reset, NotFound, Endless, Cut };
+
 struct MarketBehaviour {
     std::map<std::string, Refusal> refusals;  // by app key
     int malformedEvery = 0;                   // every N-th item answer is broken; 0: none
+    int gatewayHangEvery = 0;                 // every N-th item answer never comes; 0: none
+    // Every N-th picture answer is a fault, the faults of PictureFault taking turns; 0: none.
+    int pictureFaultEvery = 0;
     ConfigAnswer configAnswer = ConfigAnswer::Credentials;
 };
 
@@ -47,12 +53,14 @@ struct MarketState {
     void reset() {
         current = initial;
         itemAnswers = 0;
+        pictureAnswers = 0;
         picturesAnsweredEmpty.clear();
     }
 
     MarketBehaviour initial;
     MarketBehaviour current;
-    int itemAnswers = 0;  // item answers given so far, for malformedEvery
+    int itemAnswers = 0;     // item answers given so far, for malformedEvery and gatewayHangEvery
+    int pictureAnswers = 0;  // picture answers given so far, for pictureFaultEvery
     std::set<std::string>
         picturesAnsweredEmpty;  // host + " " + target, for PictureAnswer::EmptyOnce
 };

@@ -2,6 +2,7 @@
 
 #include "ConfigSite.h"
 #include "ControlSite.h"
+#include "CrawlFaultSite.h"
 #include "FaultSite.h"
 #include "GatewaySite.h"
 #include "ItemPageSite.h"
@@ -28,6 +29,7 @@ Marketplace::Marketplace(const SandboxOptions& options)
     sites_.push_back(std::make_unique<WangpuShopSite>(shopDefinition("wangpu")));
     sites_.push_back(std::make_unique<StreetShopSite>(shopDefinition("street")));
     sites_.push_back(std::make_unique<TmallShopSite>(shopDefinition("tmall")));
+    sites_.push_back(std::make_unique<CrawlFaultSite>());
     sites_.push_back(std::make_unique<ItemPageSite>());
 }
 

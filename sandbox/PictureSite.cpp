@@ -3,6 +3,28 @@
 #include "text/Encoding.h"
 
 namespace tavelund::sandbox {
+namespace {
+
+const std::string kNotFound = "<html><body>404 Not Found</body></html>";
+
+Response faulted(PictureFault fault, std::string bytes) {
+    using Delivery = Response::Delivery;
+    switch (fault) {
+        case PictureFault::Reset:
+            return Response::delivered(Delivery::Reset);
+        case PictureFault::NotFound:
+            return Response::content("text/html", kNotFound, 404);
+        case PictureFault::Endless:
+            return Response::delivered(Delivery::Endless);
+        case PictureFault::Cut:
+            break;
+    }
+    Response response = Response::delivered(Delivery::Cut);
+    response.body = std::move(bytes);
+    return response;
+}
+
+}  // namespace
 
 bool PictureSite::handles(const Request& request) const {
     const std::string host = request.host();
@@ -16,20 +38,35 @@ Response PictureSite::handle(const Request& request) {
     }
     const std::string decoded = gbkToUtf8(percentDecode(target));
     const CataloguePicture* picture = catalogue_.findPicture(request.host(), decoded);
+    const std::optional<PictureFault> fault = dueFault();
     const PictureAnswer answer = picture == nullptr ? PictureAnswer::NotFound : picture->answer;
     if (answer == PictureAnswer::NotFound) {
-        return Response::content("text/html", "<html><body>404 Not Found</body></html>", 404);
+        return Response::content("text/html", kNotFound, 404);
     }
     if (answer == PictureAnswer::Empty ||
         (answer == PictureAnswer::EmptyOnce &&
          state_.picturesAnsweredEmpty.insert(request.host() + " " + decoded).second)) {
         return Response::content("image/jpeg", "");
     }
-    const std::string bytes = Catalogue::pictureBytes(*picture);
+    std::string bytes = Catalogue::pictureBytes(*picture);
+    if (fault) {
+        return faulted(*fault, std::move(bytes));
+    }
     const std::string_view type = bytes.starts_with("\x89PNG") ? "image/png"
                                   : bytes.starts_with("GIF")   ? "image/gif"
                                                                : "image/jpeg";
-    return Response::content(std::string(type), bytes);
+    return Response::content(std::string(type), std::move(bytes));
+}
+
+std::optional<PictureFault> PictureSite::dueFault() {
+    const int every = state_.current.pictureFaultEvery;
+    const int answer = ++state_.pictureAnswers;
+    if (every <= 0 || answer % every != 0) {
+        return std::nullopt;
+    }
+    constexpr PictureFault kTurns[] = {PictureFault::Reset, PictureFault::NotFound,
+                                       PictureFault::Endless, PictureFault::Cut};
+    return kTurns[(answer / every - 1) % std::size(kTurns)];
 }
 
 }  // namespace tavelund::sandbox

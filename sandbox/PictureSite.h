@@ -2,7 +2,11 @@
 // The picture hosts "img.taobaocdn.localhost" and "img.shoppics.localhost": every picture the
 // catalogue names, at its path and query (percent-decoded, GBK bytes read as GBK, as clients
 // encode Chinese characters), as the catalogue's answer for it says: its bytes
-// (Catalogue::pictureBytes), a 404 page, or an empty body. Unknown addresses answer 404.
+// (Catalogue::pictureBytes), a 404 page, or an empty body. Unknown addresses answer 404. With
+// `pictureFaultEvery` N, every N-th picture answer is a fault instead: a reset, a 404 page, a body
+// without end, a body cut half way, in turn.
+
+#include <optional>
 
 #include "Catalogue.h"
 #include "MarketState.h"
@@ -19,6 +23,9 @@ public:
     Response handle(const Request& request) override;
 
 private:
+    // The fault due for this answer, if any.
+    std::optional<PictureFault> dueFault();
+
     const Catalogue& catalogue_;
     MarketState& state_;
 };

@@ -50,6 +50,14 @@ bool readSwitch(std::string_view name, std::string_view value, SandboxOptions& o
         return readNumber(value, options.market.malformedEvery) &&
                options.market.malformedEvery >= 0;
     }
+    if (name == "--gateway-hang-every") {
+        return readNumber(value, options.market.gatewayHangEvery) &&
+               options.market.gatewayHangEvery >= 0;
+    }
+    if (name == "--picture-fault-every") {
+        return readNumber(value, options.market.pictureFaultEvery) &&
+               options.market.pictureFaultEvery >= 0;
+    }
     if (name == "--config-answer") {
         return readConfigAnswer(value, options.market.configAnswer);
     }

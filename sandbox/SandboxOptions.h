@@ -1,11 +1,13 @@
 #pragma once
 // The command line of tavelund-sandbox:
 //   tavelund-sandbox --port P [--latency-ms N] [--log FILE] [--seed N] [--refuse-key KEY:N]...
-//                    [--malformed-every N] [--config-answer credentials|empty|error]
+//                    [--malformed-every N] [--gateway-hang-every N] [--picture-fault-every N]
+//                    [--config-answer credentials|empty|error]
 // --port 0 picks a free port; --latency-ms delays every answer; --log appends a record of every
 // request to FILE (see RequestLog.h); --seed chooses the catalogue; --refuse-key (repeatable)
 // has the gateway refuse KEY's next N calls; --malformed-every breaks every N-th item answer;
-// --config-answer chooses what the configuration server answers.
+// --gateway-hang-every leaves every N-th item answer unanswered; --picture-fault-every faults
+// every N-th picture answer; --config-answer chooses what the configuration server answers.
 
 #include <chrono>
 #include <cstdint>

@@ -84,6 +84,9 @@ private:
             case Response::Delivery::Endless:
                 writeEndless();
                 break;
+            case Response::Delivery::Cut:
+                writeCut(std::move(response));
+                break;
         }
     }
 
@@ -136,6 +139,17 @@ private:
                                   self->writeMore();
                               }
                           });
+    }
+
+    // The head promises the whole body; half of it comes, then the connection is reset.
+    void writeCut(Response response) {
+        auto cut = std::make_shared<std::string>(
+            "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+            std::to_string(response.body.size()) + "\r\n\r\n" +
+            response.body.substr(0, response.body.size() / 2));
+        asio::async_write(
+            socket_, asio::buffer(*cut),
+            [self = shared_from_this(), cut](ErrorCode, std::size_t) { self->reset(); });
     }
 
     void writeMore() {

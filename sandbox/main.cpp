@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     if (!options) {
         std::cerr << "usage: tavelund-sandbox --port P [--latency-ms N] [--log FILE] [--seed N]\n"
                      "                        [--refuse-key KEY:N]... [--malformed-every N]\n"
+                     "                        [--gateway-hang-every N] [--picture-fault-every N]\n"
                      "                        [--config-answer credentials|empty|error]\n";
         return 2;
     }

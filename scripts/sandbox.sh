@@ -54,11 +54,16 @@ write_settings() {
     } | sed 's/$/\r/' | iconv -f UTF-8 -t GBK >"$file"
 }
 
-# write_list FILE COUNT: the first COUNT items of the sandbox's catalogue as a list file.
+# write_list FILE COUNT: the first COUNT items of the sandbox's catalogue as a list file; past the
+# end of the catalogue it starts again from its first item (a list may name an item twice).
 write_list() {
-    local file=$1 count=$2 n=0
-    sandbox_get control /items | tr -d '\r' | head -n "$count" | while read -r id; do
-        n=$((n + 1))
-        printf '宝贝 %s||%s||||http://item.localhost/item.htm?id=%s\r\n' "$n" "$id" "$id"
-    done | iconv -f UTF-8 -t GBK >"$file"
+    local file=$1 count=$2
+    sandbox_get control /items | tr -d '\r' | awk -v count="$count" '
+        NF { ids[n++] = $1 }
+        END {
+            for (i = 0; i < count && n > 0; i++) {
+                id = ids[i % n]
+                printf "宝贝 %d||%s||||http://item.localhost/item.htm?id=%s\r\n", i + 1, id, id
+            }
+        }' | iconv -f UTF-8 -t GBK >"$file"
 }

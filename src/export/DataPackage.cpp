@@ -232,9 +232,20 @@ std::string DataPackage::header(int packageVersion) {
 
 void DataPackage::writeFile(const std::string& body, int packageVersion,
                             const std::string& savePath) {
-    const std::string content = header(packageVersion) + replaceAll(body, kQuote, "\"");
+    // Streamed: the body of a large job is not copied, with its markers turned into quotes, into
+    // a second and a third text of its size on the way to the file.
+    const auto write = [&body, packageVersion](std::ostream& out) {
+        out << header(packageVersion);
+        std::size_t copied = 0;
+        for (std::size_t at; (at = findText(body, kQuote, copied)) != kNotFound;
+             copied = at + kQuote.size()) {
+            out.write(body.data() + copied, static_cast<std::streamsize>(at - copied));
+            out.put('"');
+        }
+        out.write(body.data() + copied, static_cast<std::streamsize>(body.size() - copied));
+    };
     std::string reason;
-    const bool written = writeFileAtomically(gbkPath(savePath), content, &reason);
+    const bool written = writeFileAtomically(gbkPath(savePath), write, &reason);
     {
         std::lock_guard lock(mutex_);
         lastWriteSucceeded_ = written;

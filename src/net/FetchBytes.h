@@ -9,9 +9,9 @@
 namespace tavelund {
 
 // One GET of the address (bytes that cannot stand in a request line percent-encoded) with no
-// added headers or cookies, redirects followed, within 30 seconds. Returns the body of the final
-// response whatever its status, or empty bytes on any failure, cancellation or a body over the
-// cap. Thread-safe.
+// added headers or cookies, redirects followed, within fetchBytesTimeout() (30 seconds). Returns
+// the body of the final response whatever its status, or empty bytes on any failure, cancellation
+// or a body over the cap. Thread-safe.
 std::string fetchBytes(std::string_view address, const CancelToken* cancel = nullptr);
 
 }  // namespace tavelund

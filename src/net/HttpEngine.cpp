@@ -5,13 +5,13 @@
 #include "net/CurlTransfer.h"
 #include "net/HeaderText.h"
 #include "net/RequestAddress.h"
+#include "net/TransferTimeouts.h"
 #include "text/GbkText.h"
 
 namespace tavelund {
 namespace {
 
 constexpr const char* kAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
-constexpr int kDefaultTimeoutSeconds = 90;
 
 bool isBlank(std::string_view text) {
     return replaceAll(text, " ", "").empty();
@@ -85,9 +85,8 @@ void setConnection(CurlTransfer& transfer, const HttpEngineOptions& options) {
     if (!isBlank(options.password)) {
         curl_easy_setopt(handle, CURLOPT_PASSWORD, options.password.c_str());
     }
-    const int seconds =
-        options.timeoutSeconds > 0 ? options.timeoutSeconds : kDefaultTimeoutSeconds;
-    transfer.setTimeout(std::chrono::seconds(seconds));
+    transfer.setTimeout(options.timeoutSeconds > 0 ? std::chrono::seconds(options.timeoutSeconds)
+                                                   : httpEngineTimeout());
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ struct HttpEngineOptions {
     std::string cookies{};              // a Cookie header value, sent when not blank
     std::string* cookiesOut = nullptr;  // receives the cookies the answer sets
     std::string proxy{};                // "host:port" of an HTTP proxy, used when not blank
-    int timeoutSeconds = 0;             // bounds the whole exchange; 0 (or less) means 90
+    // Bounds the whole exchange; 0 (or less) means httpEngineTimeout(), 90 s unless a test
+    // changed it (TransferTimeouts.h).
+    int timeoutSeconds = 0;
     // Kept for callers written against the desktop's message loop: there the call runs off the
     // window's thread instead, so nothing is pumped and this changes nothing.
     bool pumpMessages = false;

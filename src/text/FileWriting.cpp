@@ -31,13 +31,23 @@ bool fail(std::string* reason, const std::string& text) {
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::string* reason) {
+    return writeFileAtomically(
+        path,
+        [bytes](std::ostream& out) {
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        },
+        reason);
+}
+
+bool writeFileAtomically(const std::filesystem::path& path,
+                         const std::function<void(std::ostream& out)>& write, std::string* reason) {
     const std::filesystem::path temporary = temporaryBeside(path);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) {
             return fail(reason, std::strerror(errno));
         }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        write(out);
         out.flush();
         if (!out) {
             std::string text = std::strerror(errno);

@@ -30,10 +30,12 @@ bool matchesAt(std::string_view text, std::size_t pos, std::string_view needle, 
     return true;
 }
 
-// Byte matches are only candidates: one counts when it starts a character. A byte that is no
-// lead byte always ends a character, so the run of lead bytes right before a candidate (back to
-// such a byte, or to `known`, a character boundary) pairs up from its start, and an even run means
-// the candidate starts a character. Linear, and as fast as the byte search between candidates.
+// Byte matches are only candidates: one counts when it starts a character. A candidate whose
+// first byte cannot be a second byte always does. Otherwise: a byte that is no lead byte always
+// ends a character, and lead bytes are second bytes too, so the run of lead bytes right before a
+// candidate (back to such a byte, or to `known`, a character boundary) pairs up from its start,
+// and an even run means the candidate starts a character. Linear, and as fast as the byte search
+// between candidates.
 std::size_t findFromBoundary(std::string_view text, std::string_view needle, std::size_t from,
                              std::size_t known) {
     if (needle.empty()) {
@@ -41,6 +43,9 @@ std::size_t findFromBoundary(std::string_view text, std::string_view needle, std
     }
     for (std::size_t pos = text.find(needle, from); pos != kNotFound;
          pos = text.find(needle, pos + 1)) {
+        if (!isGbkTrailByte(static_cast<unsigned char>(needle.front()))) {
+            return pos;
+        }
         std::size_t start = pos;
         while (start > known && isGbkLeadByte(static_cast<unsigned char>(text[start - 1]))) {
             --start;
@@ -95,7 +100,10 @@ std::string replaceIgnoringCase(std::string_view text, std::string_view from, st
 }  // namespace
 
 std::size_t gbkCharLength(std::string_view text, std::size_t pos) {
-    return (isGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size()) ? 2 : 1;
+    return (isGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() &&
+            isGbkTrailByte(static_cast<unsigned char>(text[pos + 1])))
+               ? 2
+               : 1;
 }
 
 std::size_t findText(std::string_view text, std::string_view needle, std::size_t from) {

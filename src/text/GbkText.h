@@ -10,12 +10,22 @@ namespace tavelund {
 
 constexpr std::size_t kNotFound = std::string_view::npos;
 
-// A lead byte takes the next byte with it as one character.
+// A lead byte takes the next byte with it as one character, when that byte can be the second
+// byte of one.
 constexpr bool isGbkLeadByte(unsigned char byte) {
     return byte >= 0x81 && byte <= 0xFE;
 }
 
-// Byte length of the character that starts at `pos` (1 or 2; 1 for a lead byte at the very end).
+// GBK's second bytes. Below 0x40 lie the digits and the signs such as the double quote, the comma
+// and the line ends: after a lead byte they are no part of a character, and a broken character in
+// a text (a lead byte alone) must not hide one of them from a search, or a quote goes undoubled
+// and ends its field early.
+constexpr bool isGbkTrailByte(unsigned char byte) {
+    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+}
+
+// Byte length of the character that starts at `pos`: 2 for a lead byte and a second byte, 1 for
+// anything else (a lead byte at the very end or before a byte that cannot follow it too).
 std::size_t gbkCharLength(std::string_view text, std::size_t pos);
 
 // First occurrence of `needle` that starts on a character boundary at or after `from`.

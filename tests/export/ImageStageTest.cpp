@@ -6,6 +6,7 @@
 #include <set>
 
 #include "sandbox/Pictures.h"
+#include "support/FileSizeLimit.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
 #include "support/SandboxSuite.h"
@@ -154,6 +155,27 @@ TEST_F(ImageStageTest, DownloadsMainThenPropertyPicturesIntoTbiFilesAndListsThem
     }
     EXPECT_EQ(targets, (std::vector<std::string>{"/picture.jpg", "/picture.png", "/picture.gif",
                                                  "/fault/reset", "/picture.gif", "/fault/404"}));
+}
+
+TEST_F(ImageStageTest, APictureIsWrittenWholeOrLeftEmpty) {
+    XmlDocument document;
+    ASSERT_TRUE(document.load("<item_get_response><item><item_imgs><item_img><url>" +
+                              url("static", "/picture.jpg") + "</url></item_img><item_img><url>" +
+                              url("static", "/fault/cut") +
+                              "</url></item_img></item_imgs></item></item_get_response>"));
+    {
+        // A disk that fills up half way through the picture.
+        const testing::FileSizeLimit full(sandbox::jpegPicture().size() / 2);
+        ASSERT_TRUE(ImageStage::run(context, document, record, package));
+    }
+    const std::vector<Entry> entries = entriesOf(record.picture);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(pictureFile(entries[0].name), "");
+    // The host promised more than it sent before the connection broke.
+    EXPECT_EQ(pictureFile(entries[1].name), "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "宝贝包"),
+                            std::filesystem::directory_iterator()),
+              2);
 }
 
 TEST_F(ImageStageTest, VersionFourTagsTheEntriesDifferently) {

@@ -79,6 +79,8 @@ TEST_F(TransferFaultsTest, FailuresGiveEmptyBytes) {
     const std::string port = std::to_string(sandbox().port());
     const std::string addresses[] = {
         url("any", "/fault/reset"),
+        // Half the announced body, then a reset: nothing of it comes back.
+        url("any", "/fault/cut"),
         // A plain HTTP server where TLS is expected.
         "https://static.localhost:" + port + "/index.html",
         // Nothing listens on port 1.

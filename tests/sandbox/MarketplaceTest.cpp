@@ -306,6 +306,42 @@ TEST_F(MarketplaceTest, EveryNthItemAnswerCanBeBroken) {
     EXPECT_FALSE(document.load(bodies[3]));
 }
 
+TEST_F(MarketplaceTest, EveryNthItemAnswerCanHangAndEveryNthPictureBeAFault) {
+    control("/gateway-hang?every=2");
+    const std::string id = catalogue.items()[0].numIid;
+    EXPECT_EQ(itemAnswer(id).delivery, Response::Delivery::Answer);
+    EXPECT_EQ(itemAnswer(id).delivery, Response::Delivery::Hang);
+    EXPECT_EQ(itemAnswer(id).delivery, Response::Delivery::Answer);
+
+    control("/picture-faults?every=2");
+    const sandbox::CataloguePicture& picture = catalogue.items()[0].itemImgs[0];
+    const auto pictureAnswer = [&] {
+        return answer(get(picture.host, percentEncode(gbk(picture.target), "/?&=")));
+    };
+    std::vector<Response> faults;
+    for (int call = 1; call <= 10; ++call) {
+        Response response = pictureAnswer();
+        if (call % 2 == 1) {
+            EXPECT_EQ(response.body, Catalogue::pictureBytes(picture)) << call;
+        } else {
+            faults.push_back(std::move(response));
+        }
+    }
+    using Delivery = Response::Delivery;
+    EXPECT_EQ(faults[0].delivery, Delivery::Reset);
+    EXPECT_EQ(faults[1].status, 404u);
+    EXPECT_EQ(faults[2].delivery, Delivery::Endless);
+    EXPECT_EQ(faults[3].delivery, Delivery::Cut);
+    EXPECT_EQ(faults[3].body, Catalogue::pictureBytes(picture));  // the server sends half
+    EXPECT_EQ(faults[4].delivery, Delivery::Reset);               // and round again
+
+    control("/reset");
+    EXPECT_EQ(itemAnswer(id).delivery, Response::Delivery::Answer);
+    EXPECT_EQ(itemAnswer(id).delivery, Response::Delivery::Answer);
+    EXPECT_EQ(pictureAnswer().status, 200u);
+    EXPECT_EQ(pictureAnswer().status, 200u);
+}
+
 TEST_F(MarketplaceTest, TheConfigurationServerHandsOutTheCredentials) {
     for (const char* path : {"/zandle_api//app3.xml", "/zandle_api/app3.xml"}) {
         const Response response = answer(get("config.localhost", path));
@@ -398,15 +434,19 @@ TEST(SandboxOptionsTest, SwitchesSetTheMarketsBehaviour) {
     };
     const auto options =
         parse({"sandbox", "--port", "0", "--seed", "7", "--refuse-key", "21000001:3",
-               "--refuse-key", "a:b:1", "--malformed-every", "5", "--config-answer", "empty"});
+               "--refuse-key", "a:b:1", "--malformed-every", "5", "--config-answer", "empty",
+               "--gateway-hang-every", "9", "--picture-fault-every", "4"});
     ASSERT_TRUE(options.has_value());
     EXPECT_EQ(options->seed, 7u);
     EXPECT_EQ(options->market.refusals.at("21000001").calls, 3);
     EXPECT_EQ(options->market.refusals.at("a:b").calls, 1);
     EXPECT_EQ(options->market.malformedEvery, 5);
     EXPECT_EQ(options->market.configAnswer, sandbox::ConfigAnswer::Empty);
+    EXPECT_EQ(options->market.gatewayHangEvery, 9);
+    EXPECT_EQ(options->market.pictureFaultEvery, 4);
     for (const char* bad :
-         {"--refuse-key=x", "--refuse-key", "--malformed-every", "--config-answer", "--seed"}) {
+         {"--refuse-key=x", "--refuse-key", "--malformed-every", "--config-answer", "--seed",
+          "--gateway-hang-every", "--picture-fault-every"}) {
         for (const char* value : {"x", "k:0", "-1", "full"}) {
             EXPECT_FALSE(parse({"sandbox", "--port", "0", bad, value}).has_value())
                 << bad << " " << value;

@@ -80,6 +80,19 @@ TEST(GbkTextTest, ReplaceAllStepsOverDoubleByteCharacters) {
     }
 }
 
+TEST(GbkTextTest, ALeadByteBeforeAByteThatCannotFollowItIsACharacterOfItsOwn) {
+    // GBK's second bytes run from 0x40 to 0xFE, without 0x7F.
+    EXPECT_EQ(gbkCharLength("\x81\x40", 0), 2u);
+    EXPECT_EQ(gbkCharLength("\x81\xFE", 0), 2u);
+    EXPECT_EQ(gbkCharLength("\x81\x7F", 0), 1u);
+    EXPECT_EQ(gbkCharLength("\x81\"", 0), 1u);
+    // A broken character must not hide the quote after it: doubled quotes keep a CSV field whole.
+    EXPECT_EQ(replaceAll("\xFC\"x\"", "\"", "\"\""), "\xFC\"\"x\"\"");
+    EXPECT_EQ(findText("\xFC,\xFC\x81,", ","), 1u);
+    EXPECT_EQ(findLastText("\xFC,\xFC\x81,", ","), 4u);  // "\xFC\x81" is a character
+    EXPECT_EQ(trimSpaces("\xFC "), "\xFC");
+}
+
 TEST(GbkTextTest, TrimRemovesAsciiAndFullWidthSpacesOnly) {
     EXPECT_EQ(trimSpaces(gbk("　 价格 　")), gbk("价格"));
     EXPECT_EQ(trimSpaces("\t x \r\n"), "\t x \r\n");

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The soak: tavelund-cli export (Release) of ITEMS sandbox items with their pictures, every request
+# LATENCY_MS late. The list cycles through the sandbox's catalogue, so every line of the package
+# is an item of its own with pictures of its own. Reports the rate against the bound 5 / (R × L)
+# (R requests per item, five workers), the peak memory of the export (/usr/bin/time -v) against
+# 1.5 × the package file's size + 100 MB, and the package's count of item lines. Goals: at least
+# 90 % of the bound, memory under its bound, ITEMS lines.
+#
+#     bench/soak.sh [ITEMS=10000] [LATENCY_MS=5]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/sandbox.sh
+
+items=${1:-10000}
+latency_ms=${2:-5}
+if [ ! -x /usr/bin/time ]; then
+    echo "needs GNU time: apt-get install time" >&2
+    exit 1
+fi
+build=build/bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVELUND_BUILD_BENCH=ON \
+    -DTAVELUND_BUILD_TESTS=OFF -DTAVELUND_BUILD_GUI=OFF >/dev/null
+cmake --build "$build" --target tavelund-cli tavelund-sandbox >/dev/null
+
+work=$(mktemp -d)
+trap 'stop_sandbox; rm -rf "$work"' EXIT
+# No request log: writing and flushing it for every request would load the sandbox, whose cost the
+# bound leaves out. Without refusals or description pictures the requests are one gateway call
+# per item and one download per picture file.
+start_sandbox "$build/sandbox/tavelund-sandbox" "$work" --latency-ms "$latency_ms"
+write_settings "$work/options.ini" 5
+write_list "$work/list.txt" "$items"
+mkdir -p "$work/out"
+
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+start=$(date +%s%N)
+/usr/bin/time -v -o "$work/time.txt" "$build/src/cli/tavelund-cli" export \
+    --list "$work/list.txt" --out "$work/out/package.csv" --options "$work/options.ini" \
+    >"$work/export.log"
+end=$(date +%s%N)
+echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+
+totals=$(grep -o '成功： [0-9]* 失败：[0-9]*' "$work/export.log" | tail -n 1)
+peak_kb=$(sed -n 's/^\s*Maximum resident set size (kbytes): //p' "$work/time.txt")
+package_bytes=$(stat -c %s "$work/out/package.csv")
+pictures=$(find "$work/out/package" -name '*.tbi' | wc -l)
+requests=$((items + pictures))
+# Item lines: records of the CSV (descriptions hold line breaks inside quotes) after the header.
+lines=$(python3 -c 'import csv, sys
+with open(sys.argv[1], encoding="gbk", newline="") as f:
+    print(sum(1 for _ in csv.reader(f)) - 3)' "$work/out/package.csv")
+awk -v items="$items" -v latency="$latency_ms" -v requests="$requests" -v ns="$((end - start))" -v totals="$totals" \
+    -v peak_kb="$peak_kb" -v package="$package_bytes" -v lines="$lines" -v pictures="$pictures" '
+BEGIN {
+    seconds = ns / 1e9
+    r = requests / items
+    bound = 5 / (r * latency / 1000)
+    rate = items / seconds
+    peak = peak_kb * 1024 / 1e6
+    memory_bound = (1.5 * package + 100e6) / 1e6
+    printf "items %d (%s), latency %d ms, %d requests (R = %.2f per item), %d picture files\n", items, totals, latency, requests, r, pictures
+    printf "elapsed %.1f s: %.1f items/s; bound 5 / (R x L) = %.1f items/s; ratio %.1f %% (goal 90 %%)\n", seconds, rate, bound, 100 * rate / bound
+    printf "peak memory %.1f MB; package file %.1f MB; bound 1.5 x package + 100 MB = %.1f MB (%s)\n", peak, package / 1e6, memory_bound, peak < memory_bound ? "met" : "missed"
+    printf "package item lines: %d of %d\n", lines, items
+}'

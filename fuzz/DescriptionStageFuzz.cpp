@@ -1,0 +1,105 @@
+// The description stage over any description and title: the rewriting, then both picture passes
+// with description pictures on, under every failure mode and with "taobao pictures only" on and
+// off. The seam: this target defines fetchBytes itself, so the linker takes it instead of the
+// network routine of the net library (were both linked, the link would fail): no download leaves
+// the process. Its answers follow the address: nothing, a picture, a 404 page, in turn.
+//
+// Input: one byte of options, then the title up to the first line feed, then the description as
+// the answer's text (in a CDATA section).
+
+#include <filesystem>
+
+#include "FuzzCheck.h"
+#include "core/OptionsSource.h"
+#include "export/DataPackage.h"
+#include "export/DescriptionStage.h"
+#include "net/FetchBytes.h"
+#include "text/Encoding.h"
+#include "text/GbkText.h"
+#include "text/Md5Text.h"
+
+namespace tavelund {
+
+std::string fetchBytes(std::string_view address, const CancelToken*) {
+    const std::string digest = md5Text(std::string(address));
+    switch (digest[0] % 3) {
+        case 0:
+            return {};
+        case 1:
+            return "\xFF\xD8\xFF\xE0" + std::string(address);
+        default:
+            return "<html><body>404 Not Found</body></html>";
+    }
+}
+
+}  // namespace tavelund
+
+namespace {
+
+class NullLog : public tavelund::OperationLog {
+public:
+    void append(std::string) override {}
+};
+
+// Every run of double quotes is of even length: the description stands in one quoted field of
+// the package line, so a lone quote would end the field early.
+bool quotesDoubled(std::string_view text) {
+    for (std::size_t at = 0; (at = text.find('"', at)) != std::string_view::npos;) {
+        const std::size_t end = text.find_first_not_of('"', at);
+        const std::size_t run = (end == std::string_view::npos ? text.size() : end) - at;
+        if (run % 2 != 0) {
+            return false;
+        }
+        at += run;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tavelund;
+    static const fuzz::ScratchFile scratch("package");
+    const std::filesystem::path& folder = scratch.path();
+    if (size == 0) {
+        return 0;
+    }
+    const std::string_view input = fuzz::bytesOf(data + 1, size - 1);
+    const std::size_t lineEnd = std::min(input.find('\n'), input.size());
+    const std::string title(input.substr(0, lineEnd));
+    const std::string_view desc = input.substr(std::min(lineEnd + 1, input.size()));
+
+    ExportOptions options;
+    options.downloadDescriptionImages = true;
+    options.taobaoImagesOnly = (data[0] & 1) != 0;
+    options.imageFailureMode = (data[0] >> 1) % 4;
+    OptionsSnapshot source(options);
+
+    NullLog log;
+    CredentialList credentials;
+    CancelToken cancel;
+    WorkerContext context{.workerNumber = 1,
+                          .rowCount = 1,
+                          .itemNumber = 1,
+                          .itemId = "1",
+                          .credentials = credentials,
+                          .log = log,
+                          .options = source,
+                          .cancelToken = cancel,
+                          .pausePoint = [] { return true; }};
+    DataPackage package(log, "detail.localhost");
+    package.deriveFolder(pathText(folder) + ".csv");
+
+    XmlDocument document;
+    document.load("<item_get_response><item><desc><![CDATA[" + std::string(desc) +
+                  "]]></desc></item></item_get_response>");
+    ItemRecord record;
+    record.title = title;
+    static DescriptionStage stage;
+    FUZZ_CHECK(stage.run(context, document, record, package));
+    FUZZ_CHECK(quotesDoubled(record.desc));
+
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return 0;
+}

@@ -1,0 +1,112 @@
+// Shop crawls over pages that fail: pages that never answer, pages in a layout of no template,
+// pages that are not GBK, and a pager of 10,000 pages over an empty shop. The crawl reads every
+// page once, keeps each row of the pages that answered once, and ends with one true completion
+// line.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "collect/ItemCollector.h"
+#include "sandbox/CrawlFaultSite.h"
+#include "support/Gbk.h"
+#include "support/RecordingLog.h"
+#include "support/SandboxSuite.h"
+#include "support/ShortTimeouts.h"
+
+namespace tavelund {
+namespace {
+
+using testing::gbk;
+
+// What the log says about a crawl.
+struct CrawlLog {
+    std::map<std::string, int> pagesRead;  // "p /P" of each "正在读取宝贝列表" line, counted
+    std::vector<std::string> completions;  // the row counts of the completion lines
+    bool endsWithCompletion = false;
+};
+
+CrawlLog crawlLog(const std::vector<std::string>& messages) {
+    const std::string reading = "  正在读取宝贝列表 第：  ";
+    const std::string completion = "  宝贝下载完成 【共提取了：  ";
+    CrawlLog log;
+    for (const std::string& message : messages) {
+        log.endsWithCompletion = false;
+        if (const std::size_t at = message.find(reading); at != std::string::npos) {
+            ++log.pagesRead[message.substr(at + reading.size(),
+                                           message.size() - at - reading.size() - 6)];
+        } else if (message.starts_with(completion)) {
+            log.completions.push_back(message.substr(
+                completion.size(), message.find(' ', completion.size()) - completion.size()));
+            log.endsWithCompletion = true;
+        }
+    }
+    return log;
+}
+
+std::map<std::string, int> everyPageOnce(int pageCount) {
+    std::map<std::string, int> pages;
+    for (int page = 1; page <= pageCount; ++page) {
+        pages[std::to_string(page) + " /" + std::to_string(pageCount)] = 1;
+    }
+    return pages;
+}
+
+class CrawlFaultsTest : public testing::SandboxSuite {
+protected:
+    static std::string port() { return std::to_string(sandbox().port()); }
+
+    void crawlShop(const std::string& host) {
+        collector.mode().selectCollectionMode(CollectionMode::Shop);
+        collector.addToList(CollectionMode::Shop, "http://" + host + ":" + port() + "/");
+        collector.waitUntilIdle();
+    }
+
+    const testing::ShortTimeouts timeouts;
+    ItemList items;
+    testing::RecordingLog log;
+    ItemCollector collector{
+        ItemCollectorSetup{items, log, "item.localhost:" + port(), "detail.localhost:" + port()}};
+};
+
+TEST_F(CrawlFaultsTest, PagesThatHangOrCannotBeReadAddNothingAndTheRestAddEachRowOnce) {
+    crawlShop("rough.localhost");
+
+    const sandbox::ShopDefinition& shop = sandbox::roughShop();
+    std::multiset<std::string> expected;
+    for (int page = 1; page <= shop.shopPages; ++page) {
+        if (sandbox::roughPageReads(page)) {
+            for (const sandbox::ShopListing& listing :
+                 sandbox::resultPage(shop, 0, page).listings) {
+                expected.insert(listing.itemId + " " + listing.title + " " + listing.price);
+            }
+        }
+    }
+    std::multiset<std::string> crawled;
+    for (const ItemListRow& row : items.rows()) {
+        crawled.insert(row.itemId + " " + row.title + " " + row.price);
+        EXPECT_EQ(row.address, "http://item.localhost:" + port() + "/item.htm?id=" + row.itemId);
+    }
+    ASSERT_EQ(expected.size(), 12u);
+    EXPECT_EQ(crawled, expected);
+
+    const CrawlLog crawl = crawlLog(log.messages());
+    EXPECT_EQ(crawl.pagesRead, everyPageOnce(shop.shopPages));
+    EXPECT_EQ(crawl.completions, std::vector<std::string>{"12"});
+    EXPECT_TRUE(crawl.endsWithCompletion);
+}
+
+TEST_F(CrawlFaultsTest, TenThousandEmptyPagesAreEachReadOnceAndEndWithOneCompletion) {
+    crawlShop("empty.localhost");
+
+    EXPECT_EQ(items.size(), 0u);
+    const CrawlLog crawl = crawlLog(log.messages());
+    EXPECT_EQ(crawl.pagesRead, everyPageOnce(sandbox::kEmptyShopPages));
+    EXPECT_EQ(crawl.completions, std::vector<std::string>{"0"});
+    EXPECT_TRUE(crawl.endsWithCompletion);
+}
+
+}  // namespace
+}  // namespace tavelund

@@ -1,0 +1,215 @@
+// Export jobs against a sandbox that misbehaves: a gateway that hangs, refuses credentials for a
+// stretch and answers broken or cut XML, picture hosts that reset, answer 404, send without end
+// or cut a body half way, for the main, property and description pictures alike. The job still
+// ends, and what it reports is what it wrote.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "export/DataPackage.h"
+#include "export/ExportJob.h"
+#include "export/MarketplaceStages.h"
+#include "export/StandIns.h"
+#include "net/FetchBytes.h"
+#include "sandbox/Catalogue.h"
+#include "sandbox/Exchange.h"
+#include "sandbox/MarketState.h"
+#include "support/CsvRecords.h"
+#include "support/Gbk.h"
+#include "support/RecordingLog.h"
+#include "support/SandboxSuite.h"
+#include "support/ShortTimeouts.h"
+#include "support/TempDir.h"
+#include "support/WaitFor.h"
+#include "text/Encoding.h"
+#include "text/FileUrl.h"
+#include "text/FileWriting.h"
+
+namespace tavelund {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::gbk;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kItems = 50;
+constexpr std::size_t kNumIidColumn = 36;  // of a 5.x line
+constexpr std::size_t kPictureColumn = 28;
+constexpr std::size_t kDescriptionColumn = 20;
+const std::string kNotFoundPage = "<html><body>404 Not Found</body></html>";
+
+CredentialList sandboxCredentials() {
+    std::vector<AppCredential> credentials;
+    for (const auto& [key, secret] : sandbox::sandboxCredentials()) {
+        credentials.push_back({key, secret});
+    }
+    return CredentialList(credentials);
+}
+
+// How often a text occurs in the log.
+int linesHolding(const std::vector<std::string>& messages, const std::string& text) {
+    return static_cast<int>(std::count_if(messages.begin(), messages.end(), [&](const auto& line) {
+        return line.find(text) != std::string::npos;
+    }));
+}
+
+class ExportFaultsTest : public testing::SandboxSuite {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(fetchBytes(url("control", "/reset")), "ok");
+        sandbox().clearLog();
+        const std::string savePath = pathText(dir.path()) + gbk("/宝贝包.csv");
+        package.deriveFolder(savePath);
+        job.emplace(ExportJobSetup{items, log, options, observer, stages, package, credentials});
+        job->setSavePath(savePath);
+        for (int i = 0; i < kItems; ++i) {
+            items.append({gbk("宝贝"), "", "", catalogue.items()[i].numIid});
+        }
+    }
+
+    void control(const std::string& pathAndQuery) {
+        ASSERT_EQ(fetchBytes(url("control", pathAndQuery)), "ok") << pathAndQuery;
+    }
+
+    fs::path packageFolder() const { return dir.path() / "宝贝包"; }
+
+    const testing::ShortTimeouts timeouts;
+    const sandbox::Catalogue catalogue;
+    const CredentialList credentials = sandboxCredentials();
+    testing::TempDir dir;
+    ItemList items;
+    testing::RecordingLog log;
+    OptionsSnapshot options;
+    testing::RecordingObserver observer;
+    DataPackage package{log, "detail.tmall.localhost"};
+    MarketplaceStagesFactory stages{url("gw", "/router/rest"), package};
+    std::optional<ExportJob> job;
+};
+
+TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
+    control("/gateway-hang?every=11");
+    control("/malformed?every=7");
+    control("/refuse?app_key=21000002&calls=15");
+    control("/refuse?app_key=21000003&calls=4");
+    control("/picture-faults?every=5");
+    ExportOptions sellerOptions;
+    sellerOptions.downloadDescriptionImages = true;
+    sellerOptions.imageFailureMode = RetryThenDelete;
+    options.set(sellerOptions);
+
+    ASSERT_EQ(job->start(), std::nullopt);
+    ASSERT_TRUE(testing::waitFor([this] { return !observer.completions().empty(); },
+                                 std::chrono::seconds(120)));
+    const JobTotals totals = observer.completions().front();
+    EXPECT_EQ(totals.rowCount, kItems);
+    EXPECT_EQ(totals.successCount + totals.failureCount, kItems);
+
+    // The package holds a line for every success, each for a different item of the list.
+    std::string file;
+    ASSERT_TRUE(readWholeFile(dir.path() / "宝贝包.csv", file));
+    const auto records = testing::csvRecords(file);
+    ASSERT_TRUE(records.has_value());
+    ASSERT_GE(records->size(), 3u);
+    const std::vector<testing::CsvRecord> lines(records->begin() + 3, records->end());
+    EXPECT_EQ(static_cast<int>(lines.size()), totals.successCount);
+    std::set<std::string> exported;
+    for (const testing::CsvRecord& line : lines) {
+        ASSERT_EQ(line.size(), 47u);
+        EXPECT_TRUE(exported.insert(line[kNumIidColumn]).second) << line[kNumIidColumn];
+        EXPECT_NE(catalogue.find(line[kNumIidColumn]), nullptr);
+    }
+
+    // The log's summary line says the same, and every item was started and finished once.
+    const std::vector<std::string> messages = log.messages();
+    const std::string summary = " 下载完成！成功： " + std::to_string(totals.successCount) +
+                                " 失败：" + std::to_string(totals.failureCount) + " 正在写文件...";
+    EXPECT_EQ(linesHolding(messages, summary), 1);
+    EXPECT_EQ(messages.back(), " 文件写成功！\r\n");
+    for (int item = 1; item <= kItems; ++item) {
+        const std::string number = "第：" + std::to_string(item) + "/50 个宝贝";
+        EXPECT_EQ(linesHolding(messages, "  开始下载 " + number + ":"), 1) << item;
+        EXPECT_EQ(linesHolding(messages, " " + number + " 下载完成！\r\n"), 1) << item;
+    }
+
+    // Every picture file, of the item pictures and of the descriptions' folders, holds a whole
+    // answer or nothing: the catalogue's bytes, a 404 page, or an empty file for a download that
+    // failed, however it failed.
+    std::set<std::string> wholeAnswers{"", kNotFoundPage};
+    for (int i = 0; i < kItems; ++i) {
+        const sandbox::CatalogueItem& item = catalogue.items()[i];
+        for (const auto* pictures : {&item.itemImgs, &item.propImgs, &item.descPictures}) {
+            for (const sandbox::CataloguePicture& picture : *pictures) {
+                wholeAnswers.insert(sandbox::Catalogue::pictureBytes(picture));
+            }
+        }
+    }
+    std::map<std::string, int> held;  // "", the 404 page, or "picture"
+    int descriptionPictures = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(packageFolder())) {
+        if (entry.is_directory()) {
+            continue;
+        }
+        descriptionPictures += entry.path().parent_path() != packageFolder();
+        std::string bytes;
+        ASSERT_TRUE(readWholeFile(entry.path(), bytes));
+        EXPECT_TRUE(wholeAnswers.contains(bytes))
+            << entry.path() << ": " << bytes.size() << " bytes that are no whole answer";
+        ++held[bytes.empty() || bytes == kNotFoundPage ? bytes : "picture"];
+    }
+    // The line of an item names only files of the package folder, and its description only
+    // local copies that exist.
+    const std::string folderUrl = fileUrl(packageFolder());
+    int localAddresses = 0;
+    for (const testing::CsvRecord& line : lines) {
+        const std::string& desc = line[kDescriptionColumn];
+        for (std::size_t at = 0; (at = desc.find(folderUrl, at)) != std::string::npos;) {
+            const std::size_t end = desc.find_first_of("\"' >", at);
+            const std::string address = desc.substr(at, end - at);
+            EXPECT_TRUE(fs::exists(fs::path(sandbox::percentDecode(address.substr(7))))) << address;
+            at += address.size();
+            ++localAddresses;
+        }
+        const std::string& picture = line[kPictureColumn];
+        for (std::size_t at = 0, end; (end = picture.find("|;", at)) != std::string::npos;
+             at = end + 2) {
+            EXPECT_TRUE(fs::exists(packageFolder() / (picture.substr(at, 32) + ".tbi")));
+        }
+    }
+
+    // The faults did happen.
+    EXPECT_GT(totals.failureCount, 0);
+    EXPECT_GT(totals.successCount, 0);
+    EXPECT_GT(held[""], 0);
+    EXPECT_GT(held[kNotFoundPage], 0);
+    EXPECT_GT(descriptionPictures, 0);
+    EXPECT_GT(localAddresses, 0);
+    EXPECT_GT(linesHolding(messages, "通过当前App参数调用'淘宝官方接口'失败"), 0);
+}
+
+TEST_F(ExportFaultsTest, StopDuringHungRequestsEndsTheJobAtOnce) {
+    control("/gateway-hang?every=1");
+    ASSERT_EQ(job->start(), std::nullopt);
+    // Every worker waits for a gateway answer that never comes.
+    ASSERT_TRUE(testing::waitFor([] { return sandbox().requests().size() >= 5; }));
+
+    const auto pressed = Clock::now();
+    job->stop();
+    const double seconds = std::chrono::duration<double>(Clock::now() - pressed).count();
+    std::cout << "stop during 5 hung gateway requests took " << seconds * 1000 << " ms\n";
+    RecordProperty("stop_ms", std::to_string(static_cast<int>(seconds * 1000)));
+    // The bound is a second; the margin is for a loaded machine.
+    EXPECT_LT(seconds, 2.0);
+
+    EXPECT_TRUE(observer.completions().empty());
+    EXPECT_FALSE(fs::exists(dir.path() / "宝贝包.csv"));
+    EXPECT_TRUE(observer.lastControls().startEnabled);
+}
+
+}  // namespace
+}  // namespace tavelund
