@@ -65,25 +65,18 @@ private:
 };
 
 // Counts the items whose stages have all run, for the progress line.
-class CountingStages : public ItemStages {
+class CountingStages : public ForwardingStages {
 public:
     CountingStages(std::unique_ptr<ItemStages> stages, std::atomic<int>& done)
-        : stages_(std::move(stages)), done_(done) {}
+        : ForwardingStages(std::move(stages)), done_(done) {}
 
-    void fetchItem(WorkerContext& context) override { stages_->fetchItem(context); }
-    void readRecord(WorkerContext& context) override { stages_->readRecord(context); }
-    void rewriteDescription(WorkerContext& context) override {
-        stages_->rewriteDescription(context);
-    }
-    void fetchPictures(WorkerContext& context) override { stages_->fetchPictures(context); }
     std::string packageLine(WorkerContext& context) override {
-        std::string line = stages_->packageLine(context);
+        std::string line = ForwardingStages::packageLine(context);
         ++done_;
         return line;
     }
 
 private:
-    std::unique_ptr<ItemStages> stages_;
     std::atomic<int>& done_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "export/WorkerContext.h"
 
@@ -26,6 +27,25 @@ public:
     // The item's package line for `context.packageVersion`, or the empty text when the item
     // has no title (it then counts as a failure).
     virtual std::string packageLine(WorkerContext& context) = 0;
+};
+
+// Stages that hand every step to other stages; a subclass overrides the steps it watches.
+class ForwardingStages : public ItemStages {
+public:
+    explicit ForwardingStages(std::unique_ptr<ItemStages> stages) : stages_(std::move(stages)) {}
+
+    void fetchItem(WorkerContext& context) override { stages_->fetchItem(context); }
+    void readRecord(WorkerContext& context) override { stages_->readRecord(context); }
+    void rewriteDescription(WorkerContext& context) override {
+        stages_->rewriteDescription(context);
+    }
+    void fetchPictures(WorkerContext& context) override { stages_->fetchPictures(context); }
+    std::string packageLine(WorkerContext& context) override {
+        return stages_->packageLine(context);
+    }
+
+private:
+    std::unique_ptr<ItemStages> stages_;
 };
 
 class ItemStagesFactory {

@@ -40,26 +40,19 @@ CredentialList sandboxCredentials() {
 
 // When told to, holds the package line of list row 1 until another item's line is in the body,
 // so the items finish in the order 2, 1.
-class SecondFinishesFirst : public ItemStages {
+class SecondFinishesFirst : public ForwardingStages {
 public:
     SecondFinishesFirst(std::unique_ptr<ItemStages> stages, const ExportJob& job, bool hold)
-        : stages_(std::move(stages)), job_(job), hold_(hold) {}
+        : ForwardingStages(std::move(stages)), job_(job), hold_(hold) {}
 
-    void fetchItem(WorkerContext& context) override { stages_->fetchItem(context); }
-    void readRecord(WorkerContext& context) override { stages_->readRecord(context); }
-    void rewriteDescription(WorkerContext& context) override {
-        stages_->rewriteDescription(context);
-    }
-    void fetchPictures(WorkerContext& context) override { stages_->fetchPictures(context); }
     std::string packageLine(WorkerContext& context) override {
         if (hold_ && context.itemNumber == 1) {
             testing::waitFor([this] { return job_.successCount() == 1; });
         }
-        return stages_->packageLine(context);
+        return ForwardingStages::packageLine(context);
     }
 
 private:
-    std::unique_ptr<ItemStages> stages_;
     const ExportJob& job_;
     const bool hold_;
 };
