@@ -18,9 +18,7 @@ if [ ! -x /usr/bin/time ]; then
     exit 1
 fi
 build=build/bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVELUND_BUILD_BENCH=ON \
-    -DTAVELUND_BUILD_TESTS=OFF -DTAVELUND_BUILD_GUI=OFF >/dev/null
-cmake --build "$build" --target tavelund-cli tavelund-sandbox >/dev/null
+build_bench_programs
 
 work=$(mktemp -d)
 trap 'stop_sandbox; rm -rf "$work"' EXIT

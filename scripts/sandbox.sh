@@ -1,5 +1,14 @@
-# Shell helpers for the demo and the throughput benchmark: start the sandbox marketplace, point a
-# settings file at it and write a list of its items. Source it; needs bash and iconv.
+# Shell helpers for the demo and the benchmarks: build the benchmark programs, start the sandbox
+# marketplace, point a settings file at it and write a list of its items. Source it; needs bash
+# and iconv.
+
+# build_bench_programs: the Release build in build/bench of tavelund-cli and tavelund-sandbox, the
+# two programs the end-to-end benchmarks run.
+build_bench_programs() {
+    cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVELUND_BUILD_BENCH=ON \
+        -DTAVELUND_BUILD_TESTS=OFF -DTAVELUND_BUILD_GUI=OFF >/dev/null
+    cmake --build build/bench --target tavelund-cli tavelund-sandbox >/dev/null
+}
 
 # start_sandbox EXECUTABLE FOLDER [SWITCHES...]: starts the sandbox on a free port in the
 # background; sets sandbox_pid and sandbox_port. stop_sandbox ends it.
