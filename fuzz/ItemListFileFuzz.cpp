@@ -3,7 +3,7 @@
 // comes first.
 
 #include "FuzzCheck.h"
-#include "collect/ItemListFile.h"
+#include "lists/ItemListFile.h"
 #include "text/FileWriting.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "collect/ItemCollector.h"
-#include "collect/ItemListFile.h"
+#include "lists/ItemListFile.h"
 #include "settings/IniFile.h"
 #include "settings/ServiceSettings.h"
 #include "settings/SettingsFile.h"

@@ -13,7 +13,7 @@
 #include "cli/CliLog.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "collect/ItemListFile.h"
+#include "lists/ItemListFile.h"
 #include "export/DataPackage.h"
 #include "export/ExportJob.h"
 #include "export/MarketplaceStages.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "collect/CrawlerExpression.h"
+#include "regex/CrawlerExpression.h"
 #include "core/ItemList.h"
 
 namespace tavelund {

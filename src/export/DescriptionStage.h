@@ -4,7 +4,7 @@
 // package folder, with the description pointing at the local copies.
 
 #include "api/XmlDocument.h"
-#include "collect/RegexMatcher.h"
+#include "regex/RegexMatcher.h"
 #include "export/DataPackage.h"
 #include "export/ItemRecord.h"
 #include "export/WorkerContext.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "collect/ItemListFile.h"
-#include "collect/ListMessages.h"
-#include "collect/SpreadsheetFile.h"
+#include "lists/ItemListFile.h"
+#include "lists/ListMessages.h"
+#include "lists/SpreadsheetFile.h"
 #include "shell/Desktop.h"
 #include "shell/ItemListModel.h"
 #include "shell/QtText.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "collect/ItemListFile.h"
+#include "lists/ItemListFile.h"
 #include "sandbox/ShopCatalogue.h"
 #include "settings/IniFile.h"
 #include "support/Gbk.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "collect/ItemListFile.h"
+#include "lists/ItemListFile.h"
 #include "net/FetchBytes.h"
 #include "sandbox/Catalogue.h"
 #include "settings/IniFile.h"

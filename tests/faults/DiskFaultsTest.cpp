@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "collect/ItemListFile.h"
-#include "collect/SpreadsheetFile.h"
+#include "lists/ItemListFile.h"
+#include "lists/SpreadsheetFile.h"
 #include "export/DataPackage.h"
 #include "settings/SettingsStore.h"
 #include "support/FileSizeLimit.h"

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "WindowFixture.h"
-#include "collect/ItemListFile.h"
+#include "lists/ItemListFile.h"
 #include "shell/CollectionPage.h"
 #include "shell/ItemListModel.h"
 #include "text/FileWriting.h"

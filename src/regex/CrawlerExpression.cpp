@@ -1,4 +1,4 @@
-#include "collect/CrawlerExpression.h"
+#include "regex/CrawlerExpression.h"
 
 #include <boost/regex.hpp>
 

@@ -1,13 +1,13 @@
-#include "collect/SpreadsheetFile.h"
+#include "lists/SpreadsheetFile.h"
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
 
-#include "collect/BiffStream.h"
-#include "collect/CompoundFile.h"
-#include "collect/LittleEndian.h"
+#include "lists/BiffStream.h"
+#include "lists/CompoundFile.h"
+#include "lists/LittleEndian.h"
 #include "text/Encoding.h"
 #include "text/FileWriting.h"
 

@@ -1,8 +1,8 @@
-#include "collect/CompoundFile.h"
+#include "lists/CompoundFile.h"
 
 #include <gtest/gtest.h>
 
-#include "collect/CompoundFileReader.h"
+#include "lists/CompoundFileReader.h"
 
 namespace tavelund {
 namespace {

@@ -1,4 +1,4 @@
-#include "collect/RegexMatcher.h"
+#include "regex/RegexMatcher.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>

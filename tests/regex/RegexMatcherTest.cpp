@@ -1,4 +1,4 @@
-#include "collect/RegexMatcher.h"
+#include "regex/RegexMatcher.h"
 
 #include <gtest/gtest.h>
 

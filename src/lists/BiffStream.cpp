@@ -1,8 +1,8 @@
-#include "collect/BiffStream.h"
+#include "lists/BiffStream.h"
 
 #include <algorithm>
 
-#include "collect/LittleEndian.h"
+#include "lists/LittleEndian.h"
 
 namespace tavelund {
 namespace {

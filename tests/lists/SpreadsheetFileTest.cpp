@@ -1,4 +1,4 @@
-#include "collect/SpreadsheetFile.h"
+#include "lists/SpreadsheetFile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "collect/CompoundFileReader.h"
+#include "lists/CompoundFileReader.h"
 #include "support/Gbk.h"
 #include "support/TempDir.h"
 #include "text/FileWriting.h"

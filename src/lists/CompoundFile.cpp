@@ -1,10 +1,10 @@
-#include "collect/CompoundFile.h"
+#include "lists/CompoundFile.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "collect/LittleEndian.h"
+#include "lists/LittleEndian.h"
 
 namespace tavelund {
 namespace {

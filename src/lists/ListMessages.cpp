@@ -1,4 +1,4 @@
-#include "collect/ListMessages.h"
+#include "lists/ListMessages.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "collect/ItemListFile.h"
+#include "lists/ItemListFile.h"
 
 #include <gtest/gtest.h>
 

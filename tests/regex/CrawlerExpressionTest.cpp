@@ -1,11 +1,11 @@
-#include "collect/CrawlerExpression.h"
+#include "regex/CrawlerExpression.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "collect/RegexMatcher.h"
+#include "regex/RegexMatcher.h"
 #include "support/Gbk.h"
 
 namespace tavelund {
