@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRegion>
 
 #include <utility>
 
@@ -122,12 +123,18 @@ void NavigationBar::paintEvent(QPaintEvent* event) {
     if (fullRedrawDue_) {
         fullRedraw();
     }
-    if (drawing_.isNull()) {
+    const QRect drawn(QPoint(0, 0), drawing_.deviceIndependentSize().toSize());
+    QPainter painter(this);
+    // The paint is opaque, so nothing lies below it: where the host sticks out beyond the drawing
+    // (past its parent's width) it gets the background, not whatever the target held.
+    for (const QRect& rest : QRegion(event->rect()).subtracted(drawn)) {
+        painter.fillRect(rest, backgroundColour_);
+    }
+    const QRect area = event->rect() & drawn;
+    if (area.isEmpty()) {
         return;
     }
-    const QRect area = event->rect() & QRect(QPoint(0, 0), barSize());
     const qreal ratio = drawing_.devicePixelRatio();
-    QPainter painter(this);
     painter.drawImage(
         QRectF(area), drawing_,
         QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));

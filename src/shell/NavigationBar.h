@@ -4,9 +4,10 @@
 // button looks pressed, one button is always the selected one, and a click on another button is
 // reported to the click handler by its number (from 1).
 //
-// The bar keeps its last drawing in an off-screen image. A paint only copies from it; the whole
-// bar is drawn again only after invalidate() or a size change, and hover, press and selection
-// redraw the one button they touch.
+// The bar keeps its last drawing in an off-screen image, as wide as the parent. A paint only
+// copies from it (a host wider than the parent gets plain background beyond it); the whole bar
+// is drawn again only after invalidate() or a size change, and hover, press and selection redraw
+// the one button they touch.
 
 #include <QColor>
 #include <QFont>

@@ -225,6 +225,16 @@ TEST_F(NavigationBarTest, DrawsBackgroundSeparatorAndOutlines) {
     }
 }
 
+TEST_F(NavigationBarTest, PaintsAllOfItsHostAlsoWhereItSticksOutBeyondTheWindow) {
+    // Rendered over a colour of its own, so that a pixel the paint skips shows it.
+    QImage image(bar_->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::green);
+    bar_->render(&image);
+    EXPECT_THAT(image.pixel(702, 30), IsNear(kBackground));
+    EXPECT_THAT(image.pixel(703, 30), IsNear(kBackground));
+    EXPECT_THAT(image.pixel(735, 63), IsNear(kBackground));
+}
+
 TEST_F(NavigationBarTest, DrawsEachCaptionInWhiteBelowItsIcon) {
     const QImage image = picture();
     const auto captionOf = [&image](int number) {
