@@ -11,7 +11,7 @@
 #include "api/XmlDocument.h"
 #include "export/DataPackage.h"
 #include "export/ItemRecord.h"
-#include "export/TextReplacements.h"
+#include "export/SellerRules.h"
 #include "text/Encoding.h"
 
 namespace {

@@ -56,6 +56,15 @@ std::size_t readItem(const tavelund::XmlDocument& document) {
     return bytes;
 }
 
+// The elements of the tree at `path`, itself included, reached by child position.
+int treeSize(const tavelund::XmlDocument& document, const std::string& path) {
+    int size = 1;
+    for (int k = 1, children = document.childCount(path); k <= children; ++k) {
+        size += treeSize(document, path + "/@" + std::to_string(k));
+    }
+    return size;
+}
+
 int elementCount(pugi::xml_node node) {
     int count = 0;
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
@@ -120,7 +129,8 @@ std::size_t readItem(const pugi::xml_document& document) {
 void BM_XmlDocument(benchmark::State& state) {
     tavelund::XmlDocument document;  // one per worker, reused for every item
     for (auto _ : state) {
-        document.load(answer());
+        // main has checked once that the answer loads.
+        benchmark::DoNotOptimize(document.load(answer()).ok());
         benchmark::DoNotOptimize(readItem(document));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(answer().size()));
@@ -169,9 +179,13 @@ int main(int argc, char** argv) {
     }
     {
         tavelund::XmlDocument document;
-        document.load(answer());
+        const tavelund::Status loaded = document.load(answer());
+        if (!loaded) {
+            std::fprintf(stderr, "the answer does not load: %s\n", loaded.reason().c_str());
+            return 1;
+        }
         std::printf("answer: %zu bytes, %d nodes, %zu bytes read per item\n", answer().size(),
-                    document.root(), readItem(document));
+                    treeSize(document, "@1"), readItem(document));
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

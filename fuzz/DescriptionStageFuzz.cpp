@@ -1,8 +1,7 @@
 // The description stage over any description and title: the rewriting, then both picture passes
 // with description pictures on, under every failure mode and with "taobao pictures only" on and
-// off. The seam: this target defines fetchBytes itself, so the linker takes it instead of the
-// network routine of the net library (were both linked, the link would fail): no download leaves
-// the process. Its answers follow the address: nothing, a picture, a 404 page, in turn.
+// off. The worker's picture download is one of this target's own, so no download leaves the
+// process; its answers follow the address: a failure, a picture, a 404 page, in turn.
 //
 // Input: one byte of options, then the title up to the first line feed, then the description as
 // the answer's text (in a CDATA section).
@@ -10,31 +9,26 @@
 #include <filesystem>
 
 #include "FuzzCheck.h"
-#include "core/OptionsSource.h"
+#include "core/FrontEnd.h"
 #include "export/DataPackage.h"
 #include "export/DescriptionStage.h"
-#include "net/FetchBytes.h"
 #include "text/Encoding.h"
 #include "text/GbkText.h"
 #include "text/Md5Text.h"
 
-namespace tavelund {
+namespace {
 
-std::string fetchBytes(std::string_view address, const CancelToken*) {
-    const std::string digest = md5Text(std::string(address));
+tavelund::Result<std::string> fetchPicture(std::string_view address) {
+    const std::string digest = tavelund::md5Text(std::string(address));
     switch (digest[0] % 3) {
         case 0:
-            return {};
+            return tavelund::Failure{"no answer"};
         case 1:
             return "\xFF\xD8\xFF\xE0" + std::string(address);
         default:
-            return "<html><body>404 Not Found</body></html>";
+            return std::string("<html><body>404 Not Found</body></html>");
     }
 }
-
-}  // namespace tavelund
-
-namespace {
 
 class NullLog : public tavelund::OperationLog {
 public:
@@ -72,31 +66,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ExportOptions options;
     options.downloadDescriptionImages = true;
     options.taobaoImagesOnly = (data[0] & 1) != 0;
-    options.imageFailureMode = (data[0] >> 1) % 4;
+    options.imageFailureMode = static_cast<ImageFailureMode>((data[0] >> 1) % 4);
     OptionsSnapshot source(options);
 
     NullLog log;
     CredentialList credentials;
+    Transfers transfers;
     CancelToken cancel;
     WorkerContext context{.workerNumber = 1,
                           .rowCount = 1,
                           .itemNumber = 1,
                           .itemId = "1",
-                          .credentials = credentials,
+                          .credentialCursor = CredentialCursor(credentials),
                           .log = log,
                           .options = source,
+                          .transfers = transfers,
                           .cancelToken = cancel,
-                          .pausePoint = [] { return true; }};
+                          .pausePoint = [] { return true; },
+                          .fetchPicture = fetchPicture};
     DataPackage package(log, "detail.localhost");
     package.deriveFolder(pathText(folder) + ".csv");
 
     XmlDocument document;
-    document.load("<item_get_response><item><desc><![CDATA[" + std::string(desc) +
-                  "]]></desc></item></item_get_response>");
+    // A description that breaks the document leaves it empty, which the stage must bear too.
+    static_cast<void>(document.load("<item_get_response><item><desc><![CDATA[" +
+                                    std::string(desc) + "]]></desc></item></item_get_response>"));
     ItemRecord record;
     record.title = title;
     static DescriptionStage stage;
-    FUZZ_CHECK(stage.run(context, document, record, package));
+    stage.run(context, document, record, package);
     FUZZ_CHECK(quotesDoubled(record.desc));
 
     std::error_code ignored;

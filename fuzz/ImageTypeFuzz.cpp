@@ -2,7 +2,7 @@
 // ".JPG".
 
 #include "FuzzCheck.h"
-#include "export/ImageType.h"
+#include "export/PictureFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = tavelund::fuzz::bytesOf(data, size);

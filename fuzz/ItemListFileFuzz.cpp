@@ -13,7 +13,7 @@ using Rows = std::vector<tavelund::ItemListRow>;
 Rows savedAndLoaded(const std::filesystem::path& file, const Rows& rows) {
     FUZZ_CHECK(tavelund::ItemListFile::save(file, rows));
     const auto loaded = tavelund::ItemListFile::load(file);
-    FUZZ_CHECK(loaded.has_value());
+    FUZZ_CHECK(loaded.ok());
     return *loaded;
 }
 
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path& file = scratch.path();
     FUZZ_CHECK(tavelund::writeFileAtomically(file, tavelund::fuzz::bytesOf(data, size)));
     const auto rows = tavelund::ItemListFile::load(file);
-    FUZZ_CHECK(rows.has_value());
+    FUZZ_CHECK(rows.ok());
     for (const tavelund::ItemListRow& row : *rows) {
         for (const std::string* field : {&row.title, &row.itemId, &row.price, &row.address}) {
             FUZZ_CHECK(field->find('\n') == std::string::npos);

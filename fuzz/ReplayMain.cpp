@@ -27,11 +27,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const auto& input : inputs) {
-        std::string bytes;
-        if (!tavelund::readWholeFile(input, bytes)) {
-            std::cerr << "cannot read " << input << "\n";
+        const tavelund::Result<std::string> read = tavelund::readWholeFile(input);
+        if (!read) {
+            std::cerr << "cannot read " << input << ": " << read.reason() << "\n";
             return 1;
         }
+        const std::string& bytes = *read;
         std::cout << "replaying " << input.filename().string() << std::endl;
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }

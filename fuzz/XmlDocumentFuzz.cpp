@@ -1,6 +1,9 @@
 // XmlDocument::load over any bytes, then path queries. The input's first line is one more path
 // to ask (so the path reader is explored too); the rest is the document.
 
+#include <algorithm>
+#include <string>
+
 #include "FuzzCheck.h"
 #include "api/XmlDocument.h"
 
@@ -29,11 +32,12 @@ constexpr std::string_view kPaths[] = {
     "",
 };
 
-void query(const tavelund::XmlDocument& document, std::string_view path) {
+// Queries `path`; after a failed load every path must select nothing.
+void query(const tavelund::XmlDocument& document, bool loaded, std::string_view path) {
     const std::string text = document.text(path);
     const std::int32_t children = document.childCount(path);
     FUZZ_CHECK(children >= 0);
-    if (document.root() == 0) {
+    if (!loaded) {
         FUZZ_CHECK(text.empty() && children == 0);
     }
 }
@@ -50,24 +54,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Fixed markers keep a run repeatable; one of them is often in the input on purpose.
     int draws = 0;
     tavelund::XmlDocument document([&draws] { return ++draws % 2 == 1 ? "AAAAA" : "ZZZZZ"; });
-    const bool loaded = document.load(bytes);
-    const auto& nodes = document.nodes();
-    if (!loaded) {
-        FUZZ_CHECK(nodes.empty() && document.root() == 0);
-    }
-    FUZZ_CHECK(document.root() >= 0 && document.root() <= static_cast<std::int32_t>(nodes.size()));
-    for (std::size_t n = 0; n < nodes.size(); ++n) {
-        const tavelund::XmlNode& node = nodes[n];
-        FUZZ_CHECK(node.number == static_cast<std::int32_t>(n + 1));
-        for (const std::int32_t child : node.children) {
-            FUZZ_CHECK(child >= 1 && child < node.number);
+    const tavelund::Status status = document.load(bytes);
+    const bool loaded = status.ok();
+    FUZZ_CHECK(loaded || !status.reason().empty());
+
+    // "@1" and "@#0" both name the root.
+    FUZZ_CHECK(document.text("@1") == document.text("@#0"));
+    FUZZ_CHECK(document.childCount("@1") == document.childCount("@#0"));
+
+    // Every element starts at a "<", so element numbers and child counts stay within their
+    // count, and the number past it selects nothing. Each element's children are asked by
+    // position; the position past the last selects nothing either.
+    const auto pieces = static_cast<std::int32_t>(std::count(bytes.begin(), bytes.end(), '<'));
+    for (std::int32_t n = 1; n <= pieces + 1; ++n) {
+        const std::string self = "@#" + std::to_string(n);
+        const std::int32_t children = document.childCount(self);
+        FUZZ_CHECK(children >= 0 && children <= pieces);
+        if (n == pieces + 1) {
+            FUZZ_CHECK(children == 0 && document.text(self).empty());
         }
-        const std::string self = "@#" + std::to_string(node.number);
-        FUZZ_CHECK(document.childCount(self) == static_cast<std::int32_t>(node.children.size()));
+        for (std::int32_t k = 1; k <= children; ++k) {
+            query(document, loaded, self + "/@" + std::to_string(k));
+        }
+        const std::string pastLast = self + "/@" + std::to_string(children + 1);
+        FUZZ_CHECK(document.childCount(pastLast) == 0 && document.text(pastLast).empty());
+        query(document, loaded, self);
     }
     for (const std::string_view path : kPaths) {
-        query(document, path);
+        query(document, loaded, path);
     }
-    query(document, extraPath);
+    query(document, loaded, extraPath);
     return 0;
 }

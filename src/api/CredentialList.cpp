@@ -29,14 +29,17 @@ const AppCredential& noCredential() {
 
 }  // namespace
 
-std::optional<UserMessage> CredentialList::load(std::string_view configBaseUrl) {
-    credentials_ = read(ComHttpRequest::fetch(std::string(configBaseUrl) + "/app3.xml"));
-    if (!credentials_.empty()) {
-        return std::nullopt;
+Status CredentialList::load(const Transfers& transfers, std::string_view configBaseUrl) {
+    const std::string address = std::string(configBaseUrl) + "/app3.xml";
+    const Result<std::string> document = ComHttpRequest::fetch(transfers, address);
+    credentials_ = document ? read(*document) : std::vector<AppCredential>();
+    if (!document) {
+        return Failure{gbkToUtf8(address) + ": " + document.reason()};
     }
-    static const UserMessage failure{utf8ToGbk("预定信息 加载失败，请重新启动--"),
-                                     utf8ToGbk("提示")};
-    return failure;
+    if (credentials_.empty()) {
+        return Failure{gbkToUtf8(address) + " names no credential"};
+    }
+    return {};
 }
 
 std::vector<AppCredential> CredentialList::read(std::string_view document) {

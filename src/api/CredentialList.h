@@ -3,12 +3,12 @@
 // program: start-up downloads them from the configuration server, and the list stays fixed
 // from then on, read by the export workers without a lock.
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "text/UserMessage.h"
+#include "net/Transfers.h"
+#include "text/Result.h"
 
 namespace tavelund {
 
@@ -29,10 +29,10 @@ public:
 
     // Fetches `configBaseUrl` + "/app3.xml" (joined as they are, so the path usually carries
     // "//") with ComHttpRequest and its defaults, and replaces the list by the credentials the
-    // document holds. When there is none (nothing fetched, not XML, a root without children)
-    // it returns the start-up failure, which the front end shows before the program ends;
-    // the same text belongs on the splash window's status line.
-    std::optional<UserMessage> load(std::string_view configBaseUrl);
+    // document holds. Fails, saying where it looked, when there is none (nothing fetched, not
+    // XML, a root without children); the front end then shows "预定信息 加载失败，请重新启动--"
+    // and the program ends.
+    Status load(const Transfers& transfers, std::string_view configBaseUrl);
 
     // The credentials of a credential document: one per child element of the root, in document
     // order, from its attributes "appkey" and "appsecret" (exact names; an absent attribute gives
@@ -48,6 +48,31 @@ public:
 
 private:
     std::vector<AppCredential> credentials_;
+};
+
+// A worker's position in the credential list: 0 before its first request, then the 1-based
+// position of the credential for the next one. Workers keep one each; they do not share it.
+class CredentialCursor {
+public:
+    explicit CredentialCursor(const CredentialList& credentials) : credentials_(credentials) {}
+
+    // On to the next credential; after the last comes the first.
+    void advance() {
+        if (position_ == credentials_.size()) {
+            position_ = 0;
+        }
+        ++position_;
+    }
+    // Back to 0, so the next advance() starts again from the first credential.
+    void restart() { position_ = 0; }
+
+    int position() const { return position_; }
+    const AppCredential& credential() const { return credentials_.at(position_); }
+    const CredentialList& credentials() const { return credentials_; }
+
+private:
+    const CredentialList& credentials_;
+    int position_ = 0;
 };
 
 }  // namespace tavelund

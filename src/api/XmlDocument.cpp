@@ -26,27 +26,14 @@ constexpr int kMarkerLetters = 5;
 constexpr std::size_t kMarkerCount = 26 * 26 * 26 * 26 * 26;
 constexpr auto npos = std::string_view::npos;
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+constexpr std::string_view kWhiteSpace = " \t\r\n";
 
-bool isBlankText(std::string_view text) {
-    for (char c : text) {
-        if (!isBlank(c)) {
-            return false;
-        }
+std::string_view trimWhiteSpace(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(kWhiteSpace);
+    if (start == npos) {
+        return {};
     }
-    return true;
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
+    return text.substr(start, text.find_last_not_of(kWhiteSpace) - start + 1);
 }
 
 std::string without(std::string_view text, char removed) {
@@ -74,7 +61,7 @@ bool declaresUtf8(std::string_view bytes) {
         return false;
     }
     const std::string declared = without(without(bytes.substr(start, end - start), '='), '"');
-    return asciiLower(trimBlanks(declared)) == "utf-8";
+    return asciiLower(trimWhiteSpace(declared)) == "utf-8";
 }
 
 std::string markerWithNumber(std::size_t number) {
@@ -168,19 +155,19 @@ std::string withoutBlanksAroundEquals(std::string_view text) {
     return result;
 }
 
-bool addAttribute(std::string_view token, XmlNode& element) {
+Status addAttribute(std::string_view token, XmlNode& element) {
     const std::size_t equals = token.find('=');
     if (equals == npos) {
-        return false;
+        return Failure{"an attribute of <" + element.name + "> has no \"=\""};
     }
     element.attributes.emplace_back(token.substr(0, equals),
                                     without(token.substr(equals + 1), '"'));
-    return true;
+    return {};
 }
 
 // A start or empty-element tag up to its last ">": the name is the first segment between spaces
 // outside double quotes; the attributes are the further segments that are not blank or "/".
-bool parseTag(std::string_view tagText, XmlNode& element) {
+Status parseTag(std::string_view tagText, XmlNode& element) {
     std::string joined;
     if (tagText.find('=') != npos) {
         joined = withoutBlanksAroundEquals(tagText);
@@ -207,22 +194,24 @@ bool parseTag(std::string_view tagText, XmlNode& element) {
             element.name = segment;
             named = true;
         }
-        if (isBlankText(segment) || segment == "/") {
+        if (isWhiteSpace(segment) || segment == "/") {
             continue;
         }
-        if (tokenSeen && !addAttribute(segment, element)) {
-            return false;
+        if (tokenSeen) {
+            if (Status added = addAttribute(segment, element); !added) {
+                return added;
+            }
         }
         tokenSeen = true;
     }
-    return true;
+    return {};
 }
 
 // The end tag's name is the piece without blanks, "/" and ">", text after the ">" included.
 bool endTagNames(std::string_view piece, std::string_view name) {
     std::size_t matched = 0;
     for (char c : piece) {
-        if (isBlank(c) || c == '/' || c == '>') {
+        if (kWhiteSpace.find(c) != npos || c == '/' || c == '>') {
             continue;
         }
         if (matched == name.size() || name[matched] != c) {
@@ -242,7 +231,7 @@ std::int64_t stepNumber(std::string_view rest) {
 
 }  // namespace
 
-bool XmlDocument::load(std::string_view bytes) {
+Status XmlDocument::load(std::string_view bytes) {
     clear();
     std::string converted;
     if (declaresUtf8(bytes)) {
@@ -250,11 +239,11 @@ bool XmlDocument::load(std::string_view bytes) {
         bytes = converted;
     }
     cdataMarker_ = chooseMarker(bytes);
-    if (!readPieces(liftCdataSections(bytes))) {
+    Status read = readPieces(liftCdataSections(bytes));
+    if (!read) {
         clear();
-        return false;
     }
-    return true;
+    return read;
 }
 
 std::string XmlDocument::text(std::string_view path) const {
@@ -316,13 +305,14 @@ std::string XmlDocument::liftCdataSections(std::string_view document) {
     return lifted;
 }
 
-bool XmlDocument::readPieces(std::string_view document) {
+Status XmlDocument::readPieces(std::string_view document) {
     std::vector<XmlNode> open;
     std::size_t from = 0;
     for (;;) {
         const std::size_t next = document.find('<', from);
-        if (!readPiece(document.substr(from, next == npos ? npos : next - from), open)) {
-            return false;
+        Status read = readPiece(document.substr(from, next == npos ? npos : next - from), open);
+        if (!read) {
+            return read;
         }
         if (next == npos) {
             break;
@@ -330,28 +320,28 @@ bool XmlDocument::readPieces(std::string_view document) {
         from = next + 1;
     }
     root_ = static_cast<std::int32_t>(nodes_.size());
-    return true;
+    return {};
 }
 
-bool XmlDocument::readPiece(std::string_view piece, std::vector<XmlNode>& open) {
-    if (isBlankText(piece) || piece.front() == '?' || piece.front() == '!') {
-        return true;
+Status XmlDocument::readPiece(std::string_view piece, std::vector<XmlNode>& open) {
+    if (isWhiteSpace(piece) || piece.front() == '?' || piece.front() == '!') {
+        return {};
     }
     const std::size_t tagEnd = piece.rfind('>');
     if (tagEnd == npos) {
-        return false;
+        return Failure{"a tag has no \">\""};
     }
     const bool slashBeforeEnd = tagEnd > 0 && piece[tagEnd - 1] == '/';
     if (piece.front() == '/') {
         if (slashBeforeEnd || open.empty() || !endTagNames(piece, open.back().name)) {
-            return false;
+            return Failure{"an end tag closes no open element"};
         }
         closeElement(open);
-        return true;
+        return {};
     }
     XmlNode element;
-    if (!parseTag(piece.substr(0, tagEnd), element)) {
-        return false;
+    if (Status parsed = parseTag(piece.substr(0, tagEnd), element); !parsed) {
+        return parsed;
     }
     if (slashBeforeEnd) {
         element.number = static_cast<std::int32_t>(nodes_.size() + 1);
@@ -363,7 +353,7 @@ bool XmlDocument::readPiece(std::string_view piece, std::vector<XmlNode>& open) 
         element.value = restoredValue(piece.substr(tagEnd + 1));
         open.push_back(std::move(element));
     }
-    return true;
+    return {};
 }
 
 void XmlDocument::closeElement(std::vector<XmlNode>& open) {
@@ -373,7 +363,7 @@ void XmlDocument::closeElement(std::vector<XmlNode>& open) {
     for (std::int32_t child : element.children) {
         nodes_[child - 1].parent = element.number;
     }
-    if (isBlankText(element.value)) {
+    if (isWhiteSpace(element.value)) {
         element.value.clear();
     }
     if (!open.empty()) {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/Result.h"
+
 namespace tavelund {
 
 struct XmlNode {
@@ -33,30 +35,23 @@ public:
     // Lets a test choose the candidate markers.
     explicit XmlDocument(MarkerDraw draw) : draw_(std::move(draw)) {}
 
-    // Replaces the content by the document read from `bytes`. False, with the document left
+    // Replaces the content by the document read from `bytes`. Fails, with the document left
     // empty, when a piece has no ">", an end tag is also an empty-element tag, an end tag does
     // not match the open element, or an attribute has no "=". Elements left open are dropped.
-    bool load(std::string_view bytes);
+    Status load(std::string_view bytes);
+    // Leaves the document empty, as an answer that never came.
+    void clear();
 
     // The value of the element the path selects; empty when it selects nothing.
     std::string text(std::string_view path) const;
     // The number of children of the element the path selects; 0 when it selects nothing.
     std::int32_t childCount(std::string_view path) const;
 
-    // Every element closed by the last load, in closing order: node n is nodes()[n - 1].
-    const std::vector<XmlNode>& nodes() const { return nodes_; }
-    // Node number of the element closed last; 0 when the document is empty.
-    std::int32_t root() const { return root_; }
-    const std::vector<std::string>& cdataSections() const { return cdataSections_; }
-    // "@" and five letters absent from the loaded bytes; empty when no such marker was left.
-    const std::string& cdataMarker() const { return cdataMarker_; }
-
 private:
-    void clear();
     std::string chooseMarker(std::string_view bytes) const;
     std::string liftCdataSections(std::string_view document);
-    bool readPieces(std::string_view document);
-    bool readPiece(std::string_view piece, std::vector<XmlNode>& open);
+    Status readPieces(std::string_view document);
+    Status readPiece(std::string_view piece, std::vector<XmlNode>& open);
     void closeElement(std::vector<XmlNode>& open);
     std::string restoredValue(std::string_view value) const;
     const XmlNode* select(std::string_view path) const;
@@ -64,9 +59,12 @@ private:
     const XmlNode* node(std::int64_t number) const;
 
     MarkerDraw draw_;
+    // Every element closed by the last load, in closing order: node n is nodes_[n - 1].
     std::vector<XmlNode> nodes_;
+    // Node number of the element closed last; 0 when the document is empty.
     std::int32_t root_ = 0;
     std::vector<std::string> cdataSections_;
+    // "@" and five letters absent from the loaded bytes; empty when no such marker was left.
     std::string cdataMarker_;
 };
 

@@ -6,13 +6,10 @@
 #include <map>
 #include <optional>
 
-#include "CliLog.h"
-#include "CommandLine.h"
-#include "Commands.h"
+#include "cli/CommandLine.h"
 #include "collect/ItemCollector.h"
 #include "lists/ItemListFile.h"
 #include "settings/IniFile.h"
-#include "settings/ServiceSettings.h"
 #include "settings/SettingsFile.h"
 #include "text/Encoding.h"
 
@@ -40,20 +37,17 @@ std::optional<CollectionMode> modeNamed(std::string_view name) {
     return found == kModes.end() ? std::nullopt : std::optional(found->second);
 }
 
-// The switches, checked; nothing, with the reason, when they do not make a call.
-std::optional<CollectArguments> parse(const std::vector<std::string>& arguments,
-                                      const std::filesystem::path& programDir,
-                                      std::string& problem) {
-    std::optional<Switches> values =
-        parseSwitches(arguments, {"mode", "url", "out"}, {"options"}, problem);
+// The switches, checked; fails, saying why, when they do not make a call.
+Result<CollectArguments> parse(const std::vector<std::string>& arguments,
+                               const std::filesystem::path& programDir) {
+    Result<Switches> values = parseSwitches(arguments, {"mode", "url", "out"}, {"options"});
     if (!values) {
-        return std::nullopt;
+        return Failure{values.reason()};
     }
     CollectArguments parsed;
     const std::optional<CollectionMode> mode = modeNamed((*values)["mode"]);
     if (!mode) {
-        problem = "--mode is item, list or shop";
-        return std::nullopt;
+        return Failure{"--mode is item, list or shop"};
     }
     parsed.mode = *mode;
     parsed.url = (*values)["url"];
@@ -61,8 +55,7 @@ std::optional<CollectArguments> parse(const std::vector<std::string>& arguments,
     if (values->contains("options")) {
         parsed.options = (*values)["options"];
         if (!std::filesystem::is_regular_file(parsed.options)) {
-            problem = "no options file " + parsed.options.string();
-            return std::nullopt;
+            return Failure{"no options file " + parsed.options.string()};
         }
     } else {
         parsed.options = settingsFilePath(programDir);
@@ -85,11 +78,10 @@ std::vector<ItemListRow> collect(const CollectArguments& arguments,
 
 int runCollectCommand(const std::vector<std::string>& arguments,
                       const std::filesystem::path& programDir) {
-    std::string problem;
-    const std::optional<CollectArguments> parsed = parse(arguments, programDir, problem);
+    const Result<CollectArguments> parsed = parse(arguments, programDir);
     if (!parsed) {
-        std::cerr << "tavelund-cli collect: " << problem << "\n" << kUsage;
-        return 2;
+        std::cerr << "tavelund-cli collect: " << parsed.reason() << "\n" << kUsage;
+        return kExitUsage;
     }
     const ServiceSettings services = loadServiceSettings(IniFile(parsed->options), programDir);
     const std::vector<ItemListRow> rows = collect(*parsed, services);
@@ -97,14 +89,13 @@ int runCollectCommand(const std::vector<std::string>& arguments,
         // As "导出列表" does with an empty list: an earlier file of that name stays as it was.
         std::cerr << "tavelund-cli collect: no item was collected; " << parsed->out.string()
                   << " was not written\n";
-        return 1;
+        return kExitFailed;
     }
-    std::string reason;
-    if (!ItemListFile::save(parsed->out, rows, &reason)) {
-        std::cerr << "tavelund-cli collect: " << gbkToUtf8(reason) << "\n";
-        return 1;
+    if (const Status saved = ItemListFile::save(parsed->out, rows); !saved) {
+        std::cerr << "tavelund-cli collect: " << saved.reason() << "\n";
+        return kExitFailed;
     }
-    return 0;
+    return kExitDone;
 }
 
 }  // namespace tavelund::cli

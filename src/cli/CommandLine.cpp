@@ -1,34 +1,51 @@
 #include "cli/CommandLine.h"
 
+#include "text/Encoding.h"
+
 namespace tavelund::cli {
 
-std::optional<Switches> parseSwitches(const std::vector<std::string>& arguments,
-                                      const std::set<std::string>& required,
-                                      const std::set<std::string>& optional, std::string& error) {
+Result<Switches> parseSwitches(const std::vector<std::string>& arguments,
+                               const std::set<std::string>& required,
+                               const std::set<std::string>& optional) {
     Switches switches;
     for (std::size_t i = 0; i < arguments.size(); i += 2) {
         const std::string& argument = arguments[i];
         const std::string name = argument.starts_with("--") ? argument.substr(2) : std::string();
         if (!required.contains(name) && !optional.contains(name)) {
-            error = "unknown argument: " + argument;
-            return std::nullopt;
+            return Failure{"unknown argument: " + argument};
         }
         if (i + 1 >= arguments.size()) {
-            error = "no value for " + argument;
-            return std::nullopt;
+            return Failure{"no value for " + argument};
         }
         if (!switches.emplace(name, arguments[i + 1]).second) {
-            error = argument + " given twice";
-            return std::nullopt;
+            return Failure{argument + " given twice"};
         }
     }
     for (const std::string& name : required) {
         if (!switches.contains(name)) {
-            error = "missing --" + name;
-            return std::nullopt;
+            return Failure{"missing --" + name};
         }
     }
     return switches;
+}
+
+void CliLog::append(std::string line) {
+    if (line.ends_with("\r\n")) {
+        line.resize(line.size() - 2);
+    }
+    const std::string text = gbkToUtf8(line);
+    std::lock_guard lock(mutex_);
+    out_ << text << std::endl;
+}
+
+std::filesystem::path programDirectory(const char* argv0) {
+    std::error_code error;
+    // Linux names the executable here; elsewhere the call fails and argv[0] stands in.
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        return executable.parent_path();
+    }
+    return std::filesystem::absolute(argv0, error).parent_path();
 }
 
 }  // namespace tavelund::cli

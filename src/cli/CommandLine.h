@@ -1,20 +1,55 @@
 #pragma once
-// The switches of a tavelund-cli command: "--name value" pairs, each name at most once.
+// What the commands of tavelund-cli share: their exit statuses, the switches, the operation log
+// on standard output, and the program's folder. A command gets the words after its name and
+// returns the program's exit status.
 
+#include <filesystem>
 #include <map>
-#include <optional>
+#include <mutex>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/FrontEnd.h"
+#include "text/Result.h"
+
 namespace tavelund::cli {
 
-using Switches = std::map<std::string, std::string>;
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
 
-// The values by name (without "--"). Nothing, with the reason in `error`, when an argument is
-// not a known switch, a switch has no value or comes twice, or a required one is missing.
-std::optional<Switches> parseSwitches(const std::vector<std::string>& arguments,
-                                      const std::set<std::string>& required,
-                                      const std::set<std::string>& optional, std::string& error);
+// tavelund-cli collect --mode item|list|shop --url ADDRESS --out LIST.txt [--options OPTIONS.ini]
+int runCollectCommand(const std::vector<std::string>& arguments,
+                      const std::filesystem::path& programDir);
+
+// tavelund-cli export --list LIST.txt --out PACKAGE.csv [--options OPTIONS.ini]
+int runExportCommand(const std::vector<std::string>& arguments,
+                     const std::filesystem::path& programDir);
+
+// The switches of a command: "--name value" pairs, each name at most once, by name (without
+// "--"). Fails, saying why, when an argument is not a known switch, a switch has no value or
+// comes twice, or a required one is missing.
+using Switches = std::map<std::string, std::string>;
+Result<Switches> parseSwitches(const std::vector<std::string>& arguments,
+                               const std::set<std::string>& required,
+                               const std::set<std::string>& optional);
+
+// The operation log of tavelund-cli: every line goes to an output stream in UTF-8, whole, with
+// its closing CR LF written as the platform's line end.
+class CliLog : public OperationLog {
+public:
+    explicit CliLog(std::ostream& out) : out_(out) {}
+    void append(std::string line) override;
+
+private:
+    std::mutex mutex_;
+    std::ostream& out_;
+};
+
+// The folder of the running executable (its settings live beside it); from `argv0` when the
+// system cannot tell.
+std::filesystem::path programDirectory(const char* argv0);
 
 }  // namespace tavelund::cli

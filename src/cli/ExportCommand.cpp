@@ -10,17 +10,15 @@
 #include <mutex>
 
 #include "api/CredentialList.h"
-#include "cli/CliLog.h"
 #include "cli/CommandLine.h"
-#include "cli/Commands.h"
 #include "lists/ItemListFile.h"
 #include "export/DataPackage.h"
 #include "export/ExportJob.h"
 #include "export/MarketplaceStages.h"
-#include "settings/ServiceSettings.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
 #include "text/Encoding.h"
+#include "text/SystemTexts.h"
 
 namespace tavelund::cli {
 namespace {
@@ -70,8 +68,8 @@ public:
     CountingStages(std::unique_ptr<ItemStages> stages, std::atomic<int>& done)
         : ForwardingStages(std::move(stages)), done_(done) {}
 
-    std::string packageLine(WorkerContext& context) override {
-        std::string line = ForwardingStages::packageLine(context);
+    Result<std::string> packageLine(WorkerContext& context) override {
+        Result<std::string> line = ForwardingStages::packageLine(context);
         ++done_;
         return line;
     }
@@ -130,21 +128,18 @@ struct ExportArguments {
     std::filesystem::path options;
 };
 
-// The switches, checked; nothing, with the reason, when they do not make a call.
-std::optional<ExportArguments> parse(const std::vector<std::string>& arguments,
-                                     const std::filesystem::path& programDir,
-                                     std::string& problem) {
-    const std::optional<Switches> switches =
-        parseSwitches(arguments, {"list", "out"}, {"options"}, problem);
+// The switches, checked; fails, saying why, when they do not make a call.
+Result<ExportArguments> parse(const std::vector<std::string>& arguments,
+                              const std::filesystem::path& programDir) {
+    const Result<Switches> switches = parseSwitches(arguments, {"list", "out"}, {"options"});
     if (!switches) {
-        return std::nullopt;
+        return Failure{switches.reason()};
     }
     ExportArguments parsed{switches->at("list"), switches->at("out"), settingsFilePath(programDir)};
     if (switches->contains("options")) {
         parsed.options = switches->at("options");
         if (!std::filesystem::is_regular_file(parsed.options)) {
-            problem = "no options file " + parsed.options.string();
-            return std::nullopt;
+            return Failure{"no options file " + parsed.options.string()};
         }
     }
     return parsed;
@@ -154,9 +149,8 @@ std::optional<ExportArguments> parse(const std::vector<std::string>& arguments,
 int exportList(const ExportArguments& arguments, const ServiceSettings& service,
                DataPackage& package, OperationLog& log) {
     ItemList items;
-    std::string reason;
-    if (!ItemListFile::loadInto(items, arguments.list, &reason)) {
-        printError(gbkToUtf8(reason));
+    if (const Status loaded = ItemListFile::loadInto(items, arguments.list); !loaded) {
+        printError(loaded.reason());
         return kExitFailed;
     }
     if (items.size() == 0) {
@@ -164,8 +158,9 @@ int exportList(const ExportArguments& arguments, const ServiceSettings& service,
         return kExitFailed;
     }
     CredentialList credentials;
-    if (const std::optional<UserMessage> failure = credentials.load(service.configBaseUrl)) {
-        printError(gbkToUtf8(failure->text));
+    if (const Status loaded = credentials.load(Transfers(), service.configBaseUrl); !loaded) {
+        printError(gbkToUtf8(systemText(Text::CredentialsNotLoaded)) + " (" + loaded.reason() +
+                   ")");
         return kExitFailed;
     }
     SettingsStore store(arguments.options);
@@ -178,24 +173,23 @@ int exportList(const ExportArguments& arguments, const ServiceSettings& service,
     CompletionWaiter waiter;
     ExportJob job({items, log, options, waiter, stages, package, credentials});
     job.setSavePath(pathText(arguments.out));
-    if (const std::optional<UserMessage> refusal = job.start()) {
-        printError(gbkToUtf8(refusal->text));
+    if (const Result<JobStart> started = job.start(); !started) {
+        printError(started.reason());
         return kExitFailed;
     }
     ProgressLine progress(static_cast<int>(items.size()));
-    waiter.wait([&] { progress.show(stages.done()); });
+    const JobTotals totals = waiter.wait([&] { progress.show(stages.done()); });
     progress.finish(stages.done());
-    return package.lastWriteSucceeded() ? kExitDone : kExitFailed;
+    return totals.packageWritten ? kExitDone : kExitFailed;
 }
 
 }  // namespace
 
 int runExportCommand(const std::vector<std::string>& arguments,
                      const std::filesystem::path& programDir) {
-    std::string problem;
-    const std::optional<ExportArguments> parsed = parse(arguments, programDir, problem);
+    const Result<ExportArguments> parsed = parse(arguments, programDir);
     if (!parsed) {
-        printError(problem);
+        printError(parsed.reason());
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }

@@ -4,8 +4,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "Commands.h"
-#include "ProgramDirectory.h"
+#include "cli/CommandLine.h"
 
 namespace {
 

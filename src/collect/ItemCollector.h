@@ -7,8 +7,9 @@
 
 #include "collect/CollectionMode.h"
 #include "collect/ShopCrawler.h"
+#include "core/FrontEnd.h"
 #include "core/ItemList.h"
-#include "core/OperationLog.h"
+#include "net/Transfers.h"
 
 namespace tavelund {
 
@@ -18,6 +19,7 @@ struct ItemCollectorSetup {
     OperationLog& log;
     std::string marketplaceItemHost;  // item addresses are made with it; no shop has it
     std::string mallItemHost;         // no shop has it either
+    TransferLimits limits = {};       // of every page the collector and its crawler fetch
 };
 
 class ItemCollector {
@@ -46,10 +48,11 @@ private:
     // Reads the count and the pager and starts the crawl of `crawl` (its page count still 0).
     void startCrawl(std::string_view page, ShopCrawl crawl);
     // The page as text, NUL bytes turned to spaces; empty on any failure.
-    std::string fetchText(std::string_view address) const;
+    std::string fetchText(std::string_view address);
     bool isItemPageHost(std::string_view host) const;
 
     ItemCollectorSetup setup_;
+    Transfers transfers_;
     CollectionModeState mode_;
     ShopCrawler crawler_;
 };

@@ -77,8 +77,8 @@ std::string_view resultRegion(std::string_view page) {
 ResultPageReader::ResultPageReader() {
     const auto& rules = templateRules();
     for (std::size_t t = 0; t < rules.size(); ++t) {
-        itemExpressions_[t].compile(rules[t].itemPattern);
-        priceExpressions_[t].compile(rules[t].pricePattern);
+        requireDone(itemExpressions_[t].compile(rules[t].itemPattern));
+        requireDone(priceExpressions_[t].compile(rules[t].pricePattern));
     }
 }
 

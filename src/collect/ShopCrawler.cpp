@@ -5,47 +5,30 @@
 
 #include "collect/ResultPage.h"
 #include "net/HttpEngine.h"
-#include "text/Encoding.h"
 #include "text/GbkText.h"
+#include "text/SystemTexts.h"
 
 namespace tavelund {
-namespace {
-
-struct Texts {
-    std::string thread = utf8ToGbk("  线程：");
-    std::string reading = utf8ToGbk("  正在读取宝贝列表 第：  ");
-    std::string pageEnd = utf8ToGbk(" 页\r\n");
-    std::string read = utf8ToGbk("  读取成功，成功提取了：  ");
-    std::string rowsEnd = utf8ToGbk("  个宝贝\r\n");
-    std::string completed = utf8ToGbk("  宝贝下载完成 【共提取了：  ");
-    std::string completedEnd = utf8ToGbk("  个宝贝】\r\n");
-};
-
-const Texts& texts() {
-    static const Texts instance;
-    return instance;
-}
-
-}  // namespace
-
 ShopCrawler::ShopCrawler(ItemList& items, OperationLog& log, const CollectionModeState& mode,
-                         std::string marketplaceItemHost)
-    : items_(items), log_(log), mode_(mode), marketplaceItemHost_(std::move(marketplaceItemHost)) {}
+                         Transfers& transfers, std::string marketplaceItemHost)
+    : items_(items),
+      log_(log),
+      mode_(mode),
+      transfers_(transfers),
+      marketplaceItemHost_(std::move(marketplaceItemHost)) {}
 
 ShopCrawler::~ShopCrawler() {
     cancel();
-    std::vector<std::thread> threads;
+    std::vector<std::jthread> threads;
     {
         std::lock_guard lock(mutex_);
         threads.swap(threads_);
     }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    // The threads are joined as `threads` goes, outside the lock they need to end.
 }
 
 void ShopCrawler::start(ShopCrawl crawl) {
-    std::vector<std::thread> ended;
+    std::vector<std::jthread> ended;  // joined as it goes, outside the lock
     {
         std::lock_guard lock(mutex_);
         if (cancel_.cancelled()) {
@@ -53,7 +36,7 @@ void ShopCrawler::start(ShopCrawl crawl) {
         }
         // Threads of earlier crawls that have ended are joined here, so they do not pile up.
         const auto firstEnded =
-            std::partition(threads_.begin(), threads_.end(), [this](const std::thread& thread) {
+            std::partition(threads_.begin(), threads_.end(), [this](const std::jthread& thread) {
                 return std::ranges::find(endedThreads_, thread.get_id()) == endedThreads_.end();
             });
         std::move(firstEnded, threads_.end(), std::back_inserter(ended));
@@ -67,9 +50,6 @@ void ShopCrawler::start(ShopCrawl crawl) {
             threads_.emplace_back([this, threadNumber] { run(threadNumber); });
             ++runningThreads_;
         }
-    }
-    for (std::thread& thread : ended) {
-        thread.join();
     }
 }
 
@@ -102,25 +82,25 @@ bool ShopCrawler::finishPage() {
 }
 
 void ShopCrawler::run(int threadNumber) {
-    const Texts& text = texts();
-    const std::string threadText = text.thread + std::to_string(threadNumber);
     const ResultPageReader reader;
     while (const std::optional<Claim> claim = claimPage()) {
         // Read on every page: after a switch to single-item mode nothing more is fetched.
         const std::string address = pageAddress(mode_.current(), *claim->crawl, claim->page);
         const std::string page =
-            address.empty() ? std::string() : nulToSpace(HttpEngine::fetch(address, {}, &cancel_));
+            address.empty()
+                ? std::string()
+                : nulToSpace(HttpEngine::fetch(transfers_, address, {}, &cancel_).valueOr({}));
         if (cancel_.cancelled()) {
             break;
         }
-        log_.write(threadText + text.reading + std::to_string(claim->page) + " /" +
-                   std::to_string(claim->crawl->pageCount) + text.pageEnd);
+        log_.write(
+            systemText(Text::CrawlReading, threadNumber, claim->page, claim->crawl->pageCount));
         for (ItemListRow& row : reader.read(resultRegion(page), marketplaceItemHost_)) {
             items_.append(std::move(row));
         }
-        log_.write(threadText + text.read + std::to_string(items_.size()) + text.rowsEnd);
+        log_.write(systemText(Text::CrawlRead, threadNumber, items_.size()));
         if (finishPage()) {
-            log_.write(text.completed + std::to_string(items_.size()) + text.completedEnd);
+            log_.write(systemText(Text::CrawlDone, items_.size()));
         }
     }
     threadEnded();

@@ -13,8 +13,9 @@
 #include "collect/CollectionMode.h"
 #include "collect/ShopCrawl.h"
 #include "core/CancelToken.h"
+#include "core/FrontEnd.h"
 #include "core/ItemList.h"
-#include "core/OperationLog.h"
+#include "net/Transfers.h"
 
 namespace tavelund {
 
@@ -23,9 +24,9 @@ public:
     static constexpr int kThreadCount = 5;
 
     // Everything referred to must outlive the crawler. `marketplaceItemHost` makes the item
-    // addresses; `mode` is read on every page.
+    // addresses; `mode` is read on every page; the pages are fetched through `transfers`.
     ShopCrawler(ItemList& items, OperationLog& log, const CollectionModeState& mode,
-                std::string marketplaceItemHost);
+                Transfers& transfers, std::string marketplaceItemHost);
     // Cancels and joins every thread: none outlives the crawler.
     ~ShopCrawler();
     ShopCrawler(const ShopCrawler&) = delete;
@@ -63,6 +64,7 @@ private:
     ItemList& items_;
     OperationLog& log_;
     const CollectionModeState& mode_;
+    Transfers& transfers_;
     const std::string marketplaceItemHost_;
     CancelToken cancel_;
 
@@ -73,7 +75,7 @@ private:
     bool crawlCompleted_ = false;             // its completion line is written
     int pagesInFlight_ = 0;                   // claimed and not yet processed, of any crawl
     int runningThreads_ = 0;
-    std::vector<std::thread> threads_;
+    std::vector<std::jthread> threads_;
     std::vector<std::thread::id> endedThreads_;  // ended, not yet joined
 };
 

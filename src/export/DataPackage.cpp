@@ -6,6 +6,7 @@
 #include "text/Encoding.h"
 #include "text/FileWriting.h"
 #include "text/GbkText.h"
+#include "text/SystemTexts.h"
 
 namespace tavelund {
 namespace {
@@ -13,7 +14,8 @@ namespace {
 constexpr std::string_view kQuote = "|*|";
 constexpr std::string_view kLineEnd = "\r\n";
 
-struct Texts {
+// The header lines of the two layouts, as the listing tool expects them.
+struct Headers {
     std::string header4 = utf8ToGbk(
         "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,"
         "运费承担,平邮,EMS,快递,付款方式,支付宝,发票,保修,自动重发,放入仓库,橱窗推荐,开始时间,"
@@ -34,12 +36,10 @@ struct Texts {
         "会员打折,修改时间,上传状态,图片状态,返点比例,新图片,视频,销售属性组合,用户输入ID串,"
         "用户输入名-值对,商家编码,销售属性别名,代充类型,数字ID,本地ID,宝贝分类,账户名称,宝贝状态,"
         "闪电发货,新品,食品专项,尺码库,物流体积,物流重量");
-    std::string written = utf8ToGbk(" 文件写成功！");
-    std::string notWritten = utf8ToGbk(" 文件写失败：");
 };
 
-const Texts& texts() {
-    static const Texts instance;
+const Headers& headers() {
+    static const Headers instance;
     return instance;
 }
 
@@ -111,10 +111,14 @@ std::string DataPackage::packageFolder() const {
     return saveDirectory_ + packageBaseName_;
 }
 
-void DataPackage::createFolder() {
+Status DataPackage::createFolder() {
     pictureNames_.reset();
-    std::error_code ignored;
-    std::filesystem::create_directory(gbkPath(packageFolder()), ignored);
+    std::error_code error;
+    std::filesystem::create_directory(gbkPath(packageFolder()), error);
+    if (error) {
+        return Failure{error.message()};
+    }
+    return {};
 }
 
 std::string DataPackage::buildLine(const ItemRecord& r, const std::string& itemId,
@@ -222,7 +226,7 @@ std::string DataPackage::buildLine(const ItemRecord& r, const std::string& itemI
 }
 
 std::string DataPackage::header(int packageVersion) {
-    const Texts& t = texts();
+    const Headers& t = headers();
     if (packageVersion == 4) {
         return t.header4 + std::string(kLineEnd);
     }
@@ -230,8 +234,8 @@ std::string DataPackage::header(int packageVersion) {
            std::string(kLineEnd) + t.header5Captions + std::string(kLineEnd);
 }
 
-void DataPackage::writeFile(const std::string& body, int packageVersion,
-                            const std::string& savePath) {
+Status DataPackage::writeFile(const std::string& body, int packageVersion,
+                              const std::string& savePath) {
     // Streamed: the body of a large job is not copied, with its markers turned into quotes, into
     // a second and a third text of its size on the way to the file.
     const auto write = [&body, packageVersion](std::ostream& out) {
@@ -244,19 +248,10 @@ void DataPackage::writeFile(const std::string& body, int packageVersion,
         }
         out.write(body.data() + copied, static_cast<std::streamsize>(body.size() - copied));
     };
-    std::string reason;
-    const bool written = writeFileAtomically(gbkPath(savePath), write, &reason);
-    {
-        std::lock_guard lock(mutex_);
-        lastWriteSucceeded_ = written;
-    }
-    const Texts& t = texts();
-    log_.write((written ? t.written : t.notWritten + utf8ToGbk(reason)) + std::string(kLineEnd));
-}
-
-bool DataPackage::lastWriteSucceeded() const {
-    std::lock_guard lock(mutex_);
-    return lastWriteSucceeded_;
+    Status written = writeFileAtomically(gbkPath(savePath), write);
+    log_.write(written ? systemText(Text::PackageWritten)
+                       : systemText(Text::PackageNotWritten, utf8ToGbk(written.reason())));
+    return written;
 }
 
 }  // namespace tavelund

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/OperationLog.h"
+#include "core/FrontEnd.h"
 #include "export/ItemRecord.h"
-#include "export/PackageWriter.h"
-#include "export/PictureNames.h"
+#include "export/ExportJob.h"
+#include "export/PictureFiles.h"
 
 namespace tavelund {
 
@@ -28,9 +28,9 @@ public:
     // `saveDirectory` + `packageBaseName` (GBK).
     std::string packageFolder() const;
 
-    // Creates the package folder (its parent must exist; the result is not examined) and starts
-    // the job's set of picture names afresh.
-    void createFolder() override;
+    // Creates the package folder (its parent must exist) and starts the job's set of picture
+    // names afresh.
+    Status createFolder() override;
     PictureNames& pictureNames() { return pictureNames_; }
 
     // The item's line for `packageVersion` (46 fields for 4, 47 for 5, then CRLF) with "|*|"
@@ -42,10 +42,8 @@ public:
 
     // The header block of `packageVersion` and the body with every "|*|" turned into a quote,
     // written in one piece to `savePath`; logs " 文件写成功！", or " 文件写失败：" and the reason.
-    void writeFile(const std::string& body, int packageVersion,
-                   const std::string& savePath) override;
-    // Whether the last writeFile wrote the file.
-    bool lastWriteSucceeded() const;
+    Status writeFile(const std::string& body, int packageVersion,
+                     const std::string& savePath) override;
 
     // The header block of `packageVersion`, each line ending in CRLF.
     static std::string header(int packageVersion);
@@ -58,7 +56,6 @@ private:
     mutable std::mutex mutex_;  // the folder is set on the front end's thread, read by workers
     std::string saveDirectory_;
     std::string packageBaseName_;
-    bool lastWriteSucceeded_ = false;
 };
 
 }  // namespace tavelund

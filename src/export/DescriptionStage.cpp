@@ -2,41 +2,19 @@
 
 #include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
-#include "export/DescriptionText.h"
-#include "export/ImageType.h"
-#include "export/PictureFile.h"
-#include "export/TextReplacements.h"
-#include "net/FetchBytes.h"
+#include "export/PictureFiles.h"
+#include "export/SellerRules.h"
 #include "text/Encoding.h"
-#include "text/FileUrl.h"
 #include "text/GbkText.h"
 #include "text/Md5Text.h"
 #include "text/PercentEncoding.h"
+#include "text/SystemTexts.h"
 
 namespace tavelund {
 namespace {
-
-const std::string kLineEnd = "\r\n";
-
-struct Texts {
-    std::string thread = utf8ToGbk("线程：");
-    std::string startReading = utf8ToGbk("  开始获取 第：");
-    std::string readDone = utf8ToGbk("  成功获取 第：");
-    std::string description = utf8ToGbk("  个宝贝   描述信息！");
-    std::string downloading = utf8ToGbk("  正在下载第:");
-    std::string number = utf8ToGbk("  第:");
-    std::string picture = utf8ToGbk(" 个宝贝 描述图片 ");
-    std::string skipped = utf8ToGbk("  非淘宝空间图片 已跳过");
-    std::string deleted = utf8ToGbk("字节集为0 已经删除 ");
-    std::string retrying = utf8ToGbk("字节集为0 正在重新下载 ");
-    std::string retryFailed = utf8ToGbk("字节集为0 重新下载失败===已经删除图片 ");
-};
-
-const Texts& texts() {
-    static const Texts instance;
-    return instance;
-}
 
 // Group 1 of each is the picture's address without its "http://". The second pattern expects
 // the doubled quotes of the rewritten text.
@@ -70,7 +48,7 @@ public:
 
     // False when a stop ended the pass.
     bool run(RegexMatcher& matcher, const Pass& pass) {
-        matcher.create(pass.pattern);
+        requireDone(matcher.create(pass.pattern));
         const int count = matcher.execute(desc_);
         if (count > 0) {
             std::error_code ignored;
@@ -94,10 +72,10 @@ private:
     // Picture k of a pass, whose address without "http://" is `u`; false when a stop came.
     bool handle(const std::string& u, const Position& at) {
         if (options_.taobaoImagesOnly && !containsText(u, "taobao")) {
-            log(texts().downloading, "", at, texts().skipped);
+            log(Text::DescriptionPictureSkipped, at);
             return true;
         }
-        log(texts().downloading, "", at, "");
+        log(Text::DescriptionPicture, at);
         if (u.empty()) {
             // A bare "http://" names no picture; pointing it at a copy or removing it would
             // rewrite the start of every other address in the description.
@@ -114,9 +92,9 @@ private:
         }
         std::optional<std::string> content =
             contentAddress == typeAddress ? typeBytes : fetch(contentAddress);
-        const int mode = options_.imageFailureMode;
-        if (content && content->empty() && mode == RetryThenDelete) {
-            log(texts().number, texts().retrying, at, "");
+        const ImageFailureMode mode = options_.imageFailureMode;
+        if (content && content->empty() && mode == ImageFailureMode::RetryThenDelete) {
+            log(Text::DescriptionPictureRetrying, at);
             content = fetch(contentAddress);
         }
         if (!content) {
@@ -126,12 +104,13 @@ private:
             // The name keeps the type of the first download, whatever came later.
             storeCopy(remote, folder_ / (shortMd5Text(u) + "." + imageTypeOf(*typeBytes)),
                       *content);
-        } else if (mode == Delete || mode == RetryThenDelete) {
+        } else if (mode == ImageFailureMode::Delete) {
             remove(remote);
-            if (mode == Delete) {
-                log(texts().number, texts().deleted, at, "");
-            } else if (at.pass == 2) {  // the image tags' pass tells of no failed retry
-                log(texts().number, texts().retryFailed, at, "");
+            log(Text::DescriptionPictureDeleted, at);
+        } else if (mode == ImageFailureMode::RetryThenDelete) {
+            remove(remote);
+            if (at.pass == 2) {  // the image tags' pass tells of no failed retry
+                log(Text::DescriptionPictureRetryFailed, at);
             }
         }
         return true;
@@ -148,12 +127,13 @@ private:
         return encoded;
     }
 
-    // The download, or nothing once a stop is requested (before it or while it ran).
+    // The download (empty bytes when it failed), or nothing once a stop is requested (before it
+    // or while it ran).
     std::optional<std::string> fetch(const std::string& address) {
         if (!context_.pausePoint()) {
             return std::nullopt;
         }
-        std::string bytes = fetchBytes(address, &context_.cancelToken);
+        std::string bytes = context_.fetchPicture(address).valueOr({});
         if (context_.cancelToken.cancelled()) {
             return std::nullopt;
         }
@@ -163,18 +143,15 @@ private:
     void storeCopy(const std::string& remote, const std::filesystem::path& file,
                    const std::string& bytes) {
         desc_ = replaceAllIgnoringCase(desc_, remote, fileUrl(file));
-        writePictureFile(file, bytes);
+        static_cast<void>(writePictureFile(file, bytes));  // not examined, as the folder is not
     }
 
     // The tag or attribute stays, with an empty address.
     void remove(const std::string& remote) { desc_ = replaceAllIgnoringCase(desc_, remote, ""); }
 
-    void log(const std::string& lead, const std::string& middle, const Position& at,
-             const std::string& tail) {
-        context_.log.write(" " + texts().thread + std::to_string(context_.workerNumber) + lead +
-                           std::to_string(context_.itemNumber) + "/" +
-                           std::to_string(context_.rowCount) + texts().picture + middle +
-                           std::to_string(at.k) + "/" + std::to_string(at.count) + tail + kLineEnd);
+    void log(Text line, const Position& at) {
+        context_.log.write(systemText(line, context_.workerNumber, context_.itemNumber,
+                                      context_.rowCount, at.k, at.count));
     }
 
     WorkerContext& context_;
@@ -186,37 +163,54 @@ private:
 
 }  // namespace
 
-DescriptionStage::DescriptionStage() {
-    chineseMatcher_.create("([\\u4e00-\\u9fa5])");
+std::string rewrittenDescription(std::string_view desc) {
+    using Replacements = std::vector<std::pair<std::string, std::string>>;
+    static const Replacements kReplacements = {
+        {"\"", "\"\""},
+        {"&quot;", "\"\""},
+        {",", utf8ToGbk("，")},
+        {"&lt;", "<"},
+        {"&gt;", ">"},
+        {"&amp;nbsp;", " "},
+        {"&amp;ldquo;", utf8ToGbk("“")},
+        {"&amp;rdquo;", utf8ToGbk("”")},
+        {"&amp;hellip;", utf8ToGbk("…")},
+        {"\r\n", ""},
+    };
+    std::string text(desc);
+    for (const auto& [from, to] : kReplacements) {
+        text = replaceAll(text, from, to);
+    }
+    return text;
 }
 
-bool DescriptionStage::run(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
+DescriptionStage::DescriptionStage() {
+    requireDone(chineseMatcher_.create("([\\u4e00-\\u9fa5])"));
+}
+
+void DescriptionStage::run(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
                            const DataPackage& package) {
-    const Texts& t = texts();
     const ExportOptions options = context.options.exportOptions();
-    const std::string item = std::to_string(context.itemNumber) + "/" +
-                             std::to_string(context.rowCount) + t.description + kLineEnd;
-    const std::string worker = t.thread + std::to_string(context.workerNumber);
-
-    context.log.write(worker + t.startReading + item);
+    const auto log = [&context](Text line) {
+        context.log.write(
+            systemText(line, context.workerNumber, context.itemNumber, context.rowCount));
+    };
+    log(Text::DescriptionStart);
     std::string desc = rewrittenDescription(document.text("item_get_response/item/desc"));
-    context.log.write(worker + t.readDone + item);
+    log(Text::DescriptionDone);
 
-    bool finished = true;
     if (options.downloadDescriptionImages) {
         PictureDownloads pictures(
             context, options,
             gbkPath(package.packageFolder()) / gbkPath(pictureFolderName(record.title)),
             chineseMatcher_, desc);
         for (const Pass& pass : kPasses) {
-            finished = pictures.run(pictureMatcher_, pass);
-            if (!finished) {
+            if (!pictures.run(pictureMatcher_, pass)) {
                 break;
             }
         }
     }
     record.desc = applyReplacements(desc, options);
-    return finished;
 }
 
 }  // namespace tavelund

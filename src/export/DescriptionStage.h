@@ -7,9 +7,23 @@
 #include "regex/RegexMatcher.h"
 #include "export/DataPackage.h"
 #include "export/ItemRecord.h"
-#include "export/WorkerContext.h"
+#include "export/ItemStages.h"
 
 namespace tavelund {
+
+// The description as the answer holds it (GBK, entities as written), made fit for its quoted CSV
+// field: every double quote doubled, then, in this order and with case, every "&quot;" by two
+// double quotes, "," by "，", "&lt;" by "<", "&gt;" by ">", "&amp;nbsp;" by a space,
+// "&amp;ldquo;" by "“", "&amp;rdquo;" by "”", "&amp;hellip;" by "…", and every CR LF pair
+// removed.
+//
+// Quotes are doubled first, before "&quot;" adds doubled ones, so that every quote of the result
+// is doubled whichever form the answer used: a CDATA description's raw quotes would otherwise end
+// the field early, and doubling at the end could no longer tell a raw quote pair (as in alt="")
+// from a decoded "&quot;". A description written with entities carries no raw quotes and comes
+// out exactly as the replacements alone make it; the picture patterns, which expect doubled
+// quotes, then see the tags of both forms alike.
+std::string rewrittenDescription(std::string_view desc);
 
 // One per worker: it owns the worker's two matchers, one for the picture patterns and one for
 // Chinese characters.
@@ -37,9 +51,9 @@ public:
     //   An empty download never replaces a working address, with "taobao pictures only" on too;
     // - with "taobao pictures only" on, a picture whose u lacks "taobao" is left as it is.
     //
-    // Waits at a pause point before each download and hands every download the job's cancel
-    // token; returns false, leaving the rest, once a stop is requested.
-    bool run(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
+    // Downloads go through `context.fetchPicture`; a failed one counts as no bytes. Waits at a
+    // pause point before each download and leaves the rest once a stop is requested.
+    void run(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
              const DataPackage& package);
 
 private:

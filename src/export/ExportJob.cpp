@@ -2,24 +2,9 @@
 
 #include "export/ExportWorker.h"
 #include "text/Encoding.h"
+#include "text/SystemTexts.h"
 
 namespace tavelund {
-namespace {
-
-struct Texts {
-    std::string checkSavePath = utf8ToGbk("请检查保存的文件名是否正确！");
-    // The credentials come only from the start-up download, so a restart is the remedy.
-    std::string noCredentials = utf8ToGbk("预定信息为空，无法生成数据包，请重新启动程序！");
-    std::string notice = utf8ToGbk("提示");
-};
-
-const Texts& texts() {
-    static const Texts instance;
-    return instance;
-}
-
-}  // namespace
-
 ExportJob::~ExportJob() {
     std::lock_guard command(commandMutex_);
     requestStopAndJoin();
@@ -35,23 +20,23 @@ std::string ExportJob::savePath() const {
     return savePath_;
 }
 
-std::optional<UserMessage> ExportJob::start() {
+Result<JobStart> ExportJob::start() {
     std::lock_guard command(commandMutex_);
     {
         std::lock_guard lock(controlsMutex_);
         if (running_) {
-            return std::nullopt;
+            return JobStart::NothingToDo;
         }
     }
     const std::size_t rows = setup_.items.size();
     if (rows == 0) {
-        return std::nullopt;
+        return JobStart::NothingToDo;
     }
     if (savePath().empty()) {
-        return UserMessage{texts().checkSavePath, texts().notice};
+        return Failure{gbkToUtf8(systemText(Text::CheckSavePath))};
     }
     if (setup_.credentials.empty()) {
-        return UserMessage{texts().noCredentials, texts().notice};
+        return Failure{gbkToUtf8(systemText(Text::NoCredentials))};
     }
 
     // The workers of a job that ended by itself have left their loops; collect them.
@@ -68,14 +53,15 @@ std::optional<UserMessage> ExportJob::start() {
     }
     packageVersion_ = setup_.options.exportOptions().packageVersion;
     control_.reset();
-    setup_.packageWriter.createFolder();
+    // Pictures written into a missing folder are lost, the package file is not.
+    static_cast<void>(setup_.packageWriter.createFolder());
 
     // Published before the workers run, so that the end of a very short job comes after it.
     publishControls(true);
     for (int workerNumber = 1; workerNumber <= kWorkerCount; ++workerNumber) {
         workers_.emplace_back([this, workerNumber] { ExportWorker(*this, workerNumber).run(); });
     }
-    return std::nullopt;
+    return JobStart::Started;
 }
 
 void ExportJob::pauseOrContinue() {
@@ -120,11 +106,6 @@ int ExportJob::successCount() const {
     return successCount_;
 }
 
-std::string ExportJob::packageBody() const {
-    std::lock_guard lock(bodyMutex_);
-    return packageBody_;
-}
-
 bool ExportJob::leaveLoop() {
     return finishedWorkers_.fetch_add(1) + 1 == kWorkerCount;
 }
@@ -134,21 +115,25 @@ void ExportJob::settleFailures() {
 }
 
 void ExportJob::complete() {
+    JobTotals totals;
+    totals.rowCount = rowCount_;
+    totals.successCount = successCount();
+    totals.failureCount = failureCount_.load();
     {
         // Every worker has left its loop: nothing appends any more.
         std::lock_guard lock(bodyMutex_);
-        setup_.packageWriter.writeFile(packageBody_, packageVersion_, savePath());
+        const Status written = setup_.packageWriter.writeFile(packageBody_, packageVersion_,
+                                                              savePath());
+        totals.packageWritten = written.ok();
+        totals.packageFailure = written.reason();
     }
-    setup_.observer.jobCompleted({rowCount_, successCount(), failureCount_.load()});
+    setup_.observer.jobCompleted(totals);
     publishControls(false);
 }
 
 void ExportJob::requestStopAndJoin() {
     control_.requestStop();
-    for (std::thread& worker : workers_) {
-        worker.join();
-    }
-    workers_.clear();
+    workers_.clear();  // each joins as it goes
 }
 
 void ExportJob::publishControls(bool running) {

@@ -10,16 +10,26 @@
 #include <vector>
 
 #include "api/CredentialList.h"
+#include "core/FrontEnd.h"
 #include "core/ItemList.h"
-#include "core/JobObserver.h"
-#include "core/OperationLog.h"
-#include "core/OptionsSource.h"
 #include "export/ItemStages.h"
 #include "export/JobControl.h"
-#include "export/PackageWriter.h"
-#include "text/UserMessage.h"
+#include "net/Transfers.h"
+#include "text/Result.h"
 
 namespace tavelund {
+
+// Where a job puts its package: the folder for the pictures, made when the job starts, and the
+// package file, written once when the job ends normally.
+class PackageWriter {
+public:
+    virtual ~PackageWriter() = default;
+    virtual Status createFolder() = 0;
+    // Writes the header of `packageVersion` and then `body` (quote markers still in it) to
+    // `savePath`, and logs the result.
+    virtual Status writeFile(const std::string& body, int packageVersion,
+                             const std::string& savePath) = 0;
+};
 
 // What a job works with. Everything referred to must outlive the job.
 struct ExportJobSetup {
@@ -31,13 +41,17 @@ struct ExportJobSetup {
     PackageWriter& packageWriter;
     // The application credentials the workers sign with; without any, no job starts.
     const CredentialList& credentials;
+    TransferLimits limits = {};  // of every download the job makes
 };
+
+// What a press of "生成数据包" did when it did not fail.
+enum class JobStart { Started, NothingToDo };
 
 class ExportJob {
 public:
     static constexpr int kWorkerCount = 5;
 
-    explicit ExportJob(ExportJobSetup setup) : setup_(setup) {}
+    explicit ExportJob(ExportJobSetup setup) : setup_(setup), transfers_(setup.limits) {}
     // A running job is stopped; its workers end before the job is gone.
     ~ExportJob();
     ExportJob(const ExportJob&) = delete;
@@ -48,32 +62,25 @@ public:
     void setSavePath(std::string path);
     std::string savePath() const;
 
-    // "生成数据包": resets the counters and starts the workers. Returns the message to show
-    // when the job cannot start; an empty list starts nothing without a word, and so does a
-    // press while a job runs.
-    std::optional<UserMessage> start();
+    // "生成数据包": resets the counters and starts the workers. An empty list, or a press while
+    // a job runs, does nothing. Fails with the message to show (UTF-8, under the title "提示")
+    // when the job cannot start.
+    Result<JobStart> start();
     // "暂停" / "继续": requests a pause or withdraws it, as the button's caption says.
     void pauseOrContinue();
     // "停止": ends every worker at its next pause point and waits for them; nothing is written
     // and no completion is reported. The counters and the body keep their values.
     void stop();
 
+private:
+    friend class ExportWorker;
+
     // The next row's 1-based item number, or none when every row is taken. Each row is handed
     // out exactly once, whichever workers ask.
     std::optional<int> claimRow();
     // Appends one finished item's line to the package body and counts it as a success.
     void appendLine(const std::string& line);
-
-    int rowCount() const { return rowCount_; }
-    int nextRow() const { return nextRow_.load(); }
-    int finishedWorkers() const { return finishedWorkers_.load(); }
     int successCount() const;
-    int failureCount() const { return failureCount_.load(); }
-    std::string packageBody() const;
-    int packageVersion() const { return packageVersion_; }
-
-private:
-    friend class ExportWorker;
 
     // Counts a worker out of its loop; true for the one worker that was the last.
     bool leaveLoop();
@@ -88,6 +95,7 @@ private:
 
     ExportJobSetup setup_;
     JobControl control_;
+    Transfers transfers_;
 
     // Written by start only, before the workers exist.
     int rowCount_ = 0;
@@ -108,7 +116,7 @@ private:
     bool pauseShowsContinue_ = false;
 
     std::mutex commandMutex_;  // start, pause, stop and the end of the job's life, one at a time
-    std::vector<std::thread> workers_;
+    std::vector<std::jthread> workers_;
 };
 
 }  // namespace tavelund

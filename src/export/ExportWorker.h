@@ -4,7 +4,6 @@
 
 #include "export/ExportJob.h"
 #include "export/ItemStages.h"
-#include "export/WorkerContext.h"
 
 namespace tavelund {
 
@@ -16,11 +15,8 @@ public:
     void run();
 
 private:
-    // Moves to the next credential for a new item, cycling through the list.
-    void advanceCredentialCursor();
     // False when a stop ended the item half way.
     bool exportItem(int itemNumber, ItemStages& stages);
-    void writeLog(const std::string& message) { context_.log.write(message); }
 
     ExportJob& job_;
     WorkerContext context_;

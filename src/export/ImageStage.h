@@ -6,7 +6,7 @@
 #include "api/XmlDocument.h"
 #include "export/DataPackage.h"
 #include "export/ItemRecord.h"
-#include "export/WorkerContext.h"
+#include "export/ItemStages.h"
 
 namespace tavelund {
 
@@ -14,10 +14,10 @@ class ImageStage {
 public:
     // Sets `record.picture` from the pictures of the answer in `document`, main pictures first,
     // and writes each download (empty when it failed) to the package folder under a name of
-    // `package.pictureNames()`. The version's tags come from `context.packageVersion`. Waits at a
-    // pause point before each download and returns false, leaving the rest, once a stop is
-    // requested.
-    static bool run(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
+    // `package.pictureNames()`, each downloaded through `context.fetchPicture`. The version's tags
+    // come from `context.packageVersion`. Waits at a pause point before each download and leaves
+    // the rest once a stop is requested.
+    static void run(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
                     DataPackage& package);
 };
 

@@ -3,9 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "export/PriceRule.h"
-#include "export/StockRule.h"
-#include "export/TextReplacements.h"
+#include "export/SellerRules.h"
 #include "text/GbkText.h"
 
 namespace tavelund {

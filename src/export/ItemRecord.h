@@ -5,7 +5,7 @@
 #include <string>
 
 #include "api/XmlDocument.h"
-#include "core/OptionsSource.h"
+#include "core/FrontEnd.h"
 
 namespace tavelund {
 

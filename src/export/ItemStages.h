@@ -1,21 +1,55 @@
 #pragma once
-// The steps an export worker takes for one item, in the order the worker calls them. Each
-// worker creates its own stages (and with them its own document and matchers) and keeps them
-// for all its items.
+// The steps an export worker takes for one item, in the order the worker calls them, and what the
+// steps see of the worker and its job. Each worker creates its own stages (and with them its own
+// document and matchers) and keeps them for all its items.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
-#include "export/WorkerContext.h"
+#include "api/CredentialList.h"
+#include "core/CancelToken.h"
+#include "core/FrontEnd.h"
+#include "net/Transfers.h"
+#include "text/Result.h"
 
 namespace tavelund {
+
+// How a worker downloads a picture: fetchBytes through the job's transfers, watching its cancel
+// token. A test or a fuzz target puts a download of its own here.
+using PictureFetch = std::function<Result<std::string>(std::string_view address)>;
+
+// What the stages of one worker see. It belongs to the worker's thread; only the log, the
+// options and the transfers are shared.
+struct WorkerContext {
+    int workerNumber = 0;  // 1 to 5, the "线程" number of the log lines
+    int rowCount = 0;
+    int packageVersion = 5;  // fixed for the whole job
+    int itemNumber = 0;       // the item claimed last, 1-based; 0 before the first claim
+    std::string itemId{};     // column 3 of the item's row
+    std::string listTitle{};  // column 0 of the item's row, for the log only
+
+    // The credential of the next gateway request: advanced for each item, and by the gateway
+    // stage on each refusal, over the job's credentials.
+    CredentialCursor credentialCursor;
+    OperationLog& log;
+    const OptionsSource& options;  // read at the moment a setting is used
+    Transfers& transfers;          // the job's: its limits, cookies and connections
+    // Cancelled by a stop: a network call in progress gives up at once.
+    const CancelToken& cancelToken;
+    // Blocks while the job is paused; false once a stop is requested, and the stage then
+    // returns at once. Stages call it between their network requests.
+    std::function<bool()> pausePoint;
+    PictureFetch fetchPicture;
+};
 
 class ItemStages {
 public:
     virtual ~ItemStages() = default;
 
-    // Fetches the record of `context.itemId` from the gateway, moving `credentialCursor` on
+    // Fetches the record of `context.itemId` from the gateway, moving the credential cursor on
     // refusals; the worker goes on with whatever answer it got.
     virtual void fetchItem(WorkerContext& context) = 0;
     // Reads and cleans the item's values and applies the price and stock rules.
@@ -24,9 +58,9 @@ public:
     virtual void rewriteDescription(WorkerContext& context) = 0;
     // Fetches the main pictures, then the property pictures.
     virtual void fetchPictures(WorkerContext& context) = 0;
-    // The item's package line for `context.packageVersion`, or the empty text when the item
-    // has no title (it then counts as a failure).
-    virtual std::string packageLine(WorkerContext& context) = 0;
+    // The item's package line for `context.packageVersion`; fails, saying why, when the item
+    // yields none (it then counts as a failure).
+    virtual Result<std::string> packageLine(WorkerContext& context) = 0;
 };
 
 // Stages that hand every step to other stages; a subclass overrides the steps it watches.
@@ -40,7 +74,7 @@ public:
         stages_->rewriteDescription(context);
     }
     void fetchPictures(WorkerContext& context) override { stages_->fetchPictures(context); }
-    std::string packageLine(WorkerContext& context) override {
+    Result<std::string> packageLine(WorkerContext& context) override {
         return stages_->packageLine(context);
     }
 

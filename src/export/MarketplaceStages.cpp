@@ -5,7 +5,9 @@
 namespace tavelund {
 
 void MarketplaceStages::fetchItem(WorkerContext& context) {
-    fetch_.fetchItem(context);
+    fetched_ = fetch_.fetchItem(context.itemId, {context.workerNumber, context.credentialCursor,
+                                                 context.log, context.pausePoint,
+                                                 context.cancelToken});
 }
 
 void MarketplaceStages::readRecord(WorkerContext& context) {
@@ -22,15 +24,16 @@ void MarketplaceStages::fetchPictures(WorkerContext& context) {
     ImageStage::run(context, fetch_.document(), record_, package_);
 }
 
-std::string MarketplaceStages::packageLine(WorkerContext& context) {
+Result<std::string> MarketplaceStages::packageLine(WorkerContext& context) {
     if (record_.title.empty()) {
-        return {};
+        return Failure{fetched_ ? "the gateway's answer holds no item" : fetched_.reason()};
     }
     return package_.buildLine(record_, context.itemId, context.packageVersion);
 }
 
-std::unique_ptr<ItemStages> MarketplaceStagesFactory::create(WorkerContext&) {
-    return std::make_unique<MarketplaceStages>(GatewayRequest(gatewayEndpoint_), package_);
+std::unique_ptr<ItemStages> MarketplaceStagesFactory::create(WorkerContext& context) {
+    return std::make_unique<MarketplaceStages>(GatewayRequest(gatewayEndpoint_),
+                                               context.transfers, package_);
 }
 
 }  // namespace tavelund

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "api/GatewayRequest.h"
+#include "api/ItemFetch.h"
 #include "export/DataPackage.h"
 #include "export/DescriptionStage.h"
-#include "export/ItemFetch.h"
 #include "export/ItemRecord.h"
 #include "export/ItemStages.h"
 
@@ -16,17 +16,18 @@ namespace tavelund {
 
 class MarketplaceStages : public ItemStages {
 public:
-    MarketplaceStages(GatewayRequest gateway, DataPackage& package)
-        : fetch_(std::move(gateway)), package_(package) {}
+    MarketplaceStages(GatewayRequest gateway, Transfers& transfers, DataPackage& package)
+        : fetch_(std::move(gateway), transfers), package_(package) {}
 
     void fetchItem(WorkerContext& context) override;
     void readRecord(WorkerContext& context) override;
     void rewriteDescription(WorkerContext& context) override;
     void fetchPictures(WorkerContext& context) override;
-    std::string packageLine(WorkerContext& context) override;
+    Result<std::string> packageLine(WorkerContext& context) override;
 
 private:
     ItemFetch fetch_;
+    Status fetched_;  // how the item's gateway call went
     DataPackage& package_;
     DescriptionStage description_;
     ItemRecord record_;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "lists/LittleEndian.h"
 
 namespace tavelund {
 namespace {

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "text/Encoding.h"
 #include "text/FileWriting.h"
 #include "text/GbkText.h"
 
@@ -61,41 +60,25 @@ std::vector<ItemListRow> listRows(std::string_view text) {
 
 }  // namespace
 
-bool ItemListFile::save(const std::filesystem::path& path, const std::vector<ItemListRow>& rows,
-                        std::string* reason) {
-    std::string why;
-    if (writeFileAtomically(path, listText(rows), &why)) {
-        return true;
-    }
-    if (reason != nullptr) {
-        *reason = utf8ToGbk(why);
-    }
-    return false;
+Status ItemListFile::save(const std::filesystem::path& path, const std::vector<ItemListRow>& rows) {
+    return writeFileAtomically(path, listText(rows));
 }
 
-std::optional<std::vector<ItemListRow>> ItemListFile::load(const std::filesystem::path& path,
-                                                           std::string* reason) {
-    std::string bytes;
-    if (!readWholeFile(path, bytes)) {
-        static const std::string kUnreadable = utf8ToGbk("无法读取该文件");
-        static const std::string kMissing = utf8ToGbk("该文件不存在");
-        if (reason != nullptr) {
-            std::error_code ignored;
-            *reason = std::filesystem::exists(path, ignored) ? kUnreadable : kMissing;
-        }
-        return std::nullopt;
+Result<std::vector<ItemListRow>> ItemListFile::load(const std::filesystem::path& path) {
+    const Result<std::string> bytes = readWholeFile(path);
+    if (!bytes) {
+        std::error_code ignored;
+        return Failure{std::filesystem::exists(path, ignored) ? "无法读取该文件" : "该文件不存在"};
     }
-    return listRows(bytes);
+    return listRows(*bytes);
 }
 
-bool ItemListFile::loadInto(ItemList& list, const std::filesystem::path& path,
-                            std::string* reason) {
-    auto rows = load(path, reason);
-    if (!rows) {
-        return false;
+Status ItemListFile::loadInto(ItemList& list, const std::filesystem::path& path) {
+    Result<std::vector<ItemListRow>> rows = load(path);
+    if (rows) {
+        list.replaceAll(std::move(*rows));
     }
-    list.replaceAll(std::move(*rows));
-    return true;
+    return rows.status();
 }
 
 }  // namespace tavelund

@@ -3,32 +3,28 @@
 // address joined by "||", each line ending in CRLF.
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ItemList.h"
+#include "text/Result.h"
 
 namespace tavelund {
 
 class ItemListFile {
 public:
     // Writes the rows in list order, fields as they stand, with no escaping; leading spaces of the
-    // very first title are dropped. The file is replaced in one piece: false, with a reason (GBK),
-    // when it cannot be written, and an earlier file of that name stays as it was.
-    static bool save(const std::filesystem::path& path, const std::vector<ItemListRow>& rows,
-                     std::string* reason = nullptr);
+    // very first title are dropped. The file is replaced in one piece; when it cannot be
+    // written, an earlier file of that name stays as it was.
+    static Status save(const std::filesystem::path& path, const std::vector<ItemListRow>& rows);
 
     // The rows of the file: each line ("\r\n" or a bare "\n" ends it) that splits at "||" into
-    // exactly four pieces, after an empty last piece is dropped; other lines are skipped. Nothing,
-    // with a reason (GBK), when the file cannot be read.
-    static std::optional<std::vector<ItemListRow>> load(const std::filesystem::path& path,
-                                                        std::string* reason = nullptr);
+    // exactly four pieces, after an empty last piece is dropped; other lines are skipped.
+    static Result<std::vector<ItemListRow>> load(const std::filesystem::path& path);
 
     // Replaces the whole list by the file's rows. When the file cannot be read the list stays as
-    // it was and the result is false, with a reason (GBK).
-    static bool loadInto(ItemList& list, const std::filesystem::path& path,
-                         std::string* reason = nullptr);
+    // it was.
+    static Status loadInto(ItemList& list, const std::filesystem::path& path);
 };
 
 }  // namespace tavelund

@@ -1,18 +1,129 @@
 #include "lists/SpreadsheetFile.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
-#include "lists/BiffStream.h"
 #include "lists/CompoundFile.h"
-#include "lists/LittleEndian.h"
 #include "text/Encoding.h"
 #include "text/FileWriting.h"
 
 namespace tavelund {
 namespace {
+
+// The record stream of an Excel 97-2003 (BIFF8) workbook.
+namespace biff {
+constexpr std::uint16_t kBof = 0x0809;
+constexpr std::uint16_t kEof = 0x000A;
+constexpr std::uint16_t kCodePage = 0x0042;
+constexpr std::uint16_t kWindow1 = 0x003D;
+constexpr std::uint16_t kFont = 0x0031;
+constexpr std::uint16_t kXf = 0x00E0;
+constexpr std::uint16_t kStyle = 0x0293;
+constexpr std::uint16_t kBoundSheet = 0x0085;
+constexpr std::uint16_t kSst = 0x00FC;
+constexpr std::uint16_t kContinue = 0x003C;
+constexpr std::uint16_t kExtSst = 0x00FF;
+constexpr std::uint16_t kColInfo = 0x007D;
+constexpr std::uint16_t kDimensions = 0x0200;
+constexpr std::uint16_t kLabelSst = 0x00FD;
+constexpr std::uint16_t kWindow2 = 0x023E;
+}  // namespace biff
+
+class BiffStream {
+public:
+    // The most data one record carries; more goes on in CONTINUE records.
+    static constexpr std::size_t kMaxRecordData = 8224;
+
+    std::size_t size() const { return bytes_.size(); }
+    std::string take() { return std::move(bytes_); }
+
+    // Appends one record of at most kMaxRecordData bytes of data.
+    void add(std::uint16_t type, std::string_view data);
+    // Overwrites four bytes at stream offset `position`, for offsets known only later.
+    void patchUint32(std::size_t position, std::uint32_t value);
+
+    // The shared string table (SST, continued as needed) and its index (EXTSST). Strings are
+    // stored as UTF-16; `references` is the number of cells that use them.
+    void addSharedStrings(const std::vector<std::u16string>& strings, std::uint32_t references);
+
+private:
+    std::string bytes_;
+};
+
+constexpr std::size_t kRecordHeader = 4;
+// Character count and option flags of a stored string.
+constexpr std::size_t kStringHeader = 3;
+constexpr std::uint8_t kUtf16 = 0x01;
+
+void BiffStream::add(std::uint16_t type, std::string_view data) {
+    appendUint16(bytes_, type);
+    appendUint16(bytes_, static_cast<std::uint16_t>(data.size()));
+    bytes_.append(data);
+}
+
+void BiffStream::patchUint32(std::size_t position, std::uint32_t value) {
+    std::string bytes;
+    appendUint32(bytes, value);
+    bytes_.replace(position, bytes.size(), bytes);
+}
+
+// A string's header and its first character are never split from each other; when its
+// characters run over the end of a record they go on in a CONTINUE record that starts with the
+// option flags again. A character is never split.
+void BiffStream::addSharedStrings(const std::vector<std::u16string>& strings,
+                                  std::uint32_t references) {
+    std::uint16_t type = biff::kSst;
+    std::string record;
+    appendUint32(record, references);
+    appendUint32(record, static_cast<std::uint32_t>(strings.size()));
+    auto flush = [&] {
+        add(type, record);
+        record.clear();
+        type = biff::kContinue;
+    };
+
+    // The index points at every bucketSize-th string, in at most 128 buckets.
+    const std::size_t bucketSize = std::max<std::size_t>(8, (strings.size() + 127) / 128);
+    std::string index;
+    appendUint16(index, static_cast<std::uint16_t>(bucketSize));
+
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        const std::u16string& text = strings[i];
+        const std::size_t firstCharacter = text.empty() ? 0 : 2;
+        if (record.size() + kStringHeader + firstCharacter > kMaxRecordData) {
+            flush();
+        }
+        if (i % bucketSize == 0) {
+            const std::size_t inRecord = kRecordHeader + record.size();
+            appendUint32(index, static_cast<std::uint32_t>(size() + inRecord));
+            appendUint16(index, static_cast<std::uint16_t>(inRecord));
+            appendUint16(index, 0);
+        }
+        appendUint16(record, static_cast<std::uint16_t>(text.size()));
+        appendUint8(record, kUtf16);
+        for (std::size_t done = 0;;) {
+            const std::size_t room = (kMaxRecordData - record.size()) / 2;
+            const std::size_t end = std::min(text.size(), done + room);
+            for (; done < end; ++done) {
+                appendUint16(record, static_cast<std::uint16_t>(text[done]));
+            }
+            if (done == text.size()) {
+                break;
+            }
+            flush();
+            appendUint8(record, kUtf16);
+        }
+    }
+    flush();
+    add(biff::kExtSst, index);
+}
+
 
 constexpr std::size_t kMaxCellText = 32767;
 constexpr std::uint16_t kColumns = 3;
@@ -225,22 +336,12 @@ std::filesystem::path SpreadsheetFile::pathIn(const std::filesystem::path& runDi
     return runDirectory / "temp.xls";
 }
 
-bool SpreadsheetFile::save(const std::filesystem::path& path, const std::vector<ItemListRow>& rows,
-                           std::string* reason) {
-    static const std::string kTooMany = utf8ToGbk("宝贝超过 65535 个，表格放不下");
-    std::string why;
+Status SpreadsheetFile::save(const std::filesystem::path& path,
+                             const std::vector<ItemListRow>& rows) {
     if (rows.size() > kMaxRows) {
-        why = kTooMany;
-    } else if (writeFileAtomically(path, compoundFileWithStream("Workbook", workbookStream(rows)),
-                                   &why)) {
-        return true;
-    } else {
-        why = utf8ToGbk(why);
+        return Failure{"宝贝超过 65535 个，表格放不下"};
     }
-    if (reason != nullptr) {
-        *reason = std::move(why);
-    }
-    return false;
+    return writeFileAtomically(path, compoundFileWithStream("Workbook", workbookStream(rows)));
 }
 
 }  // namespace tavelund

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ItemList.h"
+#include "text/Result.h"
 
 namespace tavelund {
 
@@ -22,10 +23,9 @@ public:
     // One sheet: row 1 the headings "宝贝名称", "宝贝价格", "宝贝地址"; then one row per list row
     // with title, price and address in columns A, B and C (the id is not written). Every cell is
     // text-formatted ("@") and holds its text as a string; a text longer than a cell holds (32767
-    // characters) is cut there. The file is replaced in one piece: false, with a reason (GBK),
-    // when it cannot be written or the list has more than kMaxRows rows.
-    static bool save(const std::filesystem::path& path, const std::vector<ItemListRow>& rows,
-                     std::string* reason = nullptr);
+    // characters) is cut there. The file is replaced in one piece; it fails when it cannot be
+    // written or the list has more than kMaxRows rows.
+    static Status save(const std::filesystem::path& path, const std::vector<ItemListRow>& rows);
 };
 
 }  // namespace tavelund

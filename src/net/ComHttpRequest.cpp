@@ -1,9 +1,8 @@
 #include "net/ComHttpRequest.h"
 
-#include "net/CookieText.h"
-#include "net/CurlTransfer.h"
 #include "net/HeaderText.h"
-#include "net/RequestAddress.h"
+#include "net/CurlTransfer.h"
+#include "net/Address.h"
 #include "text/Encoding.h"
 #include "text/GbkText.h"
 
@@ -36,9 +35,10 @@ void setMethod(CURL* handle, const ComRequestOptions& options) {
 
 }  // namespace
 
-std::string ComHttpRequest::fetch(std::string_view address, const ComRequestOptions& options,
-                                  const CancelToken* cancel) {
-    CurlTransfer transfer(requestUrl(address), CurlTransfer::Schemes::WebAndFile);
+Result<std::string> ComHttpRequest::fetch(const Transfers& transfers, std::string_view address,
+                                          const ComRequestOptions& options,
+                                          const CancelToken* cancel) {
+    CurlTransfer transfer(transfers, requestUrl(address), CurlTransfer::Schemes::WebAndFile);
     CURL* handle = transfer.handle();
     transfer.addHeader(
         headerLine("Referrer", options.referrer.empty() ? address : options.referrer));
@@ -60,14 +60,11 @@ std::string ComHttpRequest::fetch(std::string_view address, const ComRequestOpti
                                                       ? options.timeoutSeconds * 1000LL
                                                       : kDefaultTimeoutMilliseconds));
 
-    std::optional<std::string> body = transfer.perform(cancel);
-    if (!body) {
-        return {};
-    }
-    if (options.receivedCookies != nullptr) {
+    Result<std::string> body = transfer.perform(cancel);
+    if (body && options.receivedCookies != nullptr) {
         appendSetCookies(*options.receivedCookies, transfer.headerBlock());
     }
-    return std::move(*body);
+    return body;
 }
 
 }  // namespace tavelund

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "core/CancelToken.h"
+#include "net/Transfers.h"
+#include "text/Result.h"
 
 namespace tavelund {
 
@@ -26,11 +28,12 @@ class ComHttpRequest {
 public:
     // One request with the headers "Referrer", "Accept", "Accept-Language", "Content-Type:
     // application/x-www-form-urlencoded" (for every method) and "Cookie" when given, in that
-    // order. Redirects are followed. Returns the body of the answer whatever its status, or empty
-    // bytes on any failure, time-out, cancellation or a body over the cap. A file:// address
-    // names a file by its path in GBK.
-    static std::string fetch(std::string_view address, const ComRequestOptions& options = {},
-                             const CancelToken* cancel = nullptr);
+    // order. Redirects are followed. Returns the body of the answer whatever its status; fails on
+    // any failure, time-out, cancellation or a body over the cap of `transfers`. A file://
+    // address names a file by its path in GBK.
+    static Result<std::string> fetch(const Transfers& transfers, std::string_view address,
+                                     const ComRequestOptions& options = {},
+                                     const CancelToken* cancel = nullptr);
 };
 
 }  // namespace tavelund

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
-
-#include "net/ResponseBodyCap.h"
+#include <stop_token>
 
 namespace tavelund {
 namespace {
 
-// How often a running transfer looks at its cancel token while it waits for the network.
-constexpr int kCancelCheckMilliseconds = 50;
+// The longest a transfer waits for the network in one go; libcurl's own timers and a cancel
+// (which wakes the wait) end it sooner.
+constexpr int kLongestWaitMilliseconds = 1000;
 constexpr long kMaxRedirects = 10;
 
 bool initialiseCurl() {
@@ -21,7 +21,8 @@ bool initialiseCurl() {
 
 }  // namespace
 
-CurlTransfer::CurlTransfer(const std::string& url, Schemes schemes) : bodyCap_(responseBodyCap()) {
+CurlTransfer::CurlTransfer(const Transfers& transfers, const std::string& url, Schemes schemes)
+    : bodyCap_(transfers.limits().bodyCap) {
     if (!initialiseCurl() || (easy_ = curl_easy_init()) == nullptr) {
         return;
     }
@@ -63,9 +64,9 @@ void CurlTransfer::setTimeout(std::chrono::milliseconds timeout) {
     curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, milliseconds);
 }
 
-std::optional<std::string> CurlTransfer::perform(const CancelToken* cancel) {
+Result<std::string> CurlTransfer::perform(const CancelToken* cancel) {
     if (easy_ == nullptr) {
-        return std::nullopt;
+        return Failure{"the transfer could not be set up"};
     }
     for (const char* suppressed : {"Accept:", "Expect:", "Proxy-Connection:"}) {
         headers_.emplace_back(suppressed);
@@ -73,25 +74,35 @@ std::optional<std::string> CurlTransfer::perform(const CancelToken* cancel) {
     for (const std::string& line : headers_) {
         curl_slist* extended = curl_slist_append(headerList_, line.c_str());
         if (extended == nullptr) {
-            return std::nullopt;
+            return Failure{"out of memory"};
         }
         headerList_ = extended;
     }
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
-    if (run(cancel) != CURLE_OK) {
-        return std::nullopt;
+    const CURLcode result = run(cancel);
+    if (cancel != nullptr && cancel->cancelled()) {
+        return Failure{"stopped"};
+    }
+    if (result == CURLE_WRITE_ERROR && body_.size() + lastChunk_ > bodyCap_) {
+        return Failure{"the answer is larger than " + std::to_string(bodyCap_) + " bytes"};
+    }
+    if (result != CURLE_OK) {
+        return Failure{curl_easy_strerror(result)};
     }
     return std::move(body_);
 }
 
-// Drives the transfer through a multi handle of its own, so a cancelled token is seen within
-// kCancelCheckMilliseconds even while the peer sends nothing.
+// Drives the transfer through a multi handle of its own, whose wait a cancel wakes at once even
+// while the peer sends nothing.
 CURLcode CurlTransfer::run(const CancelToken* cancel) {
     const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
                                                                       &curl_multi_cleanup);
     if (!multi || curl_multi_add_handle(multi.get(), easy_) != CURLM_OK) {
         return CURLE_FAILED_INIT;
     }
+    // Runs on the cancelling thread; curl_multi_wakeup may be called from any thread.
+    const std::stop_callback wake(cancel != nullptr ? cancel->stopToken() : std::stop_token(),
+                                  [&multi] { curl_multi_wakeup(multi.get()); });
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     for (int running = 1; running != 0;) {
         if (cancel != nullptr && cancel->cancelled()) {
@@ -102,7 +113,7 @@ CURLcode CurlTransfer::run(const CancelToken* cancel) {
             break;
         }
         if (running != 0) {
-            curl_multi_poll(multi.get(), nullptr, 0, kCancelCheckMilliseconds, nullptr);
+            curl_multi_poll(multi.get(), nullptr, 0, kLongestWaitMilliseconds, nullptr);
             continue;
         }
         int queued = 0;
@@ -119,6 +130,7 @@ std::size_t CurlTransfer::onBody(char* data, std::size_t size, std::size_t count
     auto& transfer = *static_cast<CurlTransfer*>(self);
     const std::size_t bytes = size * count;
     if (bytes > transfer.bodyCap_ - transfer.body_.size()) {
+        transfer.lastChunk_ = bytes;
         return 0;  // a short count aborts the transfer
     }
     transfer.body_.append(data, bytes);

@@ -1,6 +1,6 @@
 #pragma once
 // One libcurl transfer for one call: what the three download routines share. Each call gets a
-// fresh easy handle and connection, and nothing outlives it. Nothing is taken from the
+// fresh easy handle and connection, and nothing outlives it but what its Transfers keeps. Nothing is taken from the
 // environment (no proxy unless one is set). Redirects are followed, within http and https only.
 // HTTP/1.1 is spoken, the response body is counted against the body cap, the final response's
 // header block is kept, and a cancel token is watched while the transfer runs.
@@ -8,12 +8,13 @@
 #include <curl/curl.h>
 
 #include <chrono>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/CancelToken.h"
+#include "net/Transfers.h"
+#include "text/Result.h"
 
 namespace tavelund {
 
@@ -26,7 +27,8 @@ class CurlTransfer {
 public:
     enum class Schemes { Web, WebAndFile };
 
-    CurlTransfer(const std::string& url, Schemes schemes);
+    // The body cap comes from `transfers`.
+    CurlTransfer(const Transfers& transfers, const std::string& url, Schemes schemes);
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
@@ -43,9 +45,9 @@ public:
     // Bounds connecting, and the whole exchange.
     void setTimeout(std::chrono::milliseconds timeout);
 
-    // Runs the exchange: the body of the final response whatever its status, or nothing when the
-    // exchange failed, timed out, was cancelled or its body exceeded the cap.
-    std::optional<std::string> perform(const CancelToken* cancel);
+    // Runs the exchange: the body of the final response whatever its status, or why there is
+    // none (the exchange failed or timed out, was cancelled, or its body exceeded the cap).
+    Result<std::string> perform(const CancelToken* cancel);
 
     // The status line and header lines of the final response (after redirects), as received.
     const std::string& headerBlock() const { return headerBlock_; }
@@ -59,6 +61,7 @@ private:
     curl_slist* headerList_ = nullptr;
     std::vector<std::string> headers_;
     std::size_t bodyCap_;
+    std::size_t lastChunk_ = 0;  // the refused chunk, when the body went over the cap
     std::string body_;
     std::string headerBlock_;
 };

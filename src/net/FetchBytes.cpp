@@ -1,15 +1,15 @@
 #include "net/FetchBytes.h"
 
+#include "net/Address.h"
 #include "net/CurlTransfer.h"
-#include "net/RequestAddress.h"
-#include "net/TransferTimeouts.h"
 
 namespace tavelund {
 
-std::string fetchBytes(std::string_view address, const CancelToken* cancel) {
-    CurlTransfer transfer(encodeAddress(address), CurlTransfer::Schemes::Web);
-    transfer.setTimeout(fetchBytesTimeout());
-    return transfer.perform(cancel).value_or(std::string());
+Result<std::string> fetchBytes(const Transfers& transfers, std::string_view address,
+                               const CancelToken* cancel) {
+    CurlTransfer transfer(transfers, encodeAddress(address), CurlTransfer::Schemes::Web);
+    transfer.setTimeout(transfers.limits().pictureTimeout);
+    return transfer.perform(cancel);
 }
 
 }  // namespace tavelund

@@ -25,4 +25,19 @@ std::string headerLine(std::string_view name, std::string_view value) {
     return line;
 }
 
+void appendSetCookies(std::string& cookies, std::string_view headerBlock) {
+    if (!containsText(headerBlock, "Set-Cookie:")) {
+        return;
+    }
+    forEachHeaderLine(headerBlock, [&cookies](std::string_view line) {
+        if (!containsText(line, "Set-Cookie") || textBetween(line, "=", ";").empty()) {
+            return;
+        }
+        if (!cookies.empty()) {
+            cookies += "; ";
+        }
+        cookies += trimSpaces(textBetween(line, "Set-Cookie:", ";"));
+    });
+}
+
 }  // namespace tavelund

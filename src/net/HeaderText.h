@@ -1,5 +1,6 @@
 #pragma once
-// Request and response header texts: lines, names and the lines a request sends.
+// Request and response header texts: lines, names, the lines a request sends, and the cookies
+// an answer sets.
 
 #include <string>
 #include <string_view>
@@ -29,5 +30,11 @@ bool hasHeader(std::string_view block, std::string_view name);
 // "Name: value" with line breaks and NUL bytes taken out of the value, so that no text from
 // outside (an address, a cookie) can start a header line of its own.
 std::string headerLine(std::string_view name, std::string_view value);
+
+// Appends the name=value pair of every "Set-Cookie" line of `headerBlock` to `cookies`, in header
+// order, joined by "; ". The attributes after the first ";" are dropped; a cookie with an empty
+// value and a line without any ";" add nothing; nothing is merged or de-duplicated. (How both the
+// HTTP engine and the COM request report cookies to their callers.)
+void appendSetCookies(std::string& cookies, std::string_view headerBlock);
 
 }  // namespace tavelund

@@ -1,11 +1,8 @@
 #include "net/HttpEngine.h"
 
-#include "net/CookieStore.h"
-#include "net/CookieText.h"
+#include "net/Address.h"
 #include "net/CurlTransfer.h"
 #include "net/HeaderText.h"
-#include "net/RequestAddress.h"
-#include "net/TransferTimeouts.h"
 #include "text/GbkText.h"
 
 namespace tavelund {
@@ -13,17 +10,14 @@ namespace {
 
 constexpr const char* kAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
-bool isBlank(std::string_view text) {
-    return replaceAll(text, " ", "").empty();
-}
-
 // The Cookie value: the caller's cookies and, unless the caller set cookies of its own without
 // asking for the store, what the store keeps for the host.
-std::string cookieValue(const HttpEngineOptions& options, const std::string& host) {
+std::string cookieValue(const Transfers& transfers, const HttpEngineOptions& options,
+                        const std::string& host) {
     const bool ownCookies = !trimSpaces(options.cookies).empty();
     std::string value = ownCookies ? options.cookies : std::string();
     if (!ownCookies || options.storeCookies) {
-        const std::string stored = storedCookies(host);
+        const std::string stored = transfers.storedCookies(host);
         if (!stored.empty()) {
             value += (value.empty() ? "" : "; ") + stored;
         }
@@ -31,8 +25,8 @@ std::string cookieValue(const HttpEngineOptions& options, const std::string& hos
     return value;
 }
 
-void addHeaders(CurlTransfer& transfer, std::string_view url, const HttpEngineOptions& options,
-                const std::string& host, bool post) {
+void addHeaders(CurlTransfer& transfer, const Transfers& transfers, std::string_view url,
+                const HttpEngineOptions& options, const std::string& host, bool post) {
     const std::string& given = options.headers;
     forEachHeaderLine(given, [&transfer](std::string_view line) {
         std::string sent(line);
@@ -52,7 +46,7 @@ void addHeaders(CurlTransfer& transfer, std::string_view url, const HttpEngineOp
     if (!hasHeader(given, "Accept-Language")) {
         transfer.addHeader("Accept-Language: zh-cn");
     }
-    const std::string cookies = cookieValue(options, host);
+    const std::string cookies = cookieValue(transfers, options, host);
     if (!cookies.empty()) {
         transfer.addHeader(headerLine("Cookie", cookies));
     }
@@ -68,51 +62,52 @@ void addHeaders(CurlTransfer& transfer, std::string_view url, const HttpEngineOp
         transfer.addHeader("Content-Length:");
     }
     // libcurl keeps no cache; a proxy might, so it is asked not to answer from one.
-    if (!isBlank(options.proxy)) {
+    if (!isAllSpaces(options.proxy)) {
         transfer.addHeader("Pragma: no-cache");
         transfer.addHeader("Cache-Control: no-cache");
     }
 }
 
-void setConnection(CurlTransfer& transfer, const HttpEngineOptions& options) {
+void setConnection(CurlTransfer& transfer, const Transfers& transfers,
+                   const HttpEngineOptions& options) {
     CURL* handle = transfer.handle();
-    if (!isBlank(options.proxy)) {
+    if (!isAllSpaces(options.proxy)) {
         curl_easy_setopt(handle, CURLOPT_PROXY, options.proxy.c_str());
     }
-    if (!isBlank(options.user)) {
+    if (!isAllSpaces(options.user)) {
         curl_easy_setopt(handle, CURLOPT_USERNAME, options.user.c_str());
     }
-    if (!isBlank(options.password)) {
+    if (!isAllSpaces(options.password)) {
         curl_easy_setopt(handle, CURLOPT_PASSWORD, options.password.c_str());
     }
     transfer.setTimeout(options.timeoutSeconds > 0 ? std::chrono::seconds(options.timeoutSeconds)
-                                                   : httpEngineTimeout());
+                                                   : transfers.limits().pageTimeout);
 }
 
 }  // namespace
 
-std::string HttpEngine::fetch(std::string_view url, const HttpEngineOptions& options,
-                              const CancelToken* cancel) {
+Result<std::string> HttpEngine::fetch(Transfers& transfers, std::string_view url,
+                                      const HttpEngineOptions& options, const CancelToken* cancel) {
     const std::string method = asciiLower(options.method);
     const bool post = method == "post";
     if (!post && !method.empty() && method != "get") {
-        return {};
+        return Failure{"the method " + options.method + " is neither GET nor POST"};
     }
     const EngineTarget target = engineTarget(url);
-    CurlTransfer transfer(target.url(), CurlTransfer::Schemes::Web);
+    CurlTransfer transfer(transfers, target.url(), CurlTransfer::Schemes::Web);
     curl_easy_setopt(transfer.handle(), CURLOPT_USERAGENT, kAgent);
-    addHeaders(transfer, url, options, target.host, post);
+    addHeaders(transfer, transfers, url, options, target.host, post);
     if (post) {
         curl_easy_setopt(transfer.handle(), CURLOPT_POST, 1L);
         curl_easy_setopt(transfer.handle(), CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(options.body.size()));
         curl_easy_setopt(transfer.handle(), CURLOPT_COPYPOSTFIELDS, options.body.data());
     }
-    setConnection(transfer, options);
+    setConnection(transfer, transfers, options);
 
-    std::optional<std::string> body = transfer.perform(cancel);
+    Result<std::string> body = transfer.perform(cancel);
     if (!body) {
-        return {};
+        return body;
     }
     const std::string& block = transfer.headerBlock();
     if (options.headersOut != nullptr) {
@@ -124,9 +119,9 @@ std::string HttpEngine::fetch(std::string_view url, const HttpEngineOptions& opt
         *options.cookiesOut = std::move(cookies);
     }
     if (options.storeCookies) {
-        storeSetCookies(target.host, block);
+        transfers.storeSetCookies(target.host, block);
     }
-    return std::move(*body);
+    return body;
 }
 
 }  // namespace tavelund

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "core/CancelToken.h"
+#include "net/Transfers.h"
+#include "text/Result.h"
 
 namespace tavelund {
 
@@ -17,8 +19,7 @@ struct HttpEngineOptions {
     std::string cookies{};              // a Cookie header value, sent when not blank
     std::string* cookiesOut = nullptr;  // receives the cookies the answer sets
     std::string proxy{};                // "host:port" of an HTTP proxy, used when not blank
-    // Bounds the whole exchange; 0 (or less) means httpEngineTimeout(), 90 s unless a test
-    // changed it (TransferTimeouts.h).
+    // Bounds the whole exchange; 0 (or less) means the page time-out of the Transfers (90 s).
     int timeoutSeconds = 0;
     // Kept for callers written against the desktop's message loop: there the call runs off the
     // window's thread instead, so nothing is pumped and this changes nothing.
@@ -38,11 +39,13 @@ public:
     // Accept, Referer (the address) and Accept-Language: zh-cn unless the caller gave them, then
     // the cookies, then a POST's Content-Type and Content-Length. Redirects are followed.
     //
-    // Returns the body of the final response whatever its status, or empty bytes on any failure,
-    // time-out or cancellation, a body over the cap, or a method other than GET and POST (which
-    // sends nothing). The outputs are written only when the exchange succeeded. Thread-safe.
-    static std::string fetch(std::string_view url, const HttpEngineOptions& options = {},
-                             const CancelToken* cancel = nullptr);
+    // Returns the body of the final response whatever its status; fails on any failure, time-out
+    // or cancellation, a body over the cap, or a method other than GET and POST (which sends
+    // nothing). The outputs are written only when the exchange succeeded. Cookies are stored in
+    // and sent from `transfers`. Thread-safe.
+    static Result<std::string> fetch(Transfers& transfers, std::string_view url,
+                                     const HttpEngineOptions& options = {},
+                                     const CancelToken* cancel = nullptr);
 };
 
 }  // namespace tavelund

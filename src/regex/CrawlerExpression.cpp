@@ -15,17 +15,17 @@ CrawlerExpression::~CrawlerExpression() = default;
 CrawlerExpression::CrawlerExpression(CrawlerExpression&&) noexcept = default;
 CrawlerExpression& CrawlerExpression::operator=(CrawlerExpression&&) noexcept = default;
 
-bool CrawlerExpression::compile(std::string_view pattern) {
+Status CrawlerExpression::compile(std::string_view pattern) {
     compiled_.reset();
     try {
         // Perl's "." already takes line feeds; no_mod_m keeps "^" and "$" at the text's ends.
         compiled_ = std::make_unique<Compiled>(Compiled{
             boost::regex(pattern.begin(), pattern.end(),
                          boost::regex::perl | boost::regex::icase | boost::regex::no_mod_m)});
-    } catch (const boost::regex_error&) {
-        return false;
+    } catch (const boost::regex_error& error) {
+        return Failure{std::string("the pattern is not valid: ") + error.what()};
     }
-    return true;
+    return {};
 }
 
 std::vector<CrawlerMatch> CrawlerExpression::searchAll(std::string_view text) const {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/Result.h"
+
 namespace tavelund {
 
 struct CrawlerMatch {
@@ -28,9 +30,9 @@ public:
     CrawlerExpression(CrawlerExpression&&) noexcept;
     CrawlerExpression& operator=(CrawlerExpression&&) noexcept;
 
-    // Compiles `pattern` in place of the earlier one. False when it is not a valid expression;
+    // Compiles `pattern` in place of the earlier one. Fails when it is not a valid expression;
     // the expression then matches nothing.
-    bool compile(std::string_view pattern);
+    Status compile(std::string_view pattern);
 
     // Every match, left to right: each search starts where the last match ended, so matches never
     // overlap. Should the engine give up on a search that grows too complex, the matches found

@@ -136,11 +136,12 @@ struct RegexMatcher::Matches {
     std::vector<Match> list;
 };
 
-bool RegexMatcher::create(std::string_view pattern, bool ignoreCase, bool multiline, bool global) {
+Status RegexMatcher::create(std::string_view pattern, bool ignoreCase, bool multiline,
+                            bool global) {
     destroy();
     CompileContextPtr context(pcre2_compile_context_create(nullptr));
     if (!context) {
-        return false;
+        return Failure{"out of memory"};
     }
     pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
     pcre2_set_compile_extra_options(context.get(), PCRE2_EXTRA_ALT_BSUX);
@@ -158,7 +159,10 @@ bool RegexMatcher::create(std::string_view pattern, bool ignoreCase, bool multil
     CodePtr code(
         pcre2_compile(units(utf8), utf8.size(), options, &error, &errorOffset, context.get()));
     if (!code) {
-        return false;
+        PCRE2_UCHAR message[256];
+        pcre2_get_error_message(error, message, sizeof message);
+        return Failure{"the pattern is not valid at character " + std::to_string(errorOffset) +
+                       ": " + reinterpret_cast<const char*>(message)};
     }
     // Where JIT is not available the interpreter runs instead.
     pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
@@ -171,7 +175,7 @@ bool RegexMatcher::create(std::string_view pattern, bool ignoreCase, bool multil
     expression->global = global;
     expression->groupCount = static_cast<int>(groupCount);
     expression_ = std::move(expression);
-    return true;
+    return {};
 }
 
 std::string RegexMatcher::pattern() const {

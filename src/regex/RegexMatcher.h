@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/Result.h"
+
 namespace tavelund {
 
 // Texts and patterns go in as GBK and are matched in their Unicode form, so "\u4e00" names a
@@ -26,9 +28,9 @@ namespace tavelund {
 // one thread at a time; separate copies may run on separate threads.
 class RegexMatcher {
 public:
-    // Compiles `pattern` and drops the matches of any earlier execute (count() becomes 0). False,
+    // Compiles `pattern` and drops the matches of any earlier execute (count() becomes 0). Fails,
     // leaving an empty matcher, when the pattern is not a valid expression.
-    bool create(std::string_view pattern, bool ignoreCase = true, bool multiline = true,
+    Status create(std::string_view pattern, bool ignoreCase = true, bool multiline = true,
                 bool global = true);
     // The pattern of the last successful create; empty for an empty matcher.
     std::string pattern() const;

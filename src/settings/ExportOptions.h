@@ -6,9 +6,9 @@
 
 namespace tavelund {
 
-// What happens to a description picture whose download gives no bytes; any other value acts
-// as Keep.
-enum ImageFailureMode : int { Keep = 1, Delete = 2, RetryThenDelete = 3 };
+// What happens to a description picture whose download gives no bytes ("组合框1"); None, before
+// the settings are first loaded, acts as Keep.
+enum class ImageFailureMode { None = 0, Keep = 1, Delete = 2, RetryThenDelete = 3 };
 
 struct TextReplacement {
     std::string find;
@@ -20,7 +20,7 @@ struct TextReplacement {
 struct ExportOptions {
     bool downloadDescriptionImages = false;
     bool taobaoImagesOnly = false;
-    int imageFailureMode = RetryThenDelete;
+    ImageFailureMode imageFailureMode = ImageFailureMode::RetryThenDelete;
     bool adjustPrice = false;
     std::string pricePercent;
     std::string priceDecimals;

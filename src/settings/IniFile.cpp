@@ -96,11 +96,11 @@ Location locate(const std::vector<std::string>& lines, std::string_view section,
 }  // namespace
 
 std::string IniFile::read(std::string_view section, std::string_view key) const {
-    std::string bytes;
-    if (!readWholeFile(path_, bytes)) {
+    const Result<std::string> bytes = readWholeFile(path_);
+    if (!bytes) {
         return {};
     }
-    const std::vector<std::string> lines = splitLines(bytes);
+    const std::vector<std::string> lines = splitLines(*bytes);
     Location found = locate(lines, section, key);
     if (!found.keyLine) {
         return {};
@@ -109,11 +109,10 @@ std::string IniFile::read(std::string_view section, std::string_view key) const 
     return std::string(trimBlanks(std::string_view(line).substr(keyOf(line)->second)));
 }
 
-bool IniFile::write(std::string_view section, std::string_view key, std::string_view value,
-                    std::string* reason) const {
-    std::string bytes;
-    readWholeFile(path_, bytes);  // a missing file is written from scratch
-    std::vector<std::string> lines = splitLines(bytes);
+Status IniFile::write(std::string_view section, std::string_view key,
+                      std::string_view value) const {
+    // A missing file is written from scratch.
+    std::vector<std::string> lines = splitLines(readWholeFile(path_).valueOr({}));
     const std::string entry = std::string(key) + "=" + std::string(value);
     Location found = locate(lines, section, key);
     if (found.keyLine) {
@@ -128,7 +127,7 @@ bool IniFile::write(std::string_view section, std::string_view key, std::string_
     for (const std::string& line : lines) {
         text += line + "\r\n";
     }
-    return writeFileAtomically(path_, text, reason);
+    return writeFileAtomically(path_, text);
 }
 
 }  // namespace tavelund

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/Result.h"
+
 namespace tavelund {
 
 class IniFile {
@@ -19,9 +21,8 @@ public:
     // names compare without regard to case.
     std::string read(std::string_view section, std::string_view key) const;
 
-    // Writes one value; the file is replaced in one piece. False when it cannot be written.
-    bool write(std::string_view section, std::string_view key, std::string_view value,
-               std::string* reason = nullptr) const;
+    // Writes one value; the file is replaced in one piece.
+    Status write(std::string_view section, std::string_view key, std::string_view value) const;
 
 private:
     std::filesystem::path path_;

@@ -9,21 +9,6 @@
 namespace tavelund {
 namespace {
 
-struct Texts {
-    std::string yes = utf8ToGbk("真");
-    std::string no = utf8ToGbk("假");
-    std::string saved = utf8ToGbk("已经保存！");
-    std::string chooseFailureMode = utf8ToGbk("请设置图片下载失败处理方式");
-    std::string saveFailed = utf8ToGbk("配置保存失败：");
-    std::string notice = utf8ToGbk("提示");
-    std::string information = utf8ToGbk("信息：");
-};
-
-const Texts& texts() {
-    static const Texts instance;
-    return instance;
-}
-
 // The keys of the three replacement pairs. The second replacement lives under "to3" and the
 // third under "to2": files written by earlier versions read back unchanged only with this
 // crossing.
@@ -31,41 +16,40 @@ constexpr std::string_view kFindKeys[3] = {"1", "2", "3"};
 constexpr std::string_view kReplaceKeys[3] = {"to1", "to3", "to2"};
 
 bool ticked(const IniFile& ini, std::string_view section, std::string_view key) {
-    return ini.read(section, key) == texts().yes;
+    return ini.read(section, key) == systemText(Text::Yes);
 }
 
-const std::string& boolText(bool value) {
-    return value ? texts().yes : texts().no;
+std::string boolText(bool value) {
+    return systemText(value ? Text::Yes : Text::No);
 }
 
 struct Entry {
     std::string_view section;
     std::string_view key;
-    std::string_view value;
+    std::string value;
 };
 
 // Writes the entries in order and stops at the first that fails.
-bool writeAll(const IniFile& ini, std::initializer_list<Entry> entries, std::string& reason) {
+Status writeAll(const IniFile& ini, std::initializer_list<Entry> entries) {
     for (const Entry& entry : entries) {
-        if (!ini.write(entry.section, entry.key, entry.value, &reason)) {
-            return false;
+        if (Status written = ini.write(entry.section, entry.key, entry.value); !written) {
+            return written;
         }
     }
-    return true;
+    return {};
 }
 
-bool createFolderOf(const std::filesystem::path& file, std::string& reason) {
+Status createFolderOf(const std::filesystem::path& file) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) {
-        reason = error.message();
-        return false;
+        return Failure{error.message()};
     }
-    return true;
+    return {};
 }
 
-UserMessage saveFailed(const std::string& reason) {
-    return {texts().saveFailed + utf8ToGbk(reason), texts().notice};
+UserMessage saveFailed(const Status& status) {
+    return systemMessage(Text::SettingsSaveFailed, Text::Notice, utf8ToGbk(status.reason()));
 }
 
 }  // namespace
@@ -80,14 +64,14 @@ void SettingsStore::load(SettingsPage& page) {
 
     const std::string fall = ini_.read("DL_PIC", "fall");
     if (fall.empty() || fall == "3") {
-        page.imageFailureChoice = RetryThenDeleteChoice;
-        imageFailureMode_ = RetryThenDelete;
+        page.imageFailureChoice = ImageFailureChoice::RetryThenDelete;
+        imageFailureMode_ = ImageFailureMode::RetryThenDelete;
     } else if (fall == "1") {
-        page.imageFailureChoice = KeepChoice;
-        imageFailureMode_ = Keep;
+        page.imageFailureChoice = ImageFailureChoice::Keep;
+        imageFailureMode_ = ImageFailureMode::Keep;
     } else if (fall == "2") {
-        page.imageFailureChoice = DeleteChoice;
-        imageFailureMode_ = Delete;
+        page.imageFailureChoice = ImageFailureChoice::Delete;
+        imageFailureMode_ = ImageFailureMode::Delete;
     }  // any other value leaves the combo box and the mode as they were
 
     page.pricePercent = ini_.read("PR_INFO", "price");
@@ -103,32 +87,32 @@ void SettingsStore::load(SettingsPage& page) {
 }
 
 UserMessage SettingsStore::save(const SettingsPage& page) {
-    std::string reason;
-    if (!createFolderOf(ini_.path(), reason) ||
-        !writeAll(ini_,
-                  {{"DL_PIC", "download", boolText(page.downloadDescriptionImages)},
-                   {"DL_PIC", "taobao_only", boolText(page.taobaoImagesOnly)},
-                   {"PR_INFO", "p_type", boolText(page.adjustPrice)},
-                   {"PR_INFO", "n_type", boolText(page.unifyStock)}},
-                  reason)) {
-        return saveFailed(reason);
+    Status written = createFolderOf(ini_.path());
+    if (written) {
+        written = writeAll(ini_, {{"DL_PIC", "download", boolText(page.downloadDescriptionImages)},
+                                  {"DL_PIC", "taobao_only", boolText(page.taobaoImagesOnly)},
+                                  {"PR_INFO", "p_type", boolText(page.adjustPrice)},
+                                  {"PR_INFO", "n_type", boolText(page.unifyStock)}});
+    }
+    if (!written) {
+        return saveFailed(written);
     }
 
-    if (page.imageFailureChoice == NoChoice) {
-        return {texts().chooseFailureMode, texts().information};
+    if (page.imageFailureChoice == ImageFailureChoice::None) {
+        return systemMessage(Text::ChooseFailureMode, Text::Information);
     }
-    static constexpr std::string_view kFallValues[] = {"1", "2", "3"};
-    static constexpr int kModes[] = {Keep, Delete, RetryThenDelete};
-    if (page.imageFailureChoice >= KeepChoice && page.imageFailureChoice <= RetryThenDeleteChoice) {
-        if (!ini_.write("DL_PIC", "fall", kFallValues[page.imageFailureChoice], &reason)) {
-            return saveFailed(reason);
+    // The choice's index in "组合框1" is one less than the mode it stands for.
+    const int mode = static_cast<int>(page.imageFailureChoice) + 1;
+    if (mode >= 1 && mode <= 3) {
+        if (written = ini_.write("DL_PIC", "fall", std::to_string(mode)); !written) {
+            return saveFailed(written);
         }
-        imageFailureMode_ = kModes[page.imageFailureChoice];
+        imageFailureMode_ = static_cast<ImageFailureMode>(mode);
     }
 
     const auto& pairs = page.replacements;
-    const std::string_view version = page.version4Selected ? "4" : "5";
-    if (!writeAll(ini_,
+    const std::string version = page.version4Selected ? "4" : "5";
+    written = writeAll(ini_,
                   {{"PR_INFO", "price", page.pricePercent},
                    {"PR_INFO", "price_num", page.priceDecimals},
                    {"PR_INFO", "num", page.stockValue},
@@ -138,12 +122,12 @@ UserMessage SettingsStore::save(const SettingsPage& page) {
                    {"REPLACE", kReplaceKeys[0], pairs[0].replaceWith},
                    {"REPLACE", kReplaceKeys[1], pairs[1].replaceWith},
                    {"REPLACE", kReplaceKeys[2], pairs[2].replaceWith},
-                   {"SAVE", "type", version}},
-                  reason)) {
-        return saveFailed(reason);
+                   {"SAVE", "type", version}});
+    if (!written) {
+        return saveFailed(written);
     }
     packageVersion_ = page.version4Selected ? 4 : 5;
-    return {texts().saved, texts().notice};
+    return systemMessage(Text::SettingsSaved, Text::Notice);
 }
 
 ExportOptions SettingsStore::exportOptions(const SettingsPage& page) const {

@@ -2,15 +2,43 @@
 // The settings file behind the settings page: filled into the page once at start-up, written
 // back from it on "保存配置".
 
+#include <array>
 #include <atomic>
 #include <filesystem>
+#include <string>
 
 #include "settings/ExportOptions.h"
 #include "settings/IniFile.h"
-#include "settings/SettingsPage.h"
-#include "text/UserMessage.h"
+#include "text/SystemTexts.h"
 
 namespace tavelund {
+
+// The items of "组合框1", in their order; None stands for no selection (an empty combo text).
+enum class ImageFailureChoice {
+    None = -1,
+    Keep = 0,             // "保持不变"
+    Delete = 1,           // "删除图片"
+    RetryThenDelete = 2,  // "重新下载 仍失败删除"
+};
+
+// The state of the settings page's controls that the store reads and writes. The desktop binds
+// its widgets to it; the engine never touches the widgets themselves.
+struct SettingsPage {
+    bool downloadDescriptionImages = false;  // "选择框6"
+    bool taobaoImagesOnly = false;           // "选择框7"
+    bool taobaoImagesOnlyEnabled = true;     // whether "选择框7" is enabled
+    bool adjustPrice = false;                // "选择框1"
+    bool unifyStock = false;                 // "选择框2"
+    ImageFailureChoice imageFailureChoice = ImageFailureChoice::None;  // "组合框1"
+    std::string pricePercent = "100";                                  // "编辑框4"
+    std::string priceDecimals = "0";                                   // "编辑框6"
+    std::string stockValue = "100";                                    // "编辑框5"
+    // "价格1" -> "价格11", "价格2" -> "价格22", "价格3" -> "价格33"
+    std::array<TextReplacement, 3> replacements;
+    bool version4Selected = false;  // "单选框1" (4.X) selected; otherwise "单选框2" (5.X)
+
+    friend bool operator==(const SettingsPage&, const SettingsPage&) = default;
+};
 
 class SettingsStore {
 public:
@@ -20,21 +48,21 @@ public:
     void load(SettingsPage& page);
 
     // Writes the page into the file (creating its folder when missing) and returns the message
-    // to show: the confirmation, the request to choose a failure mode, or why the file could not
-    // be written.
+    // to show in every case: the confirmation, the request to choose a failure mode, or why the
+    // file could not be written.
     UserMessage save(const SettingsPage& page);
 
     // The page as it stands plus the two held values.
     ExportOptions exportOptions(const SettingsPage& page) const;
 
     // Held apart from the page, so that a change of the combo box or the radio buttons counts
-    // only once saved; 0 before the first load. Read from worker threads.
-    int imageFailureMode() const { return imageFailureMode_.load(); }
+    // only once saved; None and 0 before the first load. Read from worker threads.
+    ImageFailureMode imageFailureMode() const { return imageFailureMode_.load(); }
     int packageVersion() const { return packageVersion_.load(); }
 
 private:
     IniFile ini_;
-    std::atomic<int> imageFailureMode_{0};
+    std::atomic<ImageFailureMode> imageFailureMode_{ImageFailureMode::None};
     std::atomic<int> packageVersion_{0};
 };
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/CancelToken.h"
+#include "net/Transfers.h"
 
 namespace tavelund {
 
@@ -22,8 +23,9 @@ public:
     BackgroundWork(const BackgroundWork&) = delete;
     BackgroundWork& operator=(const BackgroundWork&) = delete;
 
-    // Network calls made by the work watch this token.
+    // Network calls made by the work watch this token and go through these transfers.
     const CancelToken& cancelToken() const { return cancel_; }
+    Transfers& transfers() { return transfers_; }
 
     // Runs `work()` on a pool thread, then `done(result)` on the GUI thread, unless `receiver`
     // is gone by then.
@@ -52,6 +54,7 @@ public:
 
 private:
     CancelToken cancel_;
+    Transfers transfers_;
     QThreadPool pool_;
 };
 

@@ -1,5 +1,6 @@
 #include "shell/CollectionPage.h"
 
+#include <QMouseEvent>
 #include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
@@ -10,7 +11,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "shell/AddressBox.h"
 #include "shell/BackgroundWork.h"
 #include "shell/Controls.h"
 #include "shell/Desktop.h"
@@ -22,6 +22,7 @@
 #include "shell/QtText.h"
 #include "shell/TabControlPage.h"
 #include "text/Encoding.h"
+#include "text/SystemTexts.h"
 
 namespace tavelund {
 namespace {
@@ -209,9 +210,22 @@ void CollectionPage::changeSavePath() {
 }
 
 void CollectionPage::startExport() {
-    if (const std::optional<UserMessage> refusal = job_->start()) {
-        setup_.desktop.showMessage(window(), *refusal);
+    if (const Result<JobStart> started = job_->start(); !started) {
+        setup_.desktop.showMessage(window(),
+                                   {utf8ToGbk(started.reason()), systemText(Text::Notice)});
     }
+}
+
+void AddressBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        emit leftButtonPressed();
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+void AddressBox::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    emit focusLost();
 }
 
 }  // namespace tavelund

@@ -2,24 +2,41 @@
 // The page "采集": the address row, the package path row, the item list with its buttons, the
 // export buttons and the operation log.
 
+#include <QLineEdit>
 #include <QWidget>
 
 #include <memory>
 
 #include "collect/ItemCollector.h"
-#include "core/OptionsSource.h"
+#include "core/FrontEnd.h"
 #include "export/ExportJob.h"
 #include "shell/Desktop.h"
 #include "shell/WindowSetup.h"
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTreeView;
 
 namespace tavelund {
 
-class AddressBox;
+// The address box "编辑框1": an edit box that reports a press of the left mouse button and the
+// loss of the focus, where the placeholder rules of the collection modes apply.
+class AddressBox : public QLineEdit {
+    Q_OBJECT
+
+public:
+    using QLineEdit::QLineEdit;
+
+signals:
+    // Before the press moves the cursor.
+    void leftButtonPressed();
+    void focusLost();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+};
+
 class BackgroundWork;
 class ExportButtons;
 class ItemListModel;

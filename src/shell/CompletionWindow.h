@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "core/JobObserver.h"
+#include "core/FrontEnd.h"
 
 namespace tavelund {
 

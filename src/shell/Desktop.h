@@ -5,7 +5,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "text/UserMessage.h"
+#include "text/SystemTexts.h"
 
 class QWidget;
 

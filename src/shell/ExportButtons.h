@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "core/JobObserver.h"
+#include "core/FrontEnd.h"
 #include "shell/CompletionWindow.h"
 
 class QPushButton;

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "lists/ItemListFile.h"
-#include "lists/ListMessages.h"
 #include "lists/SpreadsheetFile.h"
+#include "text/Encoding.h"
+#include "text/SystemTexts.h"
 #include "shell/Desktop.h"
 #include "shell/ItemListModel.h"
 #include "shell/QtText.h"
-#include "shell/WebAddress.h"
+#include "shell/WebPageView.h"
 
 namespace tavelund {
 const FileDialog& ListActions::listFileDialog() {
@@ -75,10 +76,11 @@ void ListActions::importList() {
     if (path.isEmpty()) {
         return;
     }
-    std::string reason;
-    const bool loaded = ItemListFile::loadInto(model_.items(), localPath(path), &reason);
+    const Status loaded = ItemListFile::loadInto(model_.items(), localPath(path));
     model_.refresh();
-    desktop_.showMessage(window_, loaded ? listLoadedMessage() : listLoadFailedMessage(reason));
+    desktop_.showMessage(window_, loaded ? systemMessage(Text::ListLoaded, Text::Kindly)
+                                         : systemMessage(Text::ListLoadFailed, Text::Notice,
+                                                         utf8ToGbk(loaded.reason())));
 }
 
 void ListActions::exportList() {
@@ -89,9 +91,10 @@ void ListActions::exportList() {
     if (path.isEmpty()) {
         return;
     }
-    std::string reason;
-    const bool saved = ItemListFile::save(localPath(path), model_.items().rows(), &reason);
-    desktop_.showMessage(window_, saved ? listSavedMessage() : listSaveFailedMessage(reason));
+    const Status saved = ItemListFile::save(localPath(path), model_.items().rows());
+    desktop_.showMessage(window_, saved ? systemMessage(Text::ListSaved, Text::Information)
+                                        : systemMessage(Text::ListSaveFailed, Text::Notice,
+                                                        utf8ToGbk(saved.reason())));
 }
 
 void ListActions::openCurrentRow() {
@@ -100,9 +103,9 @@ void ListActions::openCurrentRow() {
 
 void ListActions::openInSpreadsheet() {
     const std::filesystem::path path = SpreadsheetFile::pathIn(runDirectory_);
-    std::string reason;
-    if (!SpreadsheetFile::save(path, model_.items().rows(), &reason)) {
-        desktop_.showMessage(window_, spreadsheetFailedMessage(reason));
+    if (const Status saved = SpreadsheetFile::save(path, model_.items().rows()); !saved) {
+        desktop_.showMessage(window_, systemMessage(Text::SpreadsheetFailed, Text::Notice,
+                                                    utf8ToGbk(saved.reason())));
         return;
     }
     // The program's own file, opened by whatever the desktop associates with workbooks.

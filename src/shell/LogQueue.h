@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/OperationLog.h"
+#include "core/FrontEnd.h"
 
 namespace tavelund {
 

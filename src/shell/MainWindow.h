@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "core/OptionsSource.h"
+#include "core/FrontEnd.h"
 #include "shell/BackgroundWork.h"
 #include "shell/WindowSetup.h"
 

@@ -10,7 +10,7 @@
 
 #include <utility>
 
-#include "shell/ChineseFont.h"
+#include "shell/QtText.h"
 
 namespace tavelund {
 namespace {

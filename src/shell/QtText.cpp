@@ -1,5 +1,7 @@
 #include "shell/QtText.h"
 
+#include <QApplication>
+
 #include "text/Encoding.h"
 
 namespace tavelund {
@@ -28,6 +30,23 @@ QString fromLocalPath(const std::filesystem::path& path) {
     const std::u8string utf8 = path.u8string();
     return QString::fromUtf8(reinterpret_cast<const char*>(utf8.data()),
                              static_cast<qsizetype>(utf8.size()));
+}
+
+QStringList chineseFontFamilies() {
+    return {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
+            QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC")};
+}
+
+QFont chineseFont(int pixelSize) {
+    QFont font;
+    font.setFamilies(chineseFontFamilies());
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+void useChineseFont() {
+    QApplication::setFont(chineseFont());
 }
 
 }  // namespace tavelund

@@ -1,7 +1,9 @@
 #pragma once
-// The engine's GBK texts at the edge of the windows.
+// Chinese text in the windows: the engine's GBK texts at their edge, and fonts that show them.
 
+#include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 #include <string>
@@ -17,5 +19,16 @@ std::string toGbk(const QString& text);
 std::filesystem::path localPath(const QString& path);
 std::string gbkPathText(const QString& path);
 QString fromLocalPath(const std::filesystem::path& path);
+
+// Chinese text must never show as boxes, so every font names the Chinese families to try before
+// the platform's default.
+// "宋体" where it exists (Chinese Windows), then Chinese fonts found on other desktops.
+QStringList chineseFontFamilies();
+
+// A font of these families at this pixel size.
+QFont chineseFont(int pixelSize = 12);
+
+// Makes chineseFont() the application's font, for every window made after the call.
+void useChineseFont();
 
 }  // namespace tavelund

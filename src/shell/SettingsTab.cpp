@@ -123,7 +123,7 @@ SettingsPage SettingsTab::page() const {
     page.taobaoImagesOnlyEnabled = taobaoOnly_->isEnabled();
     page.adjustPrice = adjustPrice_->isChecked();
     page.unifyStock = unifyStock_->isChecked();
-    page.imageFailureChoice = failureChoice_->currentIndex();
+    page.imageFailureChoice = static_cast<ImageFailureChoice>(failureChoice_->currentIndex());
     page.pricePercent = toGbk(pricePercent_->text());
     page.priceDecimals = toGbk(priceDecimals_->text());
     page.stockValue = toGbk(stockValue_->text());
@@ -142,7 +142,7 @@ void SettingsTab::setPage(const SettingsPage& page) {
     taobaoOnly_->setEnabled(page.taobaoImagesOnlyEnabled);
     adjustPrice_->setChecked(page.adjustPrice);
     unifyStock_->setChecked(page.unifyStock);
-    failureChoice_->setCurrentIndex(page.imageFailureChoice);
+    failureChoice_->setCurrentIndex(static_cast<int>(page.imageFailureChoice));
     pricePercent_->setText(fromGbk(page.pricePercent));
     priceDecimals_->setText(fromGbk(page.priceDecimals));
     stockValue_->setText(fromGbk(page.stockValue));

@@ -5,8 +5,7 @@
 
 #include <QTabWidget>
 
-#include "core/OptionsSource.h"
-#include "settings/SettingsPage.h"
+#include "core/FrontEnd.h"
 #include "settings/SettingsStore.h"
 
 class QCheckBox;

@@ -6,7 +6,6 @@
 
 #include "shell/Controls.h"
 #include "shell/Desktop.h"
-#include "shell/WebAddress.h"
 #include "shell/WebPageView.h"
 #include "text/Encoding.h"
 

@@ -9,9 +9,10 @@
 #include "shell/CollectionPage.h"
 #include "shell/Desktop.h"
 #include "shell/NavigationBar.h"
-#include "shell/ProcessorAffinity.h"
+#include "shell/ProcessTuning.h"
 #include "shell/QtText.h"
 #include "shell/SettingsTab.h"
+#include "text/SystemTexts.h"
 #include "text/TimeText.h"
 
 namespace tavelund {
@@ -64,12 +65,12 @@ void StartUp::begin() {
 }
 
 bool StartUp::loadCredentials() {
-    const std::optional<UserMessage> failure = credentials_.load(services_.configBaseUrl);
-    if (!failure) {
+    if (credentials_.load(Transfers(), services_.configBaseUrl)) {
         return true;
     }
-    splash_->showStatus(fromGbk(failure->text));
-    desktop_.showMessage(splash_.get(), *failure);
+    const UserMessage failure = systemMessage(Text::CredentialsNotLoaded, Text::Notice);
+    splash_->showStatus(fromGbk(failure.text));
+    desktop_.showMessage(splash_.get(), failure);
     window_.reset();
     splash_.reset();
     return false;

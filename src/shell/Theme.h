@@ -1,9 +1,10 @@
 #pragma once
 // The program's own look, carried inside it (resources/theme.qss and resources/palette.ini):
 // a style sheet and a palette whose colours all follow one hue, saturation and brightness
-// adjustment (ColourAdjustment.h). Attached, it dresses every window of the application; a
+// adjustment. Attached, it dresses every window of the application; a
 // widget that draws itself (the navigation bar) is excluded and keeps its own colours.
 
+#include <QColor>
 #include <QPalette>
 #include <QPointer>
 #include <QString>
@@ -11,9 +12,28 @@
 
 #include <vector>
 
-#include "shell/ColourAdjustment.h"
 
 namespace tavelund {
+
+// The hue, saturation and brightness adjustment that the theme's colours follow.
+//
+//   hue         degrees, added to every colour's hue (the result taken modulo 360);
+//   saturation  percent, -100 to 100: the HSL saturation is scaled by (100 + saturation) / 100
+//               and capped at full saturation, so -100 gives grey and 0 keeps the colour;
+//   brightness  percent, -100 to 100: the HSL lightness moves that part of the way towards
+//               white (positive) or black (negative), so 100 gives white and -100 black.
+//
+// Greys have no hue: hue and saturation leave them grey, only the brightness moves them. Alpha
+// is kept.
+struct ColourAdjustment {
+    int hue = 0;
+    int saturation = 0;
+    int brightness = 0;
+
+    friend bool operator==(const ColourAdjustment&, const ColourAdjustment&) = default;
+};
+
+QColor adjustColour(const QColor& colour, const ColourAdjustment& adjustment);
 
 class Theme {
 public:

@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "shell/ColourAdjustment.h"
+#include "shell/Theme.h"
 
 class QSlider;
 class QWidget;

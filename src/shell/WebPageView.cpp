@@ -6,18 +6,19 @@
 
 #include "net/HttpEngine.h"
 #include "shell/BackgroundWork.h"
+#include "shell/Desktop.h"
 #include "shell/QtText.h"
-#include "shell/WebAddress.h"
+#include "text/Encoding.h"
 
 namespace tavelund {
 namespace {
 
 // The body of a successful answer; an error page counts as no page.
-std::string fetchPage(const std::string& url, const CancelToken* cancel) {
+std::string fetchPage(Transfers& transfers, const std::string& url, const CancelToken* cancel) {
     std::string headers;
     HttpEngineOptions options;
     options.headersOut = &headers;
-    std::string body = HttpEngine::fetch(url, options, cancel);
+    std::string body = HttpEngine::fetch(transfers, url, options, cancel).valueOr({});
     // "HTTP/1.1 200 OK": the status stands after the first space.
     const std::size_t space = headers.find(' ');
     const bool success = space != std::string::npos && headers.compare(space + 1, 1, "2") == 0;
@@ -40,8 +41,9 @@ void WebPageView::load(BackgroundWork& work, const QString& address, const QStri
     }
     const std::string url = address.toStdString();
     const CancelToken* cancel = &work.cancelToken();
+    Transfers* transfers = &work.transfers();
     work.run(
-        this, [url, cancel] { return fetchPage(url, cancel); },
+        this, [url, cancel, transfers] { return fetchPage(*transfers, url, cancel); },
         [this, address](const std::string& bytes) {
             if (!bytes.empty()) {
                 pageAddress_ = QUrl(address);
@@ -64,6 +66,34 @@ QString pageText(const std::string& bytes) {
     QStringDecoder utf8(QStringConverter::Utf8);
     QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     return utf8.hasError() ? fromGbk(bytes) : text;
+}
+
+void openWebAddress(Desktop& desktop, QWidget* parent, const QString& address) {
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        static const std::string kRefused =
+            utf8ToGbk("只能打开以 http:// 或 https:// 开头的网页地址：");
+        static const std::string kTitle = utf8ToGbk("提示");
+        desktop.showMessage(parent, {kRefused + toGbk(address), kTitle});
+        return;
+    }
+    desktop.openUrl(url);
+}
+
+QString sitePageAddress(std::string_view site, std::string_view path) {
+    QString base = fromGbk(site).trimmed();
+    if (base.isEmpty()) {
+        return {};
+    }
+    if (!base.contains(QLatin1String("://"))) {
+        base.prepend(QLatin1String("http://"));
+    }
+    while (base.endsWith(QLatin1Char('/'))) {
+        base.chop(1);
+    }
+    return base + QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
 }
 
 }  // namespace tavelund

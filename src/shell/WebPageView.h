@@ -6,6 +6,9 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include <string>
+#include <string_view>
+
 namespace tavelund {
 
 class BackgroundWork;
@@ -41,5 +44,13 @@ private:
 
 // The page's bytes as text: UTF-8 when they are valid UTF-8, else GBK.
 QString pageText(const std::string& bytes);
+
+// Only http and https addresses reach the desktop's opener; anything else (a file, a program,
+// an empty text) is refused with a message.
+void openWebAddress(Desktop& desktop, QWidget* parent, const QString& address);
+
+// The address of one of the program's web pages on `site` (the "site" setting: a host, or an
+// address with its scheme); empty when no site is set.
+QString sitePageAddress(std::string_view site, std::string_view path);
 
 }  // namespace tavelund

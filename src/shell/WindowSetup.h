@@ -7,7 +7,7 @@
 #include "core/ItemList.h"
 #include "export/DataPackage.h"
 #include "export/ItemStages.h"
-#include "settings/ServiceSettings.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
 
 namespace tavelund {

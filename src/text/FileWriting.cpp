@@ -20,32 +20,21 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& path) {
     return temporary;
 }
 
-bool fail(std::string* reason, const std::string& text) {
-    if (reason != nullptr) {
-        *reason = text;
-    }
-    return false;
-}
-
 }  // namespace
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         std::string* reason) {
-    return writeFileAtomically(
-        path,
-        [bytes](std::ostream& out) {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        },
-        reason);
+Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    return writeFileAtomically(path, [bytes](std::ostream& out) {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    });
 }
 
-bool writeFileAtomically(const std::filesystem::path& path,
-                         const std::function<void(std::ostream& out)>& write, std::string* reason) {
+Status writeFileAtomically(const std::filesystem::path& path,
+                           const std::function<void(std::ostream& out)>& write) {
     const std::filesystem::path temporary = temporaryBeside(path);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) {
-            return fail(reason, std::strerror(errno));
+            return Failure{std::strerror(errno)};
         }
         write(out);
         out.flush();
@@ -54,7 +43,7 @@ bool writeFileAtomically(const std::filesystem::path& path,
             out.close();
             std::error_code ignored;
             std::filesystem::remove(temporary, ignored);
-            return fail(reason, text);
+            return Failure{text};
         }
     }
     std::error_code error;
@@ -62,23 +51,22 @@ bool writeFileAtomically(const std::filesystem::path& path,
     if (error) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        return fail(reason, error.message());
+        return Failure{error.message()};
     }
-    return true;
+    return {};
 }
 
-bool readWholeFile(const std::filesystem::path& path, std::string& bytes) {
+Result<std::string> readWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return false;
+        return Failure{std::strerror(errno)};
     }
     std::ostringstream content;
     content << in.rdbuf();
     if (in.bad()) {
-        return false;
+        return Failure{std::strerror(errno)};
     }
-    bytes = content.str();
-    return true;
+    return content.str();
 }
 
 }  // namespace tavelund

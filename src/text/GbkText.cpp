@@ -183,6 +183,14 @@ std::string trimSpaces(std::string_view text) {
     return std::string(text.substr(0, end));
 }
 
+bool isAllSpaces(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+bool isWhiteSpace(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
 std::string nulToSpace(std::string_view bytes) {
     std::string text(bytes);
     for (char& c : text) {

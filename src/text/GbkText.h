@@ -51,6 +51,12 @@ std::string asciiLower(std::string_view text);
 // Removes ASCII spaces and full-width spaces from both ends; tabs and line ends stay.
 std::string trimSpaces(std::string_view text);
 
+// Whether the text holds nothing but ASCII spaces (the empty text too).
+bool isAllSpaces(std::string_view text);
+// Whether the text holds nothing but spaces, tabs, carriage returns and line feeds (the empty
+// text too): what an XML reader takes for blank.
+bool isWhiteSpace(std::string_view text);
+
 // Every zero byte replaced by a space, so an HTTP body can be read as text.
 std::string nulToSpace(std::string_view bytes);
 

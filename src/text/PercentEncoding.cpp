@@ -20,4 +20,14 @@ std::string percentEncodeGbk(std::string_view text) {
     return percentEncodeWhere(text, [](unsigned char) { return true; });
 }
 
+std::string fileUrl(const std::filesystem::path& path) {
+    const std::u8string utf8 =
+        std::filesystem::absolute(path).lexically_normal().generic_u8string();
+    std::string text(utf8.begin(), utf8.end());
+    if (!text.starts_with('/')) {
+        text.insert(0, "/");  // "C:/a" becomes "/C:/a"
+    }
+    return "file://" + percentEncode(text, "/:");
+}
+
 }  // namespace tavelund

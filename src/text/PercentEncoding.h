@@ -1,6 +1,7 @@
 #pragma once
 // Percent-encoding of byte strings, for texts that go into an address as data.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,13 @@ std::string percentEncode(std::string_view bytes, std::string_view alsoKept = {}
 // included ("图" gives "%CD%BC", "a" gives "%61"): how a description picture's address carries
 // its Chinese characters.
 std::string percentEncodeGbk(std::string_view text);
+
+// A local file or folder as the file:// address that a browser or the listing tool opens:
+// "file://" and the absolute, normalised path with "/" between its parts on every platform (a
+// Windows path "C:\a" gives "file:///C:/a"). The path's UTF-8 bytes, which is how browsers read a
+// file address, are percent-encoded except the unreserved characters, "/" and ":", so the
+// address is plain ASCII and reads the same in a GBK text.
+std::string fileUrl(const std::filesystem::path& path);
 
 // `bytes` with each byte for which `encoded(byte)` holds written as "%XX": the one writer the
 // encodings of the program share.

@@ -6,7 +6,7 @@
 
 #include "net/FetchBytes.h"
 #include "sandbox/MarketState.h"
-#include "settings/ServiceSettings.h"
+#include "settings/SettingsFile.h"
 #include "support/Gbk.h"
 #include "support/SandboxSuite.h"
 #include "support/TempDir.h"
@@ -68,7 +68,7 @@ TEST(CredentialListTest, PositionsCountFromOneAndOutsideGiveAnEmptyCredential) {
 
 class CredentialLoadTest : public testing::SandboxSuite {
 protected:
-    void TearDown() override { fetchBytes(url("control", "/reset")); }
+    void TearDown() override { control("/reset"); }
 
     static std::vector<AppCredential> all(const CredentialList& list) {
         std::vector<AppCredential> credentials;
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(CredentialLoadTest, TheDocumentBesideTheBaseAddressFillsTheList) {
     CredentialList list;
-    EXPECT_EQ(list.load(url("config", "/zandle_api/")), std::nullopt);
+    EXPECT_TRUE(list.load(Transfers(), url("config", "/zandle_api/")));
 
     std::vector<AppCredential> expected;
     for (const auto& [key, secret] : sandbox::sandboxCredentials()) {
@@ -100,23 +100,21 @@ TEST_F(CredentialLoadTest, ALocalDocumentServesAsWell) {
     std::ofstream(folder / "app3.xml") << R"(<r><a appkey="k" appsecret="s"/></r>)";
 
     CredentialList list;
-    EXPECT_EQ(list.load(folderUrl(folder)), std::nullopt);
+    EXPECT_TRUE(list.load(Transfers(), folderUrl(folder)));
     EXPECT_EQ(all(list), (std::vector<AppCredential>{{"k", "s"}}));
 }
 
-TEST_F(CredentialLoadTest, NoCredentialIsTheStartUpFailure) {
-    const UserMessage failure{gbk("预定信息 加载失败，请重新启动--"), gbk("提示")};
-    const auto loadFails = [&failure](const std::string& base) {
+TEST_F(CredentialLoadTest, NoCredentialFailsAndSaysWhereItLooked) {
+    const auto loadFails = [](const std::string& base) {
         CredentialList list(std::vector<AppCredential>{{"old", "old"}});
-        const std::optional<UserMessage> message = list.load(base);
-        ASSERT_TRUE(message.has_value());
-        EXPECT_EQ(message->text, failure.text);
-        EXPECT_EQ(message->title, failure.title);
+        const Status loaded = list.load(Transfers(), base);
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(loaded.reason().starts_with(base + "/app3.xml")) << loaded.reason();
         EXPECT_TRUE(list.empty());
     };
-    ASSERT_EQ(fetchBytes(url("control", "/config?answer=empty")), "ok");
+    ASSERT_EQ(control("/config?answer=empty"), "ok");
     loadFails(url("config", "/zandle_api/"));
-    ASSERT_EQ(fetchBytes(url("control", "/config?answer=error")), "ok");
+    ASSERT_EQ(control("/config?answer=error"), "ok");
     loadFails(url("config", "/zandle_api/"));
     loadFails("http://127.0.0.1:1/zandle_api/");  // nothing listens
 }

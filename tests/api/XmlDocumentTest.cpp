@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/Gbk.h"
@@ -13,24 +15,21 @@ namespace {
 
 using testing::gbk;
 
-// Checks what a load must leave whatever it read: node n at position n - 1, the root closed last,
-// children closed before their parent and pointing back at it.
-void expectConsistent(const XmlDocument& document, bool loaded) {
-    const auto& nodes = document.nodes();
-    if (!loaded) {
-        EXPECT_TRUE(nodes.empty());
-        EXPECT_EQ(document.root(), 0);
-        EXPECT_TRUE(document.cdataSections().empty());
-        return;
-    }
-    ASSERT_EQ(document.root(), static_cast<std::int32_t>(nodes.size()));
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        ASSERT_EQ(nodes[i].number, static_cast<std::int32_t>(i + 1));
-        for (std::int32_t child : nodes[i].children) {
-            ASSERT_GE(child, 1);
-            ASSERT_LT(child, nodes[i].number);
-            ASSERT_EQ(nodes[child - 1].parent, nodes[i].number);
-        }
+// Whether `path` selects an element, a blank leaf included, which text and childCount alone do
+// not tell from nothing: a step that selects nothing ends the path, and "@#0" steps to the root
+// from anywhere. Holds for documents whose root has a value or a child.
+bool selects(const XmlDocument& document, const std::string& path) {
+    const std::string throughIt = path + "/@#0";
+    return !document.text(throughIt).empty() || document.childCount(throughIt) > 0;
+}
+
+// What a document holding nothing answers. Each path selects something in kFilled, so a test
+// that loads kFilled first sees what a later load or clear() left behind.
+constexpr std::string_view kFilled = "<a>r<b><![CDATA[1]]></b></a>";
+void expectEmpty(const XmlDocument& document) {
+    for (const char* path : {"@1", "@#0", "@#1", "@#2", "@1/@1", "a", "a/b", "@#1/@#0"}) {
+        EXPECT_EQ(document.text(path), "") << path;
+        EXPECT_EQ(document.childCount(path), 0) << path;
     }
 }
 
@@ -80,6 +79,7 @@ TEST(XmlDocumentTest, PathQueriesFollowTheRules) {
         {"<a><b>1</b>", "a/b", "", 0},
         {"<a>1</a><b>2</b>", "b", "2", 0},  // the element closed last is the root
         {"<a>1</a><b>2</b>", "a", "", 0},
+        {"<a>1</a><b>2</b>", "@#1", "1", 0},  // an element beside the root has a number
         {"<?xml version=\"1.0\"?>\r\n<!DOCTYPE a>\r\n<!-- note --><a>1</a>\r\n", "a", "1", 0},
         {"<a>1</a>\n\n", "@1", "1", 0},
         {"x>y<a>1</a>", "a", "1", 0},  // text before the first "<" is a piece too
@@ -92,87 +92,111 @@ TEST(XmlDocumentTest, PathQueriesFollowTheRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document + " | " + c.path);
         XmlDocument document;
-        const bool loaded = document.load(c.document);
-        EXPECT_TRUE(loaded);
+        const Status loaded = document.load(c.document);
+        EXPECT_TRUE(loaded) << loaded.reason();
         EXPECT_EQ(document.text(c.path), c.text);
         EXPECT_EQ(document.childCount(c.path), c.count);
-        expectConsistent(document, loaded);
     }
 }
 
-TEST(XmlDocumentTest, NodesAreNumberedInClosingOrder) {
+TEST(XmlDocumentTest, ElementsAreNumberedInClosingOrder) {
     XmlDocument document;
-    ASSERT_TRUE(document.load("<a><b>1</b><b>2</b><c/></a>"));
-    const auto& nodes = document.nodes();
-    ASSERT_EQ(nodes.size(), 4u);
-    EXPECT_EQ(nodes[0].name, "b");
-    EXPECT_EQ(nodes[1].name, "b");
-    EXPECT_EQ(nodes[2].name, "c");
-    EXPECT_EQ(nodes[3].name, "a");
-    EXPECT_EQ(document.root(), 4);
-    EXPECT_EQ(nodes[3].children, (std::vector<std::int32_t>{1, 2, 3}));
-    EXPECT_EQ(nodes[2].parent, 4);  // an empty element gets its parent when that closes
-    EXPECT_EQ(nodes[3].parent, 0);
+    ASSERT_TRUE(document.load("<a>r<b>1</b><b>2</b><c/></a>"));
+    // Closed in the order b, b, c, a: the root is the last one and holds the others.
+    EXPECT_EQ(document.text("@#1"), "1");
+    EXPECT_EQ(document.text("@#2"), "2");
+    EXPECT_TRUE(selects(document, "@#3"));
+    EXPECT_EQ(document.childCount("@#3"), 0);
+    EXPECT_EQ(document.text("@#4"), "r");
+    EXPECT_EQ(document.childCount("@#4"), 3);
+    EXPECT_FALSE(selects(document, "@#5"));
+    EXPECT_EQ(document.text("@#4/@1"), "1");
+    EXPECT_EQ(document.text("@#4/@2"), "2");
+    EXPECT_TRUE(selects(document, "@#4/@3"));
+    EXPECT_TRUE(selects(document, "a/c"));  // an empty element is a child like any other
+    EXPECT_FALSE(selects(document, "a/@4"));
 
-    // Children of an element never closed keep parent 0.
-    ASSERT_TRUE(document.load("<a><x><b/><c>1</c>"));
-    ASSERT_EQ(document.nodes().size(), 2u);
-    EXPECT_EQ(document.nodes()[0].parent, 0);
-    EXPECT_EQ(document.nodes()[1].parent, 0);
-    EXPECT_EQ(document.root(), 2);
+    // Elements never closed are dropped, and their children belong to no element: c, closed
+    // last, is the root, and b is reachable by its number only.
+    ASSERT_TRUE(document.load("<a>r<x>s<b/><c>1</c>"));
+    EXPECT_EQ(document.text("@1"), "1");
+    EXPECT_EQ(document.text("c"), "1");
+    EXPECT_EQ(document.childCount("@#0"), 0);
+    EXPECT_TRUE(selects(document, "@#1"));
+    EXPECT_FALSE(selects(document, "@#3"));
+    EXPECT_FALSE(selects(document, "a"));
+    EXPECT_FALSE(selects(document, "x"));
 }
 
 TEST(XmlDocumentTest, FailedLoadsLeaveTheDocumentEmpty) {
-    const std::string failing[] = {
-        "<a><b>1 > 0</b></a>",  // the start tag is named "b>1"
-        "<a>x</a>tail",         // the end tag is named "atail"
-        "<a flag>",             // an attribute without "="
-        "<a></a/>",             // an end tag that is also an empty element
-        "<a></b>",
-        "</a>",
-        "<a><b></a>",
-        "<a",
-        "<a>1</a><b",
-        "abc<a>1</a>",
-        "<a x \t= \"1\">",  // the tab goes before the space does, so "x" stands alone
-        "<a x=1 y>",
-    };
-    XmlDocument document([] { return std::string("QWERT"); });
-    for (const std::string& bytes : failing) {
-        SCOPED_TRACE(bytes);
-        ASSERT_TRUE(document.load("<a><b><![CDATA[1]]></b></a>"));
-        EXPECT_FALSE(document.load(bytes));
-        expectConsistent(document, false);
-        EXPECT_EQ(document.text("@#0"), "");
-        EXPECT_EQ(document.childCount("@1"), 0);
-    }
-}
-
-TEST(XmlDocumentTest, TagsGiveNamesAndAttributes) {
-    using Attributes = std::vector<std::pair<std::string, std::string>>;
+    const std::string noEnd = "has no \">\"";
+    const std::string unmatched = "end tag";
+    const std::string noEquals = "has no \"=\"";
     struct Case {
-        std::string document, name;
-        Attributes attributes;
+        std::string bytes, reasonHolds;
     };
     const Case cases[] = {
-        {"<a x = \"1\" y=\"2\"></a>", "a", {{"x", "1"}, {"y", "2"}}},
-        {"<a x\t =\r\n\"1\"></a>", "a", {{"x", "1"}}},
-        {"<c k=\"v\"/>", "c", {{"k", "v"}}},
-        {"<c k=\"v\" />", "c", {{"k", "v"}}},
-        {"<c/>", "c", {}},
-        {"<a t=\"p q\" u=1 w='3'></a>", "a", {{"t", "p q"}, {"u", "1"}, {"w", "'3'"}}},
-        {"<a  x=\"a\"\"b\"   / ></a>", "a", {{"x", "ab"}}},
-        {"<a x==1 y=></a>", "a", {{"x", "=1"}, {"y", ""}}},
-        {"< a x=1></ >", "", {{"x", "1"}}},  // no name: "a" is the first token and is passed over
-        {"<a\tx=1/>", "a\tx=1", {}},         // only spaces cut
+        {"<a><b>1 > 0</b></a>", unmatched},  // the start tag is named "b>1"
+        {"<a>x</a>tail", unmatched},         // the end tag is named "atail"
+        {"<a flag>", noEquals},
+        {"<a></a/>", unmatched},  // an end tag that is also an empty element
+        {"<a></b>", unmatched},
+        {"</a>", unmatched},
+        {"<a><b></a>", unmatched},
+        {"<a", noEnd},
+        {"<a>1</a><b", noEnd},
+        {"abc<a>1</a>", noEnd},
+        {"<a x \t= \"1\">", noEquals},  // the tab goes before the space does, so "x" stands alone
+        {"<a x=1 y>", noEquals},
+        {"<a t=p q>", noEquals},      // unquoted, "q" is an attribute of its own
+        {"<a x=\"<\">v</a>", noEnd},  // a "<" cuts the tag even inside quotes
+    };
+    XmlDocument document([] { return std::string("QWERT"); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        ASSERT_TRUE(document.load(kFilled));
+        const Status loaded = document.load(c.bytes);
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(loaded.reason().find(c.reasonHolds), std::string::npos) << loaded.reason();
+        expectEmpty(document);
+    }
+
+    // The instance serves the next answer after a failure, and clear() empties it as a failed
+    // load does.
+    ASSERT_TRUE(document.load(kFilled));
+    EXPECT_EQ(document.text("a/b"), "1");
+    document.clear();
+    expectEmpty(document);
+}
+
+// No query answers an attribute's value, so what shows is that attributes leave the element's
+// name and value alone, and how the tag is cut into name and attributes.
+TEST(XmlDocumentTest, AttributesLeaveNamesAndValuesAlone) {
+    struct Case {
+        std::string document, path, text;
+        bool selects = true;
+    };
+    const Case cases[] = {
+        {"<a x = \"1\" y=\"2\">v</a>", "a", "v"},
+        {"<a x\t =\r\n\"1\">v</a>", "a", "v"},
+        {"<a t=\"p q\" u=1 w='3'>v</a>", "a", "v"},  // a quoted space cuts nothing
+        {"<a  x=\"a\"\"b\"   / >v</a>", "a", "v"},   // a "/" apart from ">" is passed over
+        {"<a x==1 y=>v</a>", "a", "v"},
+        {"< a x=1>v</ >", "@1", "v"},  // no name: "a" is the first token, passed over
+        {"< a x=1>v</ >", "a", "", false},
+        {"<r>v<c k=\"v\"/></r>", "r/c", ""},
+        {"<r>v<c k=\"v\" /></r>", "r/c", ""},
+        {"<r>v<c/></r>", "r/c", ""},
+        {"<r>v<c\tk=1/></r>", "r/c\tk=1", ""},  // only spaces cut
+        {"<r>v<c\tk=1/></r>", "r/c", "", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.document);
+        SCOPED_TRACE(c.document + " | " + c.path);
         XmlDocument document;
-        ASSERT_TRUE(document.load(c.document));
-        ASSERT_FALSE(document.nodes().empty());
-        EXPECT_EQ(document.nodes().front().name, c.name);
-        EXPECT_EQ(document.nodes().front().attributes, c.attributes);
+        const Status loaded = document.load(c.document);
+        ASSERT_TRUE(loaded) << loaded.reason();
+        EXPECT_EQ(selects(document, c.path), c.selects);
+        EXPECT_EQ(document.text(c.path), c.text);
     }
 }
 
@@ -204,7 +228,11 @@ TEST(XmlDocumentTest, AnswersDeclaredAsUtf8AreConvertedToGbk) {
     const std::string withZero = std::string("<?xml encoding=\"utf-8\"?><t>1</t>") + '\0' + "<x";
     EXPECT_TRUE(document.load(withZero));
     EXPECT_EQ(document.text("t"), "1");
-    EXPECT_FALSE(document.load("<?xml encoding=\"gbk\"?><t>1</t>" + std::string(1, '\0')));
+    const Status unconverted =
+        document.load("<?xml encoding=\"gbk\"?><t>1</t>" + std::string(1, '\0'));
+    EXPECT_FALSE(unconverted);
+    EXPECT_NE(unconverted.reason(), "");
+    EXPECT_EQ(document.text("t"), "");
 }
 
 TEST(XmlDocumentTest, CdataSectionsAreKeptWhole) {
@@ -232,31 +260,27 @@ TEST(XmlDocumentTest, CdataSectionsAreKeptWhole) {
         ASSERT_TRUE(document.load(c.document));
         EXPECT_EQ(document.text(c.path), c.expected);
     }
-
-    XmlDocument document;
-    ASSERT_TRUE(document.load("<a><b><![CDATA[1]]></b><c><![CDATA[2</c></a>"));
-    EXPECT_EQ(document.cdataSections(), std::vector<std::string>{"1"});
 }
 
 TEST(XmlDocumentTest, TheMarkerIsDrawnUntilOneIsAbsent) {
     std::vector<std::string> draws = {"QWERT", "QWERT", "ZXCVB"};
     std::size_t drawn = 0;
     XmlDocument document([&] { return draws[drawn++]; });
+    // Had the reader taken "@QWERT", which the answer holds, b would read as the section.
     ASSERT_TRUE(document.load("<a><b>@QWERT,1.</b><c><![CDATA[x]]></c></a>"));
     EXPECT_EQ(drawn, 3u);
-    EXPECT_EQ(document.cdataMarker(), "@ZXCVB");
     EXPECT_EQ(document.text("a/b"), "@QWERT,1.");
     EXPECT_EQ(document.text("a/c"), "x");
 
-    // Without a section a marker is still chosen, and the clock-seeded draw gives "@" and five
-    // capital letters.
+    // Without a section a marker is still drawn, anew at each load.
+    drawn = 1;
+    ASSERT_TRUE(document.load("<a>1</a>"));
+    EXPECT_EQ(drawn, 2u);
+
+    // The clock-seeded draw finds a marker as well.
     XmlDocument seeded;
-    ASSERT_TRUE(seeded.load("<a>1</a>"));
-    ASSERT_EQ(seeded.cdataMarker().size(), 6u);
-    EXPECT_EQ(seeded.cdataMarker()[0], '@');
-    for (char c : seeded.cdataMarker().substr(1)) {
-        EXPECT_TRUE(c >= 'A' && c <= 'Z') << seeded.cdataMarker();
-    }
+    ASSERT_TRUE(seeded.load("<a>@<![CDATA[<b>]]></a>"));
+    EXPECT_EQ(seeded.text("a"), "<b>");
 }
 
 TEST(XmlDocumentTest, WithoutAFreeDrawTheFirstAbsentMarkerIsTaken) {
@@ -265,13 +289,17 @@ TEST(XmlDocumentTest, WithoutAFreeDrawTheFirstAbsentMarkerIsTaken) {
         ++drawn;
         return std::string("AAAAA");
     });
-    ASSERT_TRUE(document.load(
-        "<a><b>@AAAAA @AAAAB @AAAAD</b><c>@AAAA<![CDATA[<x>]]></c><d>@AAAAAC</d></a>"));
+    // Each marker the answer holds is followed by a placeholder's tail, so taking one of them
+    // would turn its value into the section. "@AAAAAC" holds "@AAAAA" only.
+    ASSERT_TRUE(
+        document.load("<a><b>@AAAAA,1.</b><e>@AAAAB,1.</e><f>@AAAAD,1.</f>"
+                      "<c>@AAAA<![CDATA[<x>]]></c><d>@AAAAAC,1.</d></a>"));
     EXPECT_EQ(drawn, 100);
-    EXPECT_EQ(document.cdataMarker(), "@AAAAC");
-    EXPECT_EQ(document.text("a/b"), "@AAAAA @AAAAB @AAAAD");
+    EXPECT_EQ(document.text("a/b"), "@AAAAA,1.");
+    EXPECT_EQ(document.text("a/e"), "@AAAAB,1.");
+    EXPECT_EQ(document.text("a/f"), "@AAAAD,1.");
     EXPECT_EQ(document.text("a/c"), "<x>");
-    EXPECT_EQ(document.text("a/d"), "@AAAAAC");
+    EXPECT_EQ(document.text("a/d"), "@AAAAAC,1.");
 }
 
 TEST(XmlDocumentTest, WhenEveryMarkerOccursSectionsStayAsWritten) {
@@ -291,12 +319,11 @@ TEST(XmlDocumentTest, WhenEveryMarkerOccursSectionsStayAsWritten) {
         }
         ++marker[i];
     }
-    bytes += "--><a><b><![CDATA[x]]></b><c>1</c></a>";
+    // The section is not lifted: its "<!" piece is skipped, and b keeps the text before it.
+    bytes += "--><a><b>v<![CDATA[x]]></b><c>1</c></a>";
     XmlDocument document([] { return std::string("AAAAA"); });
     ASSERT_TRUE(document.load(bytes));
-    EXPECT_EQ(document.cdataMarker(), "");
-    EXPECT_TRUE(document.cdataSections().empty());
-    EXPECT_EQ(document.text("a/b"), "");
+    EXPECT_EQ(document.text("a/b"), "v");
     EXPECT_EQ(document.text("a/c"), "1");
 }
 
@@ -365,9 +392,18 @@ TEST(XmlDocumentTest, ReadsAGatewayAnswer) {
 }
 
 // Random answers: a soup of fragments, generated trees, and generated trees with a few bytes
-// changed. None may crash the reader or leave it inconsistent.
+// changed. None may crash the reader; a generated tree must come back with the shape it was
+// written with.
 class RandomAnswers {
 public:
+    // One element of the last tree(): its path of "@k" steps from the root, its number in
+    // closing order and how many children it was written with.
+    struct Element {
+        std::string path;
+        std::int32_t number = 0;
+        std::int32_t children = 0;
+    };
+
     std::string soup() {
         // clang-format off
         static const std::string fragments[] = {
@@ -386,8 +422,11 @@ public:
     std::string tree() {
         const char* declarations[] = {"", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n",
                                       "<?xml version=\"1.0\" encoding=\"gbk\"?>"};
-        return declarations[below(3)] + element(0);
+        elements_.clear();
+        closed_ = 0;
+        return declarations[below(3)] + element(0, "@1");
     }
+    const std::vector<Element>& elements() const { return elements_; }
 
     std::string mutated(std::string bytes) {
         for (std::size_t n = 1 + below(4); n > 0 && !bytes.empty(); --n) {
@@ -410,29 +449,37 @@ private:
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
     }
 
-    std::string element(int depth) {
+    std::string element(int depth, const std::string& path) {
         static const std::string names[] = {"a", "b", "c", "msg", "sku"};
         static const std::string texts[] = {"1", " x ", "\r\n ", "中文", "&lt;", "@AAAAA,1."};
+        const std::size_t at = elements_.size();
+        elements_.push_back({path});
         const std::string& name = names[below(std::size(names))];
         std::string bytes = "<" + name + (below(3) == 0 ? " k = \"v w\" j='1'" : "");
         if (depth > 4 || below(4) == 0) {
+            elements_[at].number = ++closed_;
             return bytes + "/>";
         }
         bytes += ">";
+        std::int32_t children = 0;
         for (std::size_t n = below(5); n > 0; --n) {
             const std::size_t kind = below(4);
             if (kind <= 1) {
-                bytes += element(depth + 1);
+                bytes += element(depth + 1, path + "/@" + std::to_string(++children));
             } else if (kind == 2) {
                 bytes += texts[below(std::size(texts))];
             } else {
                 bytes += "<![CDATA[<p>" + texts[below(std::size(texts))] + "]]]>";
             }
         }
+        elements_[at].number = ++closed_;
+        elements_[at].children = children;
         return bytes + "</" + name + ">";
     }
 
     std::mt19937 random_{20130924};
+    std::vector<Element> elements_;
+    std::int32_t closed_ = 0;
 };
 
 TEST(XmlDocumentTest, SurvivesRandomAndMutatedAnswers) {
@@ -443,24 +490,48 @@ TEST(XmlDocumentTest, SurvivesRandomAndMutatedAnswers) {
     XmlDocument document;
     int loadedTrees = 0;
     for (int round = 0; round < 3000; ++round) {
-        const std::string bytes = round % 3 == 0   ? answers.soup()
-                                  : round % 3 == 1 ? answers.tree()
-                                                   : answers.mutated(answers.tree());
         SCOPED_TRACE(round);
-        const bool loaded = document.load(bytes);
-        loadedTrees += loaded && document.root() > 0;
-        expectConsistent(document, loaded);
+        const bool whole = round % 3 == 1;
+        const std::string bytes = round % 3 == 0 ? answers.soup()
+                                  : whole        ? answers.tree()
+                                                 : answers.mutated(answers.tree());
+        const Status loaded = document.load(bytes);
+        // Every element starts at a "<", so no number reaches past their count.
+        const auto pieces = std::count(bytes.begin(), bytes.end(), '<');
+        const std::string beyond = "@#" + std::to_string(pieces + 1);
+        EXPECT_EQ(document.text(beyond), "");
+        EXPECT_EQ(document.childCount(beyond), 0);
+        EXPECT_EQ(document.text("@1"), document.text("@#0"));
+        EXPECT_EQ(document.childCount("@1"), document.childCount("@#0"));
         for (const std::string& path : paths) {
-            document.text(path);
-            EXPECT_LE(document.childCount(path), document.root());
+            const std::string text = document.text(path);
+            const std::int32_t count = document.childCount(path);
+            EXPECT_GE(count, 0);
+            EXPECT_LE(count, pieces);
+            if (!loaded) {
+                EXPECT_EQ(text, "") << path;
+                EXPECT_EQ(count, 0) << path;
+            }
         }
-        for (std::int32_t n = 1; n <= document.root(); ++n) {
-            EXPECT_EQ(document.childCount("@#" + std::to_string(n)),
-                      static_cast<std::int32_t>(document.nodes()[n - 1].children.size()));
+        // A tree fails to load where text follows an end tag; one that loads has the shape it
+        // was written with, by path and by number.
+        if (!whole || !loaded) {
+            continue;
         }
+        ++loadedTrees;
+        const auto& elements = answers.elements();
+        for (const RandomAnswers::Element& element : elements) {
+            SCOPED_TRACE(element.path);
+            EXPECT_EQ(document.childCount(element.path), element.children);
+            EXPECT_EQ(document.childCount("@#" + std::to_string(element.number)), element.children);
+        }
+        const std::string root = "@#" + std::to_string(elements.size());
+        EXPECT_EQ(document.childCount("@#0"), document.childCount(root));
+        EXPECT_EQ(document.text("@#0"), document.text(root));
+        EXPECT_FALSE(selects(document, "@#" + std::to_string(elements.size() + 1)));
     }
-    // Generated trees load, so most rounds reach the element rules, not only the failures.
-    EXPECT_GT(loadedTrees, 1000);
+    // Enough generated trees load that the element rules, not only the failures, are reached.
+    EXPECT_GT(loadedTrees, 500);
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(CollectCommandTest, ShopIsCrawledToItsEndIntoTheListFile) {
                                 "/item.htm?id=" + listing.itemId,
                             listing.itemId});
     }
-    EXPECT_EQ(ItemListFile::load(list_), expected);
+    EXPECT_EQ(ItemListFile::load(list_).valueOr({}), expected);
 
     // Standard output holds the log's lines in UTF-8, one per line, and nothing else.
     const std::vector<std::string> lines = linesOf(result.out);

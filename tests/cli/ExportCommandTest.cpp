@@ -12,6 +12,7 @@
 #include "net/FetchBytes.h"
 #include "sandbox/Catalogue.h"
 #include "settings/IniFile.h"
+#include "support/FileText.h"
 #include "support/CsvRecords.h"
 #include "support/Gbk.h"
 #include "support/SandboxSuite.h"
@@ -41,8 +42,8 @@ CliRun runCli(const std::vector<std::string>& arguments, const std::filesystem::
     CliRun run;
     const int status = std::system(command.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    readWholeFile(out, run.out);
-    readWholeFile(err, run.err);
+    run.out = testing::fileText(out);
+    run.err = testing::fileText(err);
     return run;
 }
 
@@ -64,7 +65,7 @@ void expectOnlyLogLines(const std::string& out) {
 class ExportCommandTest : public testing::SandboxSuite {
 protected:
     void SetUp() override {
-        ASSERT_EQ(fetchBytes(url("control", "/reset")), "ok");
+        ASSERT_EQ(control("/reset"), "ok");
         sandbox().clearLog();
         writeSettings(5);
         listOf(14);
@@ -115,8 +116,7 @@ TEST_F(ExportCommandTest, WritesThePackageAndPrintsOnlyLogLines) {
         EXPECT_NE(run.out.find("下载完成！成功： 14 失败：0 正在写文件...\n"), std::string::npos);
         EXPECT_TRUE(run.out.ends_with(" 文件写成功！\n"));
 
-        std::string bytes;
-        ASSERT_TRUE(readWholeFile(packagePath(), bytes));
+        const std::string bytes = testing::fileText(packagePath());
         const auto records = testing::csvRecords(bytes);  // GBK, read byte-wise
         ASSERT_TRUE(records.has_value());
         const std::size_t headerLines = version == 4 ? 1 : 3;
@@ -129,13 +129,13 @@ TEST_F(ExportCommandTest, WritesThePackageAndPrintsOnlyLogLines) {
 }
 
 TEST_F(ExportCommandTest, FailsWithoutCredentialsOrWhenThePackageCannotBeWritten) {
-    ASSERT_EQ(fetchBytes(url("control", "/config?answer=empty")), "ok");
+    ASSERT_EQ(control("/config?answer=empty"), "ok");
     CliRun run = exportTo(packagePath());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err, "");
     EXPECT_FALSE(std::filesystem::exists(packagePath()));
-    ASSERT_EQ(fetchBytes(url("control", "/reset")), "ok");
+    ASSERT_EQ(control("/reset"), "ok");
 
     run = exportTo(dir.path() / "missing" / "p.csv");
     EXPECT_EQ(run.exitCode, 1);

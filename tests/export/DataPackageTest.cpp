@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "export/Answers.h"
+#include "support/FileText.h"
 #include "support/CsvRecords.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
@@ -71,10 +72,8 @@ protected:
     // The package file as written, back in UTF-8.
     std::string written(const std::string& body, int version) {
         const std::filesystem::path path = dir.path() / "package.csv";
-        package.writeFile(body, version, pathText(path));
-        std::string bytes;
-        EXPECT_TRUE(readWholeFile(path, bytes));
-        return testing::utf8(bytes);
+        EXPECT_TRUE(package.writeFile(body, version, pathText(path)));
+        return testing::utf8(testing::fileText(path));
     }
 
     testing::TempDir dir;
@@ -191,7 +190,6 @@ TEST_F(DataPackageTest, QuoteMarkersAreFoundOnlyOnCharacterBoundaries) {
 
 TEST_F(DataPackageTest, AWrittenFileIsLoggedAndAFailedOneLeavesTheOldFileAndSaysWhy) {
     written("", 5);
-    EXPECT_TRUE(package.lastWriteSucceeded());
     ASSERT_EQ(log.messages().size(), 1u);
     EXPECT_EQ(log.messages()[0], " 文件写成功！\r\n");
 
@@ -199,8 +197,7 @@ TEST_F(DataPackageTest, AWrittenFileIsLoggedAndAFailedOneLeavesTheOldFileAndSays
     const std::filesystem::path blocked = dir.path() / "blocked.csv";
     std::filesystem::create_directory(blocked);
     std::filesystem::create_directory(blocked / "inside");
-    package.writeFile("|*|x|*|\r\n", 5, pathText(blocked));
-    EXPECT_FALSE(package.lastWriteSucceeded());
+    EXPECT_FALSE(package.writeFile("|*|x|*|\r\n", 5, pathText(blocked)));
     ASSERT_EQ(log.messages().size(), 2u);
     EXPECT_TRUE(log.messages()[1].starts_with(" 文件写失败："));
     EXPECT_GT(log.messages()[1].size(), std::string(" 文件写失败：\r\n").size());
@@ -210,8 +207,7 @@ TEST_F(DataPackageTest, AWrittenFileIsLoggedAndAFailedOneLeavesTheOldFileAndSays
                             std::filesystem::directory_iterator()),
               2);  // no temporary file left behind
 
-    package.writeFile("", 4, pathText(dir.path() / "missing" / "p.csv"));
-    EXPECT_FALSE(package.lastWriteSucceeded());
+    EXPECT_FALSE(package.writeFile("", 4, pathText(dir.path() / "missing" / "p.csv")));
     EXPECT_TRUE(log.messages()[2].starts_with(" 文件写失败："));
 }
 

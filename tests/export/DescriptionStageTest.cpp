@@ -13,9 +13,11 @@
 #include "net/ComHttpRequest.h"
 #include "net/FetchBytes.h"
 #include "sandbox/Catalogue.h"
+#include "support/FileText.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
 #include "support/SandboxSuite.h"
+#include "support/StageSetUp.h"
 #include "support/TempDir.h"
 #include "text/FileWriting.h"
 #include "text/GbkText.h"
@@ -58,25 +60,28 @@ bool firstEmpty(int picture) {
 }
 
 // The form of the answer, the failure mode, "taobao pictures only".
-using Setting = std::tuple<bool, int, bool>;
+using Setting = std::tuple<bool, ImageFailureMode, bool>;
 
 enum class Fate { Local, Remote, Removed };
 
 class DescriptionStageTest : public testing::SandboxSuite {
 protected:
     void SetUp() override {
-        ASSERT_EQ(fetchBytes(url("control", "/reset")), "ok");
+        ASSERT_EQ(control("/reset"), "ok");
         sandbox().clearLog();
         package.deriveFolder(pathText(dir.path()) + gbk("/宝贝包.csv"));
-        package.createFolder();
+        ASSERT_TRUE(package.createFolder());
         // Its folder is "样品一款100".
         record.title = gbk("样品/一.款 100%");
+        context.workerNumber = 3;
+        context.rowCount = 7;
+        context.itemNumber = 2;
     }
 
-    bool run(const CatalogueItem& item) {
+    void run(const CatalogueItem& item) {
         XmlDocument document;
         EXPECT_TRUE(document.load(sandbox::itemAnswerXml(item, sandbox().port())));
-        return stage.run(context, document, record, package);
+        stage.run(context, document, record, package);
     }
 
     // Picture k's address as the rewritten description holds it, without "http://" (GBK).
@@ -101,8 +106,7 @@ protected:
     std::map<std::string, std::string> filesInPictureFolder() const {
         std::map<std::string, std::string> files;
         for (const auto& entry : std::filesystem::directory_iterator(pictureFolder())) {
-            std::string bytes;
-            EXPECT_TRUE(readWholeFile(entry.path(), bytes));
+            const std::string bytes = testing::fileText(entry.path());
             files[entry.path().filename().string()] = bytes;
         }
         return files;
@@ -118,20 +122,10 @@ protected:
 
     const sandbox::Catalogue catalogue;
     testing::TempDir dir;
-    CredentialList credentials;
-    testing::RecordingLog log;
-    OptionsSnapshot options;
-    CancelToken cancel;
-    std::function<bool()> pausePoint = [] { return true; };
-    WorkerContext context{.workerNumber = 3,
-                          .rowCount = 7,
-                          .itemNumber = 2,
-                          .itemId = "1",
-                          .credentials = credentials,
-                          .log = log,
-                          .options = options,
-                          .cancelToken = cancel,
-                          .pausePoint = [this] { return pausePoint(); }};
+    testing::StageSetUp worker;
+    testing::RecordingLog& log = worker.log;
+    OptionsSnapshot& options = worker.options;
+    WorkerContext& context = worker.context;
     DataPackage package{log, "detail.tmall.localhost"};
     ItemRecord record;
     DescriptionStage stage;
@@ -144,7 +138,7 @@ class DescriptionPictures : public DescriptionStageTest,
                             public ::testing::WithParamInterface<Setting> {
 protected:
     bool cdata() const { return std::get<0>(GetParam()); }
-    int mode() const { return std::get<1>(GetParam()); }
+    ImageFailureMode mode() const { return std::get<1>(GetParam()); }
     bool taobaoOnly() const { return std::get<2>(GetParam()); }
 
     Fate fateOf(int picture) const {
@@ -155,9 +149,9 @@ protected:
             return Fate::Local;
         }
         switch (mode()) {
-            case Keep:
+            case ImageFailureMode::Keep:
                 return Fate::Remote;
-            case Delete:
+            case ImageFailureMode::Delete:
                 return Fate::Removed;
             default:
                 return alwaysEmpty(picture) ? Fate::Removed : Fate::Local;
@@ -180,10 +174,10 @@ protected:
                 if (!firstEmpty(picture)) {
                     continue;
                 }
-                if (mode() == Delete) {
+                if (mode() == ImageFailureMode::Delete) {
                     lines.push_back(" 线程：3  第:2/7 个宝贝 描述图片 字节集为0 已经删除 " + at +
                                     "\r\n");
-                } else if (mode() == RetryThenDelete) {
+                } else if (mode() == ImageFailureMode::RetryThenDelete) {
                     lines.push_back(" 线程：3  第:2/7 个宝贝 描述图片 字节集为0 正在重新下载 " +
                                     at + "\r\n");
                     if (alwaysEmpty(picture) && pass == 1) {  // the first pass logs no failure
@@ -221,7 +215,7 @@ protected:
                     downloads = 0;
                 } else if (picture == 2 && !taobaoOnly()) {
                     downloads = 2;  // the type from D, the content from E
-                } else if (firstEmpty(picture) && mode() == RetryThenDelete) {
+                } else if (firstEmpty(picture) && mode() == ImageFailureMode::RetryThenDelete) {
                     downloads = 2;
                 }
                 lines.insert(lines.end(), downloads, targets[picture]);
@@ -234,12 +228,14 @@ protected:
 std::string settingName(const ::testing::TestParamInfo<Setting>& info) {
     const auto& [cdata, mode, taobaoOnly] = info.param;
     const std::string modes[] = {"", "Keep", "Delete", "RetryThenDelete"};
-    return (cdata ? "Cdata" : "Entities") + modes[mode] + (taobaoOnly ? "TaobaoOnly" : "");
+    return (cdata ? "Cdata" : "Entities") + modes[static_cast<int>(mode)] +
+           (taobaoOnly ? "TaobaoOnly" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(FormsModesAndHosts, DescriptionPictures,
                          ::testing::Combine(::testing::Bool(),
-                                            ::testing::Values(Keep, Delete, RetryThenDelete),
+                                            ::testing::Values(ImageFailureMode::Keep, ImageFailureMode::Delete,
+                                                              ImageFailureMode::RetryThenDelete),
                                             ::testing::Bool()),
                          settingName);
 
@@ -253,7 +249,7 @@ TEST_P(DescriptionPictures, PointAtLocalCopiesOrActByTheFailureMode) {
     settings.replacements[1] = {"desc_b.png", "desc_b.webp"};
     options.set(settings);
 
-    ASSERT_TRUE(run(item));
+    run(item);
 
     std::string expected = gbk(kRewritten);
     std::map<std::string, std::string> files;
@@ -289,9 +285,9 @@ TEST_F(DescriptionStageTest, ALocalAddressOpensItsFile) {
     settings.downloadDescriptionImages = true;
     options.set(settings);
     const CatalogueItem& item = catalogue.pictureShowcase(true);
-    ASSERT_TRUE(run(item));
+    run(item);
     const std::string name = shortMd5Text(captured(item.descPictures[2], true)) + ".gif";
-    EXPECT_EQ(ComHttpRequest::fetch(localAddress(name)),
+    EXPECT_EQ(ComHttpRequest::fetch(Transfers(), localAddress(name)).valueOr({}),
               sandbox::Catalogue::pictureBytes(item.descPictures[2]));
 }
 
@@ -300,7 +296,7 @@ TEST_F(DescriptionStageTest, WithoutDescriptionPicturesOnlyTheTextIsRewritten) {
     settings.replacements[0] = {gbk("细节"), gbk("细部")};
     options.set(settings);
     const CatalogueItem& item = catalogue.pictureShowcase(false);
-    ASSERT_TRUE(run(item));
+    run(item);
 
     std::string expected = gbk(kRewritten);
     for (int picture = 0; picture < 9; ++picture) {
@@ -322,12 +318,12 @@ TEST_F(DescriptionStageTest, ADescriptionWithoutPicturesMakesNoFolder) {
     ASSERT_TRUE(
         document.load("<item_get_response><item><desc>&lt;p&gt;a,b&lt;/p&gt;\r\n</desc></item>"
                       "</item_get_response>"));
-    ASSERT_TRUE(stage.run(context, document, record, package));
+    stage.run(context, document, record, package);
     EXPECT_EQ(record.desc, gbk("<p>a，b</p>"));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
 
     ASSERT_TRUE(document.load("<item_get_response><item></item></item_get_response>"));
-    ASSERT_TRUE(stage.run(context, document, record, package));
+    stage.run(context, document, record, package);
     EXPECT_EQ(record.desc, "");
     EXPECT_TRUE(sandbox().requests().empty());
 }
@@ -335,7 +331,7 @@ TEST_F(DescriptionStageTest, ADescriptionWithoutPicturesMakesNoFolder) {
 TEST_F(DescriptionStageTest, AnEmptyAddressLeavesEveryOtherAddressAlone) {
     ExportOptions settings;
     settings.downloadDescriptionImages = true;
-    settings.imageFailureMode = Delete;
+    settings.imageFailureMode = ImageFailureMode::Delete;
     options.set(settings);
     const std::string other =
         "http://img.shoppics.localhost:" + std::to_string(sandbox().port()) + "/fault/reset";
@@ -344,7 +340,7 @@ TEST_F(DescriptionStageTest, AnEmptyAddressLeavesEveryOtherAddressAlone) {
         document.load("<item_get_response><item><desc><![CDATA[<IMG src=\"http://\">"
                       "<IMG src=\"" +
                       other + "\">]]></desc></item></item_get_response>"));
-    ASSERT_TRUE(stage.run(context, document, record, package));
+    stage.run(context, document, record, package);
     // The second picture gives no bytes, so Delete removes its address; the bare "http://" of
     // the first stays, and only the second address was asked for.
     EXPECT_EQ(record.desc, "<IMG src=\"\"http://\"\"><IMG src=\"\"\"\">");
@@ -358,8 +354,8 @@ TEST_F(DescriptionStageTest, AStopBetweenDownloadsEndsTheStage) {
     settings.downloadDescriptionImages = true;
     options.set(settings);
     int calls = 0;
-    pausePoint = [&calls] { return ++calls < 3; };  // a stop comes after the second download
-    EXPECT_FALSE(run(catalogue.pictureShowcase(true)));
+    worker.pausePoint = [&calls] { return ++calls < 3; };  // a stop after the second download
+    run(catalogue.pictureShowcase(true));
     EXPECT_EQ(sandbox().requests().size(), 2u);
     const std::vector<std::string> messages = log.messages();
     ASSERT_EQ(messages.size(), 5u);

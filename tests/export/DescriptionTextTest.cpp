@@ -1,4 +1,4 @@
-#include "export/DescriptionText.h"
+#include "export/DescriptionStage.h"
 
 #include <gtest/gtest.h>
 

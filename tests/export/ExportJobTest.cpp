@@ -73,6 +73,14 @@ protected:
         }
     }
 
+    // Items whose "下载完成！" line is in the log.
+    long itemsDone() const {
+        const std::vector<std::string> lines = log.messages();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.ends_with(" 下载完成！\r\n");
+        });
+    }
+
     // The completion comes first, then "生成数据包" is enabled again.
     bool waitForCompletion() {
         return waitFor([this] {
@@ -108,9 +116,9 @@ TEST_F(ExportJobTest, WorkerLoopLogsEveryStepAndTheLastWorkerWritesThePackageOnc
         workerGates[context.workerNumber].wait(context.cancelToken);
     };
     workerGates[1].open();
-    ASSERT_EQ(job->start(), std::nullopt);
+    ASSERT_TRUE(testing::started(job->start()));
     for (int worker = 2; worker <= ExportJob::kWorkerCount; ++worker) {
-        ASSERT_TRUE(waitFor([&] { return job->finishedWorkers() == worker - 1; }));
+        ASSERT_TRUE(waitFor([&] { return stages.workersEnded == worker - 1; }));
         workerGates[worker].open();
     }
     ASSERT_TRUE(waitForCompletion());
@@ -130,23 +138,22 @@ TEST_F(ExportJobTest, WorkerLoopLogsEveryStepAndTheLastWorkerWritesThePackageOnc
     EXPECT_EQ(
         writer.writes(),
         (std::vector<testing::PackageWrite>{{line(1) + line(2) + line(3), 5, "/out/package.csv"}}));
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 3, 0}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 3, 0, true, ""}}));
     EXPECT_EQ(observer.controls(), (std::vector<JobControls>{kRunning, kIdle}));
 }
 
 TEST_F(ExportJobTest, AJobWhoseItemsAllFailStillWritesThePackage) {
     items.append({"a", "", "", "untitled-1"});
     items.append({"b", "", "", "untitled-2"});
-    ASSERT_EQ(job->start(), std::nullopt);
+    ASSERT_TRUE(testing::started(job->start()));
     ASSERT_TRUE(waitForCompletion());
 
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{2, 0, 2}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{2, 0, 2, true, ""}}));
     ASSERT_EQ(writer.writes().size(), 1u);
     EXPECT_EQ(writer.writes()[0].body, "");
     const std::string summary = log.messages().back();
     const auto [worker, itemNumber] = namedInSummary(summary);
     EXPECT_EQ(summary, summaryLine(worker, itemNumber, 2, 0, 2));
-    EXPECT_EQ(job->failureCount(), 2);
 }
 
 TEST_F(ExportJobTest, EveryRowIsClaimedOnceAndEachWorkerCyclesThroughTheCredentials) {
@@ -162,13 +169,13 @@ TEST_F(ExportJobTest, EveryRowIsClaimedOnceAndEachWorkerCyclesThroughTheCredenti
         if (stage == "fetch") {
             std::lock_guard lock(mutex);
             fetches.push_back({context.workerNumber, context.itemNumber, context.itemId,
-                               context.credentialCursor});
+                               context.credentialCursor.position()});
         }
     };
-    ASSERT_EQ(job->start(), std::nullopt);
+    ASSERT_TRUE(testing::started(job->start()));
     ASSERT_TRUE(waitForCompletion());
 
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{100, 100, 0}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{100, 100, 0, true, ""}}));
     EXPECT_EQ(lineCount(writer.writes().at(0).body), 100);
     std::sort(fetches.begin(), fetches.end(),
               [](const Fetch& a, const Fetch& b) { return a.itemNumber < b.itemNumber; });
@@ -203,8 +210,8 @@ TEST_F(ExportJobTest, LinesComeInFinishingOrderInTheStartVersionToThePathAtTheEn
             lineGate.wait(context.cancelToken);
         }
     };
-    ASSERT_EQ(job->start(), std::nullopt);
-    ASSERT_TRUE(waitFor([this] { return job->successCount() == 1; }));
+    ASSERT_TRUE(testing::started(job->start()));
+    ASSERT_TRUE(waitFor([this] { return itemsDone() == 1; }));
     options.set(withPackageVersion(5));
     job->setSavePath("/out/renamed.csv");
     lineGate.open();
@@ -231,10 +238,11 @@ TEST_F(ExportJobTest, APausedWorkerWaitsUntilContinue) {
         pauseResult = context.pausePoint();  // as between two network requests
         continuedBeforeReturn = continued;
     };
-    ASSERT_EQ(job->start(), std::nullopt);
+    ASSERT_TRUE(testing::started(job->start()));
     ASSERT_TRUE(waitFor([this] { return fetchesWaiting == 1; }));
     job->pauseOrContinue();
-    EXPECT_EQ(job->start(), std::nullopt);  // "开始" is disabled while a job runs
+    // "开始" is disabled while a job runs.
+    EXPECT_EQ(job->start().valueOr(JobStart::Started), JobStart::NothingToDo);
     fetchGate.open();
     ASSERT_TRUE(waitFor([&] { return reached.load(); }));
     continued = true;
@@ -262,8 +270,8 @@ TEST_F(ExportJobTest, StopWhilePausedEndsTheJobAndTheNextStartBeginsAfresh) {
             ++lateReads;
         }
     };
-    ASSERT_EQ(job->start(), std::nullopt);
-    ASSERT_TRUE(waitFor([this] { return job->successCount() == 1 && fetchesWaiting == 2; }));
+    ASSERT_TRUE(testing::started(job->start()));
+    ASSERT_TRUE(waitFor([this] { return itemsDone() == 1 && fetchesWaiting == 2; }));
     job->pauseOrContinue();
     fetchGate.open();  // the two workers go on to their next pause point and wait there
     job->stop();
@@ -272,12 +280,10 @@ TEST_F(ExportJobTest, StopWhilePausedEndsTheJobAndTheNextStartBeginsAfresh) {
     EXPECT_TRUE(writer.writes().empty());
     EXPECT_TRUE(observer.completions().empty());
     EXPECT_EQ(observer.lastControls(), kIdleShowingContinue);
-    EXPECT_EQ(job->successCount(), 1);
-    EXPECT_EQ(job->packageBody(), line(1));
 
     fetchGate.close();
     fetchesWaiting = 0;
-    ASSERT_EQ(job->start(), std::nullopt);
+    ASSERT_TRUE(testing::started(job->start()));
     EXPECT_EQ(observer.lastControls(), kRunningPaused);
     ASSERT_TRUE(waitFor([this] { return fetchesWaiting == 2; }));
     // The caption still reads "继续": the press withdraws a pause that the start has cleared.
@@ -286,7 +292,7 @@ TEST_F(ExportJobTest, StopWhilePausedEndsTheJobAndTheNextStartBeginsAfresh) {
     fetchGate.open();
     ASSERT_TRUE(waitForCompletion());
 
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 3, 0}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 3, 0, true, ""}}));
     EXPECT_EQ(lineCount(writer.writes().at(0).body), 3);
     EXPECT_EQ(writer.foldersCreated(), 2);
 }
@@ -299,7 +305,7 @@ TEST_F(ExportJobTest, DestroyingARunningJobStopsItsWorkers) {
             fetchGate.wait(context.cancelToken);  // never opened: only the stop frees it
         }
     };
-    ASSERT_EQ(job->start(), std::nullopt);
+    ASSERT_TRUE(testing::started(job->start()));
     ASSERT_TRUE(waitFor([this] { return fetchesWaiting == 2; }));
     job.reset();
 
@@ -313,7 +319,7 @@ TEST(ExportJobStartTest, AJobThatCannotRunSaysWhyAndStartsNothing) {
         int rows;
         std::string savePath;
         int credentialCount;
-        std::optional<std::string> message;
+        std::optional<std::string> reason;
     };
     const Case cases[] = {
         {"empty list", 0, "", 0, std::nullopt},
@@ -335,17 +341,14 @@ TEST(ExportJobStartTest, AJobThatCannotRunSaysWhyAndStartsNothing) {
         ExportJob job({items, log, options, observer, stages, writer, list});
         job.setSavePath(c.savePath);
 
-        const std::optional<UserMessage> message = job.start();
-        if (c.message) {
-            ASSERT_TRUE(message.has_value());
-            EXPECT_EQ(message->text, gbk(*c.message));
-            EXPECT_EQ(message->title, gbk("提示"));
+        Result<JobStart> start = job.start();
+        if (c.reason) {
+            EXPECT_EQ(start.reason(), *c.reason);
         } else {
-            EXPECT_EQ(message, std::nullopt);
+            EXPECT_EQ(std::move(start).valueOr(JobStart::Started), JobStart::NothingToDo);
         }
         EXPECT_TRUE(observer.controls().empty());
         EXPECT_EQ(writer.foldersCreated(), 0);
-        EXPECT_EQ(job.rowCount(), 0);
     }
 }
 

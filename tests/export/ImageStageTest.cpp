@@ -6,10 +6,12 @@
 #include <set>
 
 #include "sandbox/Pictures.h"
+#include "support/FileText.h"
 #include "support/FileSizeLimit.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
 #include "support/SandboxSuite.h"
+#include "support/StageSetUp.h"
 #include "support/TempDir.h"
 #include "text/Encoding.h"
 #include "text/FileWriting.h"
@@ -49,8 +51,12 @@ class ImageStageTest : public testing::SandboxSuite {
 protected:
     ImageStageTest() {
         package.deriveFolder(pathText(dir.path()) + gbk("/宝贝包.csv"));
-        package.createFolder();
+        EXPECT_TRUE(package.createFolder());
         record.title = gbk("连衣裙");
+        context.workerNumber = 2;
+        context.rowCount = 9;
+        context.itemNumber = 4;
+        context.itemId = "520001";
     }
 
     // Main pictures: JPEG, PNG, GIF and a download that fails; property pictures: a GIF and a
@@ -83,34 +89,21 @@ protected:
     }
 
     std::string pictureFile(const std::string& name) const {
-        std::string bytes;
-        EXPECT_TRUE(readWholeFile(dir.path() / "宝贝包" / (name + ".tbi"), bytes)) << name;
+        const std::string bytes = testing::fileText(dir.path() / "宝贝包" / (name + ".tbi"));
         return bytes;
     }
 
     testing::TempDir dir;
-    CredentialList credentials;
-    testing::RecordingLog log;
-    OptionsSnapshot options;
-    CancelToken cancel;
-    std::function<bool()> pausePoint = [] { return true; };
-    WorkerContext context{.workerNumber = 2,
-                          .rowCount = 9,
-                          .packageVersion = 5,
-                          .itemNumber = 4,
-                          .itemId = "520001",
-                          .credentials = credentials,
-                          .log = log,
-                          .options = options,
-                          .cancelToken = cancel,
-                          .pausePoint = [this] { return pausePoint(); }};
+    testing::StageSetUp worker;
+    testing::RecordingLog& log = worker.log;
+    WorkerContext& context = worker.context;
     DataPackage package{log, "detail.tmall.localhost"};
     ItemRecord record;
 };
 
 TEST_F(ImageStageTest, DownloadsMainThenPropertyPicturesIntoTbiFilesAndListsThem) {
     record.picture = "left over from the last item";
-    ASSERT_TRUE(ImageStage::run(context, answer(), record, package));
+    ImageStage::run(context, answer(), record, package);
 
     const std::vector<Entry> entries = entriesOf(record.picture);
     ASSERT_EQ(entries.size(), 6u);
@@ -166,7 +159,7 @@ TEST_F(ImageStageTest, APictureIsWrittenWholeOrLeftEmpty) {
     {
         // A disk that fills up half way through the picture.
         const testing::FileSizeLimit full(sandbox::jpegPicture().size() / 2);
-        ASSERT_TRUE(ImageStage::run(context, document, record, package));
+        ImageStage::run(context, document, record, package);
     }
     const std::vector<Entry> entries = entriesOf(record.picture);
     ASSERT_EQ(entries.size(), 2u);
@@ -180,7 +173,7 @@ TEST_F(ImageStageTest, APictureIsWrittenWholeOrLeftEmpty) {
 
 TEST_F(ImageStageTest, VersionFourTagsTheEntriesDifferently) {
     context.packageVersion = 4;
-    ASSERT_TRUE(ImageStage::run(context, answer(), record, package));
+    ImageStage::run(context, answer(), record, package);
     const std::vector<Entry> entries = entriesOf(record.picture);
     ASSERT_EQ(entries.size(), 6u);
     EXPECT_EQ(entries[0].tail, ":0:0:");
@@ -193,7 +186,7 @@ TEST_F(ImageStageTest, AnAnswerWithoutPicturesGivesAnEmptyTextAndNoFiles) {
     ASSERT_TRUE(
         document.load("<item_get_response><item><title>x</title></item></item_get_response>"));
     record.picture = "stale";
-    ASSERT_TRUE(ImageStage::run(context, document, record, package));
+    ImageStage::run(context, document, record, package);
     EXPECT_EQ(record.picture, "");
     EXPECT_EQ(log.messages().size(), 4u);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
@@ -202,8 +195,8 @@ TEST_F(ImageStageTest, AnAnswerWithoutPicturesGivesAnEmptyTextAndNoFiles) {
 
 TEST_F(ImageStageTest, AStopBetweenDownloadsEndsTheStageAtOnce) {
     int calls = 0;
-    pausePoint = [&calls] { return ++calls < 2; };  // a stop comes after the first picture
-    EXPECT_FALSE(ImageStage::run(context, answer(), record, package));
+    worker.pausePoint = [&calls] { return ++calls < 2; };  // a stop comes after the first one
+    ImageStage::run(context, answer(), record, package);
     EXPECT_EQ(sandbox().requests().size(), 1u);
     EXPECT_EQ(entriesOf(record.picture).size(), 1u);
     const std::vector<std::string> messages = log.messages();

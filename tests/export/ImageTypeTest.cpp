@@ -1,4 +1,4 @@
-#include "export/ImageType.h"
+#include "export/PictureFiles.h"
 
 #include <gtest/gtest.h>
 

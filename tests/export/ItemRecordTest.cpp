@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "export/Answers.h"
-#include "export/TextReplacements.h"
+#include "export/SellerRules.h"
 #include "support/Gbk.h"
 
 namespace tavelund {

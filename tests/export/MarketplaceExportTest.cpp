@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <map>
 
 #include "export/ExportJob.h"
@@ -14,6 +15,7 @@
 #include "net/FetchBytes.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/MarketState.h"
+#include "support/FileText.h"
 #include "support/CsvRecords.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
@@ -38,31 +40,37 @@ CredentialList sandboxCredentials() {
     return CredentialList(credentials);
 }
 
-// When told to, holds the package line of list row 1 until another item's line is in the body,
-// so the items finish in the order 2, 1.
+// When told to, holds the package line of list row 1 until another item is done (its line is
+// in the body before the worker logs "下载完成！"), so the items finish in the order 2, 1.
 class SecondFinishesFirst : public ForwardingStages {
 public:
-    SecondFinishesFirst(std::unique_ptr<ItemStages> stages, const ExportJob& job, bool hold)
-        : ForwardingStages(std::move(stages)), job_(job), hold_(hold) {}
+    SecondFinishesFirst(std::unique_ptr<ItemStages> stages, const testing::RecordingLog& log,
+                        bool hold)
+        : ForwardingStages(std::move(stages)), log_(log), hold_(hold) {}
 
-    std::string packageLine(WorkerContext& context) override {
+    Result<std::string> packageLine(WorkerContext& context) override {
         if (hold_ && context.itemNumber == 1) {
-            testing::waitFor([this] { return job_.successCount() == 1; });
+            testing::waitFor([this] {
+                const std::vector<std::string> lines = log_.messages();
+                return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+                    return line.ends_with(" 下载完成！\r\n");
+                });
+            });
         }
         return ForwardingStages::packageLine(context);
     }
 
 private:
-    const ExportJob& job_;
+    const testing::RecordingLog& log_;
     const bool hold_;
 };
 
 class SecondFinishesFirstFactory : public ItemStagesFactory {
 public:
-    SecondFinishesFirstFactory(ItemStagesFactory& factory, const std::optional<ExportJob>& job)
-        : factory_(factory), job_(job) {}
+    SecondFinishesFirstFactory(ItemStagesFactory& factory, const testing::RecordingLog& log)
+        : factory_(factory), log_(log) {}
     std::unique_ptr<ItemStages> create(WorkerContext& context) override {
-        return std::make_unique<SecondFinishesFirst>(factory_.create(context), *job_,
+        return std::make_unique<SecondFinishesFirst>(factory_.create(context), log_,
                                                      holdFirstItem);
     }
 
@@ -70,7 +78,7 @@ public:
 
 private:
     ItemStagesFactory& factory_;
-    const std::optional<ExportJob>& job_;
+    const testing::RecordingLog& log_;
 };
 
 // A picture entry's shape: 32 lower-case hexadecimal characters, then `tail`.
@@ -97,7 +105,7 @@ std::vector<PictureEntry> pictureEntries(const std::string& picture) {
 class MarketplaceExportTest : public testing::SandboxSuite {
 protected:
     void SetUp() override {
-        ASSERT_EQ(fetchBytes(url("control", "/reset")), "ok");
+        ASSERT_EQ(control("/reset"), "ok");
         sandbox().clearLog();
         package.deriveFolder(pathText(dir.path()) + gbk("/宝贝包.csv"));
         job.emplace(ExportJobSetup{items, log, options, observer, stages, package, credentials});
@@ -110,10 +118,9 @@ protected:
 
     // Runs the job to its end and gives the package file back in UTF-8.
     std::string exported() {
-        EXPECT_EQ(job->start(), std::nullopt);
+        EXPECT_TRUE(testing::started(job->start()));
         EXPECT_TRUE(testing::waitFor([this] { return observer.completions().size() == 1; }));
-        std::string bytes;
-        EXPECT_TRUE(readWholeFile(dir.path() / "宝贝包.csv", bytes));
+        const std::string bytes = testing::fileText(dir.path() / "宝贝包.csv");
         return utf8(bytes);
     }
 
@@ -139,9 +146,7 @@ protected:
                 EXPECT_EQ(entries[i].name.find_first_not_of("0123456789abcdef"), std::string::npos);
                 EXPECT_EQ(entries[i].tail, main ? mainTag + std::to_string(i) + ":"
                                                 : propertyTag + picture.properties);
-                std::string bytes;
-                EXPECT_TRUE(
-                    readWholeFile(dir.path() / "宝贝包" / (entries[i].name + ".tbi"), bytes));
+                const std::string bytes = testing::fileText(dir.path() / "宝贝包" / (entries[i].name + ".tbi"));
                 EXPECT_EQ(bytes, sandbox::Catalogue::pictureBytes(picture));
             }
             return record[pictureColumn];
@@ -173,7 +178,7 @@ protected:
     DataPackage package{log, "detail.tmall.localhost"};
     MarketplaceStagesFactory marketplace{url("gw", "/router/rest"), package};
     std::optional<ExportJob> job;
-    SecondFinishesFirstFactory stages{marketplace, job};
+    SecondFinishesFirstFactory stages{marketplace, log};
 };
 
 // Price at 110 % to one decimal place, stock 99, and two replacement pairs.
@@ -263,7 +268,7 @@ TEST_P(MarketplaceLineTest, ItemsWithAndWithoutSkusMakeTheLinesOfTheLayoutInFini
                  "0,0,,\"\",,1.25\r\n";
 
     EXPECT_EQ(file, utf8(DataPackage::header(version)) + plainLine + skuLine);
-    EXPECT_EQ(observer.completions().back(), (JobTotals{2, 2, 0}));
+    EXPECT_EQ(observer.completions().back(), (JobTotals{2, 2, 0, true, ""}));
     EXPECT_EQ(log.messages().back(), " 文件写成功！\r\n");
 }
 
@@ -273,7 +278,7 @@ TEST_F(MarketplaceExportTest, AJobWhoseItemsAllFailWritesTheHeaderAlone) {
     items.append({"c", "", "", "x"});
     const std::string file = exported();
     EXPECT_EQ(file, utf8(DataPackage::header(5)));
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 0, 3}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 0, 3, true, ""}}));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
 }
 
@@ -289,7 +294,7 @@ TEST_F(MarketplaceExportTest, EveryTitleOfTheCatalogueKeepsTheColumnsWhole) {
     for (std::size_t i = 3; i < records->size(); ++i) {
         EXPECT_EQ((*records)[i].size(), 47u) << i;
     }
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{14, 14, 0}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{14, 14, 0, true, ""}}));
     // "亅" keeps its second byte although it is "|".
     EXPECT_NE(file.find("修身连衣裙亅字挂钩"), std::string::npos);
 }
@@ -325,7 +330,7 @@ TEST_F(MarketplaceExportTest, DescriptionPicturesLandInTheFolderOfTheCleanedTitl
         for (std::size_t at = desc.find("file://"); at != std::string::npos;
              at = desc.find("file://", at + 1)) {
             const std::string address = desc.substr(at, desc.find('"', at) - at);
-            EXPECT_NE(ComHttpRequest::fetch(address), "") << address;
+            EXPECT_NE(ComHttpRequest::fetch(Transfers(), address).valueOr({}), "") << address;
             ++local;
         }
         EXPECT_EQ(local, 8);

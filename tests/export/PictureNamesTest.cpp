@@ -1,4 +1,4 @@
-#include "export/PictureNames.h"
+#include "export/PictureFiles.h"
 
 #include <gtest/gtest.h>
 

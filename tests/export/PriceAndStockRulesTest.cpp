@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/OptionsSource.h"
-#include "export/PriceRule.h"
-#include "export/StockRule.h"
+#include "core/FrontEnd.h"
+#include "export/SellerRules.h"
 #include "support/Gbk.h"
 
 namespace tavelund {

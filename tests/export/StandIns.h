@@ -2,19 +2,21 @@
 // Stand-ins for what an export job drives: stages that only call the test's hooks, a package
 // writer and a front end that record what they are given, and gates to hold workers.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/CancelToken.h"
-#include "core/JobObserver.h"
+#include "core/FrontEnd.h"
 #include "export/ItemStages.h"
-#include "export/PackageWriter.h"
+#include "export/ExportJob.h"
 
 namespace tavelund::testing {
 
@@ -35,14 +37,12 @@ public:
     }
     void wait(const CancelToken& token) {
         std::unique_lock lock(mutex_);
-        while (!open_ && !token.cancelled()) {
-            changed_.wait_for(lock, std::chrono::milliseconds(1));
-        }
+        changed_.wait(lock, token.stopToken(), [this] { return open_; });
     }
 
 private:
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable_any changed_;
     bool open_ = false;
 };
 
@@ -53,22 +53,26 @@ using StageHook = std::function<void(std::string_view stage, WorkerContext& cont
 // title and gives no line.
 class StandInStages : public ItemStages {
 public:
-    explicit StandInStages(const StageHook& hook) : hook_(hook) {}
+    StandInStages(const StageHook& hook, std::function<void()> onEnd)
+        : hook_(hook), onEnd_(std::move(onEnd)) {}
+    // A worker lets go of its stages as its thread ends.
+    ~StandInStages() override { onEnd_(); }
 
     void fetchItem(WorkerContext& context) override { hook_("fetch", context); }
     void readRecord(WorkerContext& context) override { hook_("read", context); }
     void rewriteDescription(WorkerContext& context) override { hook_("description", context); }
     void fetchPictures(WorkerContext& context) override { hook_("pictures", context); }
-    std::string packageLine(WorkerContext& context) override {
+    Result<std::string> packageLine(WorkerContext& context) override {
         hook_("line", context);
         if (context.itemId.starts_with("untitled")) {
-            return {};
+            return Failure{"no title"};
         }
         return "|*|" + context.itemId + "|*|\r\n";
     }
 
 private:
     const StageHook& hook_;
+    std::function<void()> onEnd_;
 };
 
 // The hooks are set before a job starts and called from its worker threads.
@@ -76,12 +80,33 @@ class StandInStagesFactory : public ItemStagesFactory {
 public:
     std::unique_ptr<ItemStages> create(WorkerContext& context) override {
         onCreate(context);
-        return std::make_unique<StandInStages>(onStage);
+        return std::make_unique<StandInStages>(onStage, [this] { ++workersEnded; });
     }
 
     std::function<void(WorkerContext&)> onCreate = [](WorkerContext&) {};
     StageHook onStage = [](std::string_view, WorkerContext&) {};
+    std::atomic<int> workersEnded{0};
 };
+
+}  // namespace tavelund::testing
+
+namespace tavelund {
+
+// Readable totals in a failed comparison.
+inline void PrintTo(const JobTotals& totals, std::ostream* out) {
+    *out << "{rows " << totals.rowCount << ", successes " << totals.successCount << ", failures "
+         << totals.failureCount << ", package " << (totals.packageWritten ? "written" : "not written")
+         << (totals.packageFailure.empty() ? "" : ": " + totals.packageFailure) << "}";
+}
+
+}  // namespace tavelund
+
+namespace tavelund::testing {
+
+// Whether a press of "生成数据包" started a job.
+inline bool started(const Result<JobStart>& result) {
+    return result && *result == JobStart::Started;
+}
 
 struct PackageWrite {
     std::string body;
@@ -93,14 +118,16 @@ struct PackageWrite {
 
 class RecordingWriter : public PackageWriter {
 public:
-    void createFolder() override {
+    Status createFolder() override {
         std::lock_guard lock(mutex_);
         ++foldersCreated_;
+        return {};
     }
-    void writeFile(const std::string& body, int packageVersion,
-                   const std::string& savePath) override {
+    Status writeFile(const std::string& body, int packageVersion,
+                     const std::string& savePath) override {
         std::lock_guard lock(mutex_);
         writes_.push_back({body, packageVersion, savePath});
+        return {};
     }
 
     int foldersCreated() const {

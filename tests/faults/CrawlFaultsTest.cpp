@@ -14,7 +14,7 @@
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
 #include "support/SandboxSuite.h"
-#include "support/ShortTimeouts.h"
+#include "support/ShortLimits.h"
 
 namespace tavelund {
 namespace {
@@ -64,11 +64,11 @@ protected:
         collector.waitUntilIdle();
     }
 
-    const testing::ShortTimeouts timeouts;
     ItemList items;
     testing::RecordingLog log;
-    ItemCollector collector{
-        ItemCollectorSetup{items, log, "item.localhost:" + port(), "detail.localhost:" + port()}};
+    ItemCollector collector{ItemCollectorSetup{items, log, "item.localhost:" + port(),
+                                               "detail.localhost:" + port(),
+                                               testing::shortLimits()}};
 };
 
 TEST_F(CrawlFaultsTest, PagesThatHangOrCannotBeReadAddNothingAndTheRestAddEachRowOnce) {

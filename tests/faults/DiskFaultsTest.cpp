@@ -12,6 +12,7 @@
 #include "lists/SpreadsheetFile.h"
 #include "export/DataPackage.h"
 #include "settings/SettingsStore.h"
+#include "support/FileText.h"
 #include "support/FileSizeLimit.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
@@ -48,29 +49,27 @@ std::vector<NamedWriter> writers() {
          [](const fs::path& target) {
              testing::RecordingLog log;
              DataPackage package(log, "detail.localhost");
-             package.writeFile("|*|" + gbk("宝贝") + "|*|\r\n", 5, pathText(target));
+             const Status written =
+                 package.writeFile("|*|" + gbk("宝贝") + "|*|\r\n", 5, pathText(target));
              EXPECT_EQ(log.messages().size(), 1u);
              const std::string line = log.messages().empty() ? "" : log.messages().back();
-             return package.lastWriteSucceeded() ? std::string() : line;
+             return written ? std::string() : line;
          }},
         {"list", "list.txt",
          [](const fs::path& target) {
-             std::string reason;
-             return ItemListFile::save(target, kRows, &reason) ? std::string() : gbkToUtf8(reason);
+             return ItemListFile::save(target, kRows).reason();
          }},
         {"settings", "options.ini",
          [](const fs::path& target) {
              SettingsStore store(target);
              SettingsPage page;
-             page.imageFailureChoice = KeepChoice;
+             page.imageFailureChoice = ImageFailureChoice::Keep;
              const UserMessage message = store.save(page);
              return message.text == gbk("已经保存！") ? std::string() : gbkToUtf8(message.text);
          }},
         {"spreadsheet", "temp.xls",
          [](const fs::path& target) {
-             std::string reason;
-             return SpreadsheetFile::save(target, kRows, &reason) ? std::string()
-                                                                  : gbkToUtf8(reason);
+             return SpreadsheetFile::save(target, kRows).reason();
          }},
     };
 }
@@ -79,11 +78,7 @@ std::vector<NamedWriter> writers() {
 std::map<fs::path, std::string> snapshot(const fs::path& folder) {
     std::map<fs::path, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        std::string bytes;
-        if (entry.is_regular_file()) {
-            readWholeFile(entry.path(), bytes);
-        }
-        files[entry.path()] = bytes;
+        files[entry.path()] = entry.is_regular_file() ? testing::fileText(entry.path()) : "";
     }
     return files;
 }

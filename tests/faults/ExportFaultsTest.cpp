@@ -20,15 +20,16 @@
 #include "sandbox/Catalogue.h"
 #include "sandbox/Exchange.h"
 #include "sandbox/MarketState.h"
+#include "support/FileText.h"
 #include "support/CsvRecords.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
 #include "support/SandboxSuite.h"
-#include "support/ShortTimeouts.h"
+#include "support/ShortLimits.h"
 #include "support/TempDir.h"
 #include "support/WaitFor.h"
 #include "text/Encoding.h"
-#include "text/FileUrl.h"
+#include "text/PercentEncoding.h"
 #include "text/FileWriting.h"
 
 namespace tavelund {
@@ -62,24 +63,24 @@ int linesHolding(const std::vector<std::string>& messages, const std::string& te
 class ExportFaultsTest : public testing::SandboxSuite {
 protected:
     void SetUp() override {
-        ASSERT_EQ(fetchBytes(url("control", "/reset")), "ok");
+        ASSERT_EQ(control("/reset"), "ok");
         sandbox().clearLog();
         const std::string savePath = pathText(dir.path()) + gbk("/宝贝包.csv");
         package.deriveFolder(savePath);
-        job.emplace(ExportJobSetup{items, log, options, observer, stages, package, credentials});
+        job.emplace(ExportJobSetup{items, log, options, observer, stages, package, credentials,
+                                   testing::shortLimits()});
         job->setSavePath(savePath);
         for (int i = 0; i < kItems; ++i) {
             items.append({gbk("宝贝"), "", "", catalogue.items()[i].numIid});
         }
     }
 
-    void control(const std::string& pathAndQuery) {
-        ASSERT_EQ(fetchBytes(url("control", pathAndQuery)), "ok") << pathAndQuery;
+    static void fault(const std::string& pathAndQuery) {
+        ASSERT_EQ(control(pathAndQuery), "ok") << pathAndQuery;
     }
 
     fs::path packageFolder() const { return dir.path() / "宝贝包"; }
 
-    const testing::ShortTimeouts timeouts;
     const sandbox::Catalogue catalogue;
     const CredentialList credentials = sandboxCredentials();
     testing::TempDir dir;
@@ -93,17 +94,17 @@ protected:
 };
 
 TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
-    control("/gateway-hang?every=11");
-    control("/malformed?every=7");
-    control("/refuse?app_key=21000002&calls=15");
-    control("/refuse?app_key=21000003&calls=4");
-    control("/picture-faults?every=5");
+    fault("/gateway-hang?every=11");
+    fault("/malformed?every=7");
+    fault("/refuse?app_key=21000002&calls=15");
+    fault("/refuse?app_key=21000003&calls=4");
+    fault("/picture-faults?every=5");
     ExportOptions sellerOptions;
     sellerOptions.downloadDescriptionImages = true;
-    sellerOptions.imageFailureMode = RetryThenDelete;
+    sellerOptions.imageFailureMode = ImageFailureMode::RetryThenDelete;
     options.set(sellerOptions);
 
-    ASSERT_EQ(job->start(), std::nullopt);
+    ASSERT_TRUE(testing::started(job->start()));
     ASSERT_TRUE(testing::waitFor([this] { return !observer.completions().empty(); },
                                  std::chrono::seconds(120)));
     const JobTotals totals = observer.completions().front();
@@ -111,8 +112,7 @@ TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
     EXPECT_EQ(totals.successCount + totals.failureCount, kItems);
 
     // The package holds a line for every success, each for a different item of the list.
-    std::string file;
-    ASSERT_TRUE(readWholeFile(dir.path() / "宝贝包.csv", file));
+    const std::string file = testing::fileText(dir.path() / "宝贝包.csv");
     const auto records = testing::csvRecords(file);
     ASSERT_TRUE(records.has_value());
     ASSERT_GE(records->size(), 3u);
@@ -156,8 +156,7 @@ TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
             continue;
         }
         descriptionPictures += entry.path().parent_path() != packageFolder();
-        std::string bytes;
-        ASSERT_TRUE(readWholeFile(entry.path(), bytes));
+        const std::string bytes = testing::fileText(entry.path());
         EXPECT_TRUE(wholeAnswers.contains(bytes))
             << entry.path() << ": " << bytes.size() << " bytes that are no whole answer";
         ++held[bytes.empty() || bytes == kNotFoundPage ? bytes : "picture"];
@@ -193,8 +192,8 @@ TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
 }
 
 TEST_F(ExportFaultsTest, StopDuringHungRequestsEndsTheJobAtOnce) {
-    control("/gateway-hang?every=1");
-    ASSERT_EQ(job->start(), std::nullopt);
+    fault("/gateway-hang?every=1");
+    ASSERT_TRUE(testing::started(job->start()));
     // Every worker waits for a gateway answer that never comes.
     ASSERT_TRUE(testing::waitFor([] { return sandbox().requests().size() >= 5; }));
 

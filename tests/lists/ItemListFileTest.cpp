@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FileText.h"
 #include "support/Gbk.h"
 #include "support/TempDir.h"
 #include "text/FileWriting.h"
@@ -12,8 +13,7 @@ namespace {
 using testing::gbk;
 
 std::string fileBytes(const std::filesystem::path& path) {
-    std::string bytes;
-    EXPECT_TRUE(readWholeFile(path, bytes));
+    const std::string bytes = testing::fileText(path);
     return bytes;
 }
 
@@ -28,7 +28,7 @@ TEST(ItemListFileTest, RowsRoundTripAsGbkLines) {
     ASSERT_TRUE(ItemListFile::save(path, rows));
     EXPECT_EQ(fileBytes(path), gbk("连衣裙 亅||1||12.50||http://item.taobao.com/item.htm?id=1\r\n"
                                    "凉鞋||2||||http://item.taobao.com/item.htm?id=2\r\n"));
-    EXPECT_EQ(ItemListFile::load(path), rows);
+    EXPECT_EQ(ItemListFile::load(path).valueOr({}), rows);
 }
 
 TEST(ItemListFileTest, OnlyTheFirstTitleLosesItsLeadingSpaces) {
@@ -61,7 +61,7 @@ TEST(ItemListFileTest, ASavedRowWithoutAddressDoesNotComeBack) {
     const auto path = dir.path() / "list.txt";
     ASSERT_TRUE(ItemListFile::save(path, {{"a", "1", "", "1"}, {"b", "2", "u", "2"}}));
     EXPECT_EQ(fileBytes(path), "a||1||1||\r\nb||2||2||u\r\n");
-    EXPECT_EQ(ItemListFile::load(path), (std::vector<ItemListRow>{{"b", "2", "u", "2"}}));
+    EXPECT_EQ(ItemListFile::load(path).valueOr({}), (std::vector<ItemListRow>{{"b", "2", "u", "2"}}));
 }
 
 TEST(ItemListFileTest, LoadingReplacesTheListOnlyWhenTheFileIsRead) {
@@ -69,9 +69,9 @@ TEST(ItemListFileTest, LoadingReplacesTheListOnlyWhenTheFileIsRead) {
     ItemList list;
     list.append({"kept", "1", "u", "1"});
 
-    std::string reason;
-    EXPECT_FALSE(ItemListFile::loadInto(list, dir.path() / "missing.txt", &reason));
-    EXPECT_FALSE(reason.empty());
+    const Status loaded = ItemListFile::loadInto(list, dir.path() / "missing.txt");
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(loaded.reason(), "该文件不存在");
     EXPECT_EQ(list.rows(), (std::vector<ItemListRow>{{"kept", "1", "u", "1"}}));
 
     ASSERT_TRUE(writeFileAtomically(dir.path() / "list.txt", "new||2||3||v\r\n"));
@@ -82,9 +82,9 @@ TEST(ItemListFileTest, LoadingReplacesTheListOnlyWhenTheFileIsRead) {
 TEST(ItemListFileTest, ASaveThatCannotBeWrittenIsReported) {
     testing::TempDir dir;
     const auto path = dir.path() / "missing" / "list.txt";
-    std::string reason;
-    EXPECT_FALSE(ItemListFile::save(path, {{"a", "1", "u", "1"}}, &reason));
-    EXPECT_FALSE(reason.empty());
+    const Status saved = ItemListFile::save(path, {{"a", "1", "u", "1"}});
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(saved.reason().empty());
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "lists/CompoundFileReader.h"
+#include "support/FileText.h"
 #include "support/Gbk.h"
 #include "support/TempDir.h"
 #include "text/FileWriting.h"
@@ -187,8 +188,7 @@ Workbook readWorkbook(std::string_view stream) {
 }
 
 std::string fileBytes(const std::filesystem::path& path) {
-    std::string bytes;
-    EXPECT_TRUE(readWholeFile(path, bytes));
+    const std::string bytes = testing::fileText(path);
     return bytes;
 }
 
@@ -253,17 +253,15 @@ TEST(SpreadsheetFileTest, ALargeListRunsOverManySectorsAndRecords) {
 
 TEST(SpreadsheetFileTest, FailuresAreReportedAndLeaveNoFile) {
     testing::TempDir dir;
-    std::string reason;
     const auto missingFolder = dir.path() / "missing" / "temp.xls";
-    EXPECT_FALSE(SpreadsheetFile::save(missingFolder, {{"a", "1", "u", "1"}}, &reason));
-    EXPECT_FALSE(reason.empty());
+    const Status unwritable = SpreadsheetFile::save(missingFolder, {{"a", "1", "u", "1"}});
+    EXPECT_FALSE(unwritable);
+    EXPECT_FALSE(unwritable.reason().empty());
     EXPECT_FALSE(std::filesystem::exists(missingFolder));
 
-    reason.clear();
     const auto path = SpreadsheetFile::pathIn(dir.path());
     const std::vector<ItemListRow> tooMany(SpreadsheetFile::kMaxRows + 1, {"a", "1", "u", "1"});
-    EXPECT_FALSE(SpreadsheetFile::save(path, tooMany, &reason));
-    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(SpreadsheetFile::save(path, tooMany).reason(), "宝贝超过 65535 个，表格放不下");
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 

@@ -15,11 +15,16 @@ namespace {
 using testing::gbk;
 using Names = std::vector<std::string>;
 
+// The body, or empty bytes when the call failed.
+std::string fetch(std::string_view address, const ComRequestOptions& options = {}) {
+    return ComHttpRequest::fetch(Transfers(), address, options).valueOr({});
+}
+
 class ComHttpRequestTest : public testing::SandboxSuite {};
 
 TEST_F(ComHttpRequestTest, PlainCallSendsItsFourHeadersInOrder) {
     const std::string address = url("static", "/index.html?a=1");
-    EXPECT_NE(ComHttpRequest::fetch(address).find(gbk("宝贝")), std::string::npos);
+    EXPECT_NE(fetch(address).find(gbk("宝贝")), std::string::npos);
 
     const testing::LoggedRequest request = onlyRequest();
     EXPECT_EQ(request.method + " " + request.target + " " + request.version,
@@ -35,7 +40,7 @@ TEST_F(ComHttpRequestTest, PlainCallSendsItsFourHeadersInOrder) {
 }
 
 TEST_F(ComHttpRequestTest, OptionsShapeTheRequest) {
-    EXPECT_EQ(ComHttpRequest::fetch(
+    EXPECT_EQ(fetch(
                   url("static", "/echo"),
                   {.method = "POST", .body = "k=v", .cookies = "s=1", .referrer = "http://from/"}),
               "k=v");
@@ -50,11 +55,11 @@ TEST_F(ComHttpRequestTest, OptionsShapeTheRequest) {
 
 TEST_F(ComHttpRequestTest, TheAnswersCookiesAreAppendedToTheReceivedOnes) {
     std::string received = "a=1";
-    ComHttpRequest::fetch(url("static", "/cookies"), {.receivedCookies = &received});
+    fetch(url("static", "/cookies"), {.receivedCookies = &received});
     EXPECT_EQ(received, "a=1; b=2");
 
     std::string fresh;
-    ComHttpRequest::fetch(url("static", "/cookies"), {.receivedCookies = &fresh});
+    fetch(url("static", "/cookies"), {.receivedCookies = &fresh});
     EXPECT_EQ(fresh, "b=2");
 }
 
@@ -65,8 +70,8 @@ TEST(ComHttpRequestFileTest, ReadsAFileAddressWithAChinesePath) {
     std::ofstream(config / "app3.xml", std::ios::binary) << "<apps><a appkey=\"1\"/></apps>";
 
     const std::string address = "file://" + pathText(config) + "/app3.xml";
-    EXPECT_EQ(ComHttpRequest::fetch(address), "<apps><a appkey=\"1\"/></apps>");
-    EXPECT_EQ(ComHttpRequest::fetch("file://" + pathText(config) + "/missing.xml"), "");
+    EXPECT_EQ(fetch(address), "<apps><a appkey=\"1\"/></apps>");
+    EXPECT_FALSE(ComHttpRequest::fetch(Transfers(), "file://" + pathText(config) + "/missing.xml"));
 }
 
 }  // namespace

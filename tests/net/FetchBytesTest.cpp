@@ -8,7 +8,10 @@
 namespace tavelund {
 namespace {
 
-class FetchBytesTest : public testing::SandboxSuite {};
+class FetchBytesTest : public testing::SandboxSuite {
+protected:
+    const Transfers transfers;
+};
 
 TEST_F(FetchBytesTest, PicturesComeBackUnchangedFromAPlainRequest) {
     const std::pair<const char*, std::string_view> pictures[] = {
@@ -19,7 +22,7 @@ TEST_F(FetchBytesTest, PicturesComeBackUnchangedFromAPlainRequest) {
     for (const auto& [path, bytes] : pictures) {
         SCOPED_TRACE(path);
         sandbox().clearLog();
-        EXPECT_EQ(fetchBytes(url("static", path)), bytes);
+        EXPECT_EQ(fetchBytes(transfers, url("static", path)).valueOr({}), bytes);
         const testing::LoggedRequest request = onlyRequest();
         EXPECT_EQ(request.method + " " + request.target, std::string("GET ") + path);
         EXPECT_EQ(request.headerNames(), std::vector<std::string>{"Host"});
@@ -27,7 +30,7 @@ TEST_F(FetchBytesTest, PicturesComeBackUnchangedFromAPlainRequest) {
 }
 
 TEST_F(FetchBytesTest, TheAddressIsEncodedAndRedirectsAreFollowed) {
-    EXPECT_EQ(fetchBytes(url("static", "/redirect?to=/picture.png&n=a b%41")),
+    EXPECT_EQ(fetchBytes(transfers, url("static", "/redirect?to=/picture.png&n=a b%41")).valueOr({}),
               sandbox::pngPicture());
     const std::vector<testing::LoggedRequest> requests = sandbox().requests();
     ASSERT_EQ(requests.size(), 2u);

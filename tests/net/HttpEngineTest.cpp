@@ -23,11 +23,18 @@ protected:
     std::string hostHeader(std::string_view host) const {
         return std::string(host) + ".localhost:" + std::to_string(sandbox().port());
     }
+
+    // The body, or empty bytes when the call failed.
+    std::string fetch(std::string_view address, const HttpEngineOptions& options = {}) {
+        return HttpEngine::fetch(transfers, address, options).valueOr({});
+    }
+
+    Transfers transfers;
 };
 
 TEST_F(HttpEngineTest, PlainCallSendsTheBrowserRequestInOrder) {
     const std::string address = url("static", "/index.html");
-    EXPECT_NE(HttpEngine::fetch(address).find(gbk("宝贝")), std::string::npos);
+    EXPECT_NE(fetch(address).find(gbk("宝贝")), std::string::npos);
 
     const testing::LoggedRequest request = onlyRequest();
     EXPECT_EQ(request.method + " " + request.target + " " + request.version,
@@ -42,7 +49,7 @@ TEST_F(HttpEngineTest, PlainCallSendsTheBrowserRequestInOrder) {
 }
 
 TEST_F(HttpEngineTest, CallerHeadersComeFirstAndStandInForTheDefaults) {
-    HttpEngine::fetch(url("static", "/"),
+    fetch(url("static", "/"),
                       {.headers = "accept: text/html\r\nX-Empty:\r\nREFERER: http://from/\r\n"});
     const testing::LoggedRequest request = onlyRequest();
     EXPECT_EQ(request.headerNames(),
@@ -77,7 +84,7 @@ TEST_F(HttpEngineTest, PostCarriesItsBodyWithTypeAndLength) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method + " " + c.headers + c.body);
         sandbox().clearLog();
-        EXPECT_EQ(HttpEngine::fetch(url("static", "/echo"),
+        EXPECT_EQ(fetch(url("static", "/echo"),
                                     {.method = c.method, .body = c.body, .headers = c.headers}),
                   c.body);
         const testing::LoggedRequest request = onlyRequest();
@@ -93,7 +100,7 @@ TEST_F(HttpEngineTest, PostCarriesItsBodyWithTypeAndLength) {
 TEST_F(HttpEngineTest, CookiesGoLastAndTheAnswersCookiesComeBackAsText) {
     std::string cookiesOut = "stale";
     std::string headersOut;
-    HttpEngine::fetch(
+    fetch(
         url("static", "/cookies"),
         {.cookies = "x=1; y=2", .cookiesOut = &cookiesOut, .headersOut = &headersOut});
     // "c=" has an empty value and "d=4" no ";": only b=2 counts.
@@ -106,10 +113,10 @@ TEST_F(HttpEngineTest, CookiesGoLastAndTheAnswersCookiesComeBackAsText) {
 }
 
 TEST_F(HttpEngineTest, StoredCookiesGoToLaterCallsToTheSameHostOnly) {
-    HttpEngine::fetch(url("jar.static", "/cookies"), {.storeCookies = true});
-    HttpEngine::fetch(url("jar.static", "/index.html"));
-    HttpEngine::fetch(url("jar.static", "/index.html"), {.cookies = "own=1"});
-    HttpEngine::fetch(url("other.static", "/index.html"));
+    fetch(url("jar.static", "/cookies"), {.storeCookies = true});
+    fetch(url("jar.static", "/index.html"));
+    fetch(url("jar.static", "/index.html"), {.cookies = "own=1"});
+    fetch(url("other.static", "/index.html"));
     const std::vector<testing::LoggedRequest> requests = sandbox().requests();
     ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[0].header("Cookie"), "");
@@ -135,7 +142,7 @@ TEST_F(HttpEngineTest, TheHostIsLowerCasedAndPathAndQueryGoAsGiven) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
         sandbox().clearLog();
-        HttpEngine::fetch(c.address);
+        fetch(c.address);
         const testing::LoggedRequest request = onlyRequest();
         EXPECT_EQ(request.target, c.target);
         EXPECT_EQ(request.header("Host"), hostHeader("static"));
@@ -145,24 +152,26 @@ TEST_F(HttpEngineTest, TheHostIsLowerCasedAndPathAndQueryGoAsGiven) {
 
 TEST_F(HttpEngineTest, AMethodOtherThanGetOrPostSendsNothing) {
     for (const char* method : {"PUT", "delete", "HEAD", "x"}) {
-        EXPECT_EQ(HttpEngine::fetch(url("static", "/echo"), {.method = method, .body = "b"}), "")
-            << method;
+        const Result<std::string> answer =
+            HttpEngine::fetch(transfers, url("static", "/echo"), {.method = method, .body = "b"});
+        EXPECT_FALSE(answer) << method;
+        EXPECT_NE(answer.reason().find(method), std::string::npos) << answer.reason();
     }
-    HttpEngine::fetch(url("static", "/index.html?marker"));
+    fetch(url("static", "/index.html?marker"));
     EXPECT_EQ(onlyRequest().target, "/index.html?marker");
 }
 
 TEST_F(HttpEngineTest, RedirectsAreFollowedAndTheLastAnswerCounts) {
     std::string headersOut;
     EXPECT_EQ(
-        HttpEngine::fetch(url("static", "/redirect?to=/picture.gif"), {.headersOut = &headersOut}),
+        fetch(url("static", "/redirect?to=/picture.gif"), {.headersOut = &headersOut}),
         sandbox::gifPicture());
     EXPECT_TRUE(headersOut.starts_with("HTTP/1.1 200 OK\r\n")) << headersOut;
     EXPECT_EQ(headersOut.find("Location"), std::string::npos);
 }
 
 TEST_F(HttpEngineTest, APostRedirectedBy302GoesOnAsAPlainGet) {
-    EXPECT_EQ(HttpEngine::fetch(url("static", "/redirect?to=/echo"),
+    EXPECT_EQ(fetch(url("static", "/redirect?to=/echo"),
                                 {.method = "POST", .body = "a=1", .timeoutSeconds = 5}),
               "");
     const std::vector<testing::LoggedRequest> requests = sandbox().requests();
@@ -175,7 +184,7 @@ TEST_F(HttpEngineTest, APostRedirectedBy302GoesOnAsAPlainGet) {
 TEST_F(HttpEngineTest, ProxyAndCredentialsAreUsed) {
     // Through the sandbox as proxy, a port where nothing listens is still reached.
     const std::string address = "http://static.localhost:1/echo?via=proxy";
-    HttpEngine::fetch(address, {.proxy = "127.0.0.1:" + std::to_string(sandbox().port()),
+    fetch(address, {.proxy = "127.0.0.1:" + std::to_string(sandbox().port()),
                                 .user = "user",
                                 .password = "pw"});
     const testing::LoggedRequest request = onlyRequest();
@@ -194,7 +203,7 @@ TEST_F(HttpEngineTest, ConcurrentCallsKeepTheirAnswersApart) {
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         threads.emplace_back(
-            [&, i] { bodies[i] = HttpEngine::fetch(url("static", paths[i % 3])); });
+            [&, i] { bodies[i] = fetch(url("static", paths[i % 3])); });
     }
     for (std::thread& thread : threads) {
         thread.join();

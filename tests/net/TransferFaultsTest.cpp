@@ -1,5 +1,5 @@
-// Faults seen by all three download routines: each gives the body of an error page and empty
-// bytes on every failure, and none of them waits longer than its bound or its cancellation.
+// Faults seen by all three download routines: each gives the body of an error page and fails,
+// saying why, on every failure, and none of them waits longer than its bound or its cancellation.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 #include "net/ComHttpRequest.h"
 #include "net/FetchBytes.h"
 #include "net/HttpEngine.h"
-#include "net/ResponseBodyCap.h"
 #include "sandbox/Pictures.h"
 #include "support/SandboxSuite.h"
 #include "support/WaitFor.h"
@@ -19,7 +18,8 @@ namespace tavelund {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Fetch = std::function<std::string(const std::string& address, const CancelToken* cancel)>;
+using Fetch = std::function<Result<std::string>(Transfers& transfers, const std::string& address,
+                                                 const CancelToken* cancel)>;
 
 struct Routine {
     const char* name;
@@ -30,27 +30,29 @@ struct Routine {
 // sets it itself.
 const Routine kRoutines[] = {
     {"HttpEngine",
-     [](const std::string& address, const CancelToken* cancel) {
-         return HttpEngine::fetch(address, {}, cancel);
+     [](Transfers& transfers, const std::string& address, const CancelToken* cancel) {
+         return HttpEngine::fetch(transfers, address, {}, cancel);
      }},
     {"ComHttpRequest",
-     [](const std::string& address, const CancelToken* cancel) {
-         return ComHttpRequest::fetch(address, {}, cancel);
+     [](Transfers& transfers, const std::string& address, const CancelToken* cancel) {
+         return ComHttpRequest::fetch(transfers, address, {}, cancel);
      }},
-    {"fetchBytes", [](const std::string& address,
-                      const CancelToken* cancel) { return fetchBytes(address, cancel); }},
+    {"fetchBytes",
+     [](Transfers& transfers, const std::string& address, const CancelToken* cancel) {
+         return fetchBytes(transfers, address, cancel);
+     }},
 };
 
-class BodyCapGuard {
-public:
-    explicit BodyCapGuard(std::size_t bytes) : saved_(responseBodyCap()) {
-        setResponseBodyCap(bytes);
+// A failure that says why.
+::testing::AssertionResult failed(const Result<std::string>& answer) {
+    if (answer) {
+        return ::testing::AssertionFailure() << answer->size() << " bytes came back";
     }
-    ~BodyCapGuard() { setResponseBodyCap(saved_); }
-
-private:
-    std::size_t saved_;
-};
+    if (answer.reason().empty()) {
+        return ::testing::AssertionFailure() << "a failure without a reason";
+    }
+    return ::testing::AssertionSuccess();
+}
 
 // Threads and open descriptors of this process (Linux).
 std::pair<std::size_t, std::size_t> threadsAndHandles() {
@@ -65,17 +67,20 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-class TransferFaultsTest : public testing::SandboxSuite {};
+class TransferFaultsTest : public testing::SandboxSuite {
+protected:
+    Transfers transfers;
+};
 
 TEST_F(TransferFaultsTest, AnErrorPageComesBackAsItsBody) {
     for (const Routine& routine : kRoutines) {
-        EXPECT_EQ(routine.fetch(url("any", "/fault/404"), nullptr),
+        EXPECT_EQ(routine.fetch(transfers, url("any", "/fault/404"), nullptr).valueOr({}),
                   "<html><body><h1>404 Not Found</h1></body></html>")
             << routine.name;
     }
 }
 
-TEST_F(TransferFaultsTest, FailuresGiveEmptyBytes) {
+TEST_F(TransferFaultsTest, FailuresSayWhy) {
     const std::string port = std::to_string(sandbox().port());
     const std::string addresses[] = {
         url("any", "/fault/reset"),
@@ -89,20 +94,26 @@ TEST_F(TransferFaultsTest, FailuresGiveEmptyBytes) {
     for (const Routine& routine : kRoutines) {
         for (const std::string& address : addresses) {
             const auto start = Clock::now();
-            EXPECT_EQ(routine.fetch(address, nullptr), "") << routine.name << " " << address;
+            EXPECT_TRUE(failed(routine.fetch(transfers, address, nullptr)))
+                << routine.name << " " << address;
             EXPECT_LT(secondsSince(start), 10.0) << routine.name << " " << address;
         }
     }
 }
 
 TEST_F(TransferFaultsTest, AServerThatNeverAnswersIsLeftAfterTheTimeOut) {
-    const std::function<std::string()> calls[] = {
-        [] { return HttpEngine::fetch(url("any", "/fault/hang"), {.timeoutSeconds = 1}); },
-        [] { return ComHttpRequest::fetch(url("any", "/fault/hang"), {.timeoutSeconds = 1}); },
+    const std::function<Result<std::string>()> calls[] = {
+        [this] {
+            return HttpEngine::fetch(transfers, url("any", "/fault/hang"), {.timeoutSeconds = 1});
+        },
+        [this] {
+            return ComHttpRequest::fetch(transfers, url("any", "/fault/hang"),
+                                         {.timeoutSeconds = 1});
+        },
     };
     for (const auto& call : calls) {
         const auto start = Clock::now();
-        EXPECT_EQ(call(), "");
+        EXPECT_TRUE(failed(call()));
         EXPECT_GE(secondsSince(start), 0.9);
         EXPECT_LT(secondsSince(start), 10.0);
     }
@@ -114,12 +125,13 @@ TEST_F(TransferFaultsTest, ACancelledCallReturnsAtOnceAndLeavesNothingBehind) {
         SCOPED_TRACE(routine.name);
         sandbox().clearLog();
         CancelToken token;
-        auto call = std::async(std::launch::async,
-                               [&] { return routine.fetch(url("any", "/fault/hang"), &token); });
+        auto call = std::async(std::launch::async, [&] {
+            return routine.fetch(transfers, url("any", "/fault/hang"), &token);
+        });
         ASSERT_TRUE(testing::waitFor([] { return !sandbox().requests().empty(); }));
         const auto start = Clock::now();
         token.cancel();
-        EXPECT_EQ(call.get(), "");
+        EXPECT_EQ(call.get().reason(), "stopped");
         EXPECT_LT(secondsSince(start), 3.0);
     }
     // A token cancelled beforehand sends nothing at all.
@@ -127,7 +139,9 @@ TEST_F(TransferFaultsTest, ACancelledCallReturnsAtOnceAndLeavesNothingBehind) {
     CancelToken cancelled;
     cancelled.cancel();
     for (const Routine& routine : kRoutines) {
-        EXPECT_EQ(routine.fetch(url("static", "/index.html"), &cancelled), "") << routine.name;
+        EXPECT_EQ(routine.fetch(transfers, url("static", "/index.html"), &cancelled).reason(),
+                  "stopped")
+            << routine.name;
     }
     EXPECT_TRUE(sandbox().requests().empty());
     EXPECT_TRUE(testing::waitFor([&before] { return threadsAndHandles() == before; }));
@@ -137,16 +151,20 @@ TEST_F(TransferFaultsTest, ABodyOverTheCapIsAFailedDownload) {
     const std::string_view jpeg = sandbox::jpegPicture();
     for (const Routine& routine : kRoutines) {
         SCOPED_TRACE(routine.name);
-        {
-            BodyCapGuard cap(256 * 1024);
-            EXPECT_EQ(routine.fetch(url("any", "/fault/endless"), nullptr), "");
-        }
-        {
-            BodyCapGuard cap(jpeg.size());
-            EXPECT_EQ(routine.fetch(url("static", "/picture.jpg"), nullptr), jpeg);
-        }
-        BodyCapGuard cap(jpeg.size() - 1);
-        EXPECT_EQ(routine.fetch(url("static", "/picture.jpg"), nullptr), "");
+        const auto withCap = [](std::size_t bytes) {
+            TransferLimits limits;
+            limits.bodyCap = bytes;
+            return limits;
+        };
+        Transfers small(withCap(256 * 1024));
+        EXPECT_TRUE(failed(routine.fetch(small, url("any", "/fault/endless"), nullptr)));
+        Transfers exact(withCap(jpeg.size()));
+        EXPECT_EQ(routine.fetch(exact, url("static", "/picture.jpg"), nullptr).valueOr({}), jpeg);
+        Transfers under(withCap(jpeg.size() - 1));
+        const Result<std::string> cut = routine.fetch(under, url("static", "/picture.jpg"), nullptr);
+        EXPECT_TRUE(failed(cut));
+        EXPECT_EQ(cut.reason(), "the answer is larger than " + std::to_string(jpeg.size() - 1) +
+                                    " bytes");
     }
 }
 

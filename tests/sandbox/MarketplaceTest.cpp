@@ -274,8 +274,11 @@ TEST_F(MarketplaceTest, ARefusedKeyIsRefusedForItsNextCallsOnly) {
     EXPECT_EQ(loaded(itemAnswer(id, 1)).text("item_get_response/item/num_iid"), id);
     const XmlDocument blank = loaded(itemAnswer(id, 2));
     EXPECT_EQ(blank.text("error_response/code"), "7");
-    EXPECT_EQ(blank.nodes().at(1).name, "msg");
-    EXPECT_EQ(blank.nodes().at(1).value, "");  // blank: not a refusal to the client
+    // The second child is "msg", blank: not a refusal to the client. A path through "msg" on to
+    // the root ("@#0") shows the element is there, which its blank text alone cannot.
+    EXPECT_EQ(blank.childCount("error_response"), 2);
+    EXPECT_EQ(blank.text("@1/msg"), "");
+    EXPECT_EQ(blank.childCount("error_response/msg/@#0"), 2);
 
     control("/refuse?app_key=21000002&calls=5");
     control("/reset");

@@ -13,20 +13,25 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The body, or empty bytes when the download failed.
+std::string fetched(const std::string& address, const CancelToken* cancel = nullptr) {
+    return fetchBytes(Transfers(), address, cancel).valueOr({});
+}
+
 TEST(SandboxTest, ServesOnItsAnnouncedPortUntilStopped) {
     testing::SandboxProcess sandbox;
     ASSERT_GT(sandbox.port(), 0);
     const std::string address = sandbox.url("static", "/index.html");
-    EXPECT_FALSE(fetchBytes(address).empty());
+    EXPECT_FALSE(fetched(address).empty());
     EXPECT_EQ(sandbox.stop(), 0);
-    EXPECT_EQ(fetchBytes(address), "");
+    EXPECT_EQ(fetched(address), "");
 }
 
 TEST(SandboxTest, TheLatencySwitchDelaysEveryAnswer) {
     testing::SandboxProcess sandbox({"--latency-ms", "300"});
     for (int i = 0; i < 2; ++i) {
         const auto start = Clock::now();
-        EXPECT_FALSE(fetchBytes(sandbox.url("static", "/index.html")).empty());
+        EXPECT_FALSE(fetched(sandbox.url("static", "/index.html")).empty());
         EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(300));
     }
 }
@@ -37,10 +42,10 @@ TEST(SandboxTest, HungAndEndlessConnectionsLeaveOthersServed) {
     std::vector<std::future<std::string>> stalled;
     for (const char* path : {"/fault/hang", "/fault/endless", "/fault/delay?ms=60000"}) {
         stalled.push_back(std::async(
-            std::launch::async, [&, path] { return fetchBytes(sandbox.url("any", path), &stop); }));
+            std::launch::async, [&, path] { return fetched(sandbox.url("any", path), &stop); }));
     }
     ASSERT_TRUE(testing::waitFor([&] { return sandbox.requests().size() == 3; }));
-    EXPECT_EQ(fetchBytes(sandbox.url("any", "/fault/delay?ms=1")), "delayed");
+    EXPECT_EQ(fetched(sandbox.url("any", "/fault/delay?ms=1")), "delayed");
     stop.cancel();
     for (auto& call : stalled) {
         EXPECT_EQ(call.get(), "");
@@ -50,7 +55,7 @@ TEST(SandboxTest, HungAndEndlessConnectionsLeaveOthersServed) {
 TEST(SandboxTest, TheLogKeepsRawTargetsHeadersAndBodies) {
     testing::SandboxProcess sandbox;
     // Only the request line is encoded by the client; "%41" stays as sent.
-    fetchBytes(sandbox.url("static", "/echo?x=%41&y=a b"));
+    fetched(sandbox.url("static", "/echo?x=%41&y=a b"));
     const std::vector<testing::LoggedRequest> requests = sandbox.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].target, "/echo?x=%41&y=a%20b");

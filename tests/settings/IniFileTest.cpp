@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FileText.h"
 #include "support/Gbk.h"
 #include "support/TempDir.h"
 #include "text/FileWriting.h"
@@ -12,8 +13,7 @@ namespace {
 using testing::gbk;
 
 std::string contents(const std::filesystem::path& path) {
-    std::string bytes;
-    readWholeFile(path, bytes);
+    const std::string bytes = testing::fileText(path);
     return bytes;
 }
 
@@ -54,9 +54,9 @@ TEST(IniFileTest, ReadsFilesWrittenByHandAndKeepsWhatItDoesNotKnow) {
 TEST(IniFileTest, AWriteIntoAMissingFolderFailsWithAReason) {
     testing::TempDir dir;
     IniFile ini(dir.path() / "gone" / "options.ini");
-    std::string reason;
-    EXPECT_FALSE(ini.write("SAVE", "type", "5", &reason));
-    EXPECT_FALSE(reason.empty());
+    const Status written = ini.write("SAVE", "type", "5");
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(written.reason().empty());
 }
 
 }  // namespace

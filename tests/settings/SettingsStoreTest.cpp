@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FileText.h"
 #include "support/Gbk.h"
 #include "support/TempDir.h"
 #include "text/FileWriting.h"
@@ -22,8 +23,7 @@ protected:
     }
 
     std::string contents() const {
-        std::string bytes;
-        readWholeFile(file(), bytes);
+        const std::string bytes = testing::fileText(file());
         return bytes;
     }
 
@@ -37,7 +37,7 @@ SettingsPage editedPage() {
     page.taobaoImagesOnly = true;
     page.adjustPrice = true;
     page.unifyStock = true;
-    page.imageFailureChoice = DeleteChoice;
+    page.imageFailureChoice = ImageFailureChoice::Delete;
     page.pricePercent = "120";
     page.priceDecimals = "2";
     page.stockValue = gbk("５０");
@@ -48,7 +48,7 @@ SettingsPage editedPage() {
 
 TEST_F(SettingsStoreTest, LoadWithoutAFileGivesTheDefaults) {
     SettingsStore store(file());
-    EXPECT_EQ(store.imageFailureMode(), 0);
+    EXPECT_EQ(store.imageFailureMode(), ImageFailureMode::None);
     EXPECT_EQ(store.packageVersion(), 0);
 
     SettingsPage page = editedPage();
@@ -56,12 +56,12 @@ TEST_F(SettingsStoreTest, LoadWithoutAFileGivesTheDefaults) {
 
     SettingsPage expected;
     expected.taobaoImagesOnlyEnabled = false;
-    expected.imageFailureChoice = RetryThenDeleteChoice;
+    expected.imageFailureChoice = ImageFailureChoice::RetryThenDelete;
     expected.pricePercent = "";
     expected.priceDecimals = "";
     expected.stockValue = "";
     EXPECT_EQ(page, expected);
-    EXPECT_EQ(store.imageFailureMode(), RetryThenDelete);
+    EXPECT_EQ(store.imageFailureMode(), ImageFailureMode::RetryThenDelete);
     EXPECT_EQ(store.packageVersion(), 5);
     EXPECT_FALSE(std::filesystem::exists(file()));
 }
@@ -86,13 +86,13 @@ TEST_F(SettingsStoreTest, OnlyTrueTicksACheckBoxAndTheDownloadBoxEnablesTheTaoba
 TEST_F(SettingsStoreTest, FallValueSetsTheComboBoxAndTheHeldMode) {
     struct Case {
         const char* fall;
-        int choice;
-        int mode;
+        ImageFailureChoice choice;
+        ImageFailureMode mode;
     };
     for (const Case& c :
-         {Case{"", RetryThenDeleteChoice, RetryThenDelete}, Case{"1", KeepChoice, Keep},
-          Case{"2", DeleteChoice, Delete}, Case{"3", RetryThenDeleteChoice, RetryThenDelete},
-          Case{"7", NoChoice, 0}}) {
+         {Case{"", ImageFailureChoice::RetryThenDelete, ImageFailureMode::RetryThenDelete}, Case{"1", ImageFailureChoice::Keep, ImageFailureMode::Keep},
+          Case{"2", ImageFailureChoice::Delete, ImageFailureMode::Delete}, Case{"3", ImageFailureChoice::RetryThenDelete, ImageFailureMode::RetryThenDelete},
+          Case{"7", ImageFailureChoice::None, ImageFailureMode::None}}) {
         SCOPED_TRACE(c.fall);
         writeFile(std::string("[DL_PIC]\nfall=") + c.fall + "\n");
         SettingsStore store(file());
@@ -110,8 +110,8 @@ TEST_F(SettingsStoreTest, AnUnknownFallValueKeepsWhatTheComboBoxAndModeHeld) {
     store.load(page);
     writeFile("[DL_PIC]\nfall=7\n");
     store.load(page);
-    EXPECT_EQ(page.imageFailureChoice, DeleteChoice);
-    EXPECT_EQ(store.imageFailureMode(), Delete);
+    EXPECT_EQ(page.imageFailureChoice, ImageFailureChoice::Delete);
+    EXPECT_EQ(store.imageFailureMode(), ImageFailureMode::Delete);
 }
 
 TEST_F(SettingsStoreTest, OnlyTypeFourSelectsTheFourLayout) {
@@ -142,7 +142,7 @@ TEST_F(SettingsStoreTest, TheSecondAndThirdReplacementsAreStoredCrossed) {
     EXPECT_EQ(page.replacements[1], (TextReplacement{"b", "B"}));
     EXPECT_EQ(page.replacements[2], (TextReplacement{"c", "C"}));
 
-    page.imageFailureChoice = KeepChoice;
+    page.imageFailureChoice = ImageFailureChoice::Keep;
     page.replacements[1].replaceWith = gbk("价格二");
     store.save(page);
     IniFile ini(file());
@@ -156,21 +156,21 @@ TEST_F(SettingsStoreTest, SavedPageLoadsBackWholeAndSetsTheHeldValues) {
     const UserMessage message = store.save(saved);
     EXPECT_EQ(message.text, gbk("已经保存！"));
     EXPECT_EQ(message.title, gbk("提示"));
-    EXPECT_EQ(store.imageFailureMode(), Delete);
+    EXPECT_EQ(store.imageFailureMode(), ImageFailureMode::Delete);
     EXPECT_EQ(store.packageVersion(), 4);
 
     SettingsStore next(file());
     SettingsPage loaded;
     next.load(loaded);
     EXPECT_EQ(loaded, saved);
-    EXPECT_EQ(next.imageFailureMode(), Delete);
+    EXPECT_EQ(next.imageFailureMode(), ImageFailureMode::Delete);
     EXPECT_EQ(next.packageVersion(), 4);
 }
 
 TEST_F(SettingsStoreTest, AFileWrittenFromScratchHoldsTheKeysInSaveOrder) {
     SettingsStore store(file());
     SettingsPage page;
-    page.imageFailureChoice = KeepChoice;
+    page.imageFailureChoice = ImageFailureChoice::Keep;
     store.save(page);
     EXPECT_EQ(contents(), gbk("[DL_PIC]\r\ndownload=假\r\ntaobao_only=假\r\nfall=1\r\n"
                               "[PR_INFO]\r\np_type=假\r\nn_type=假\r\nprice=100\r\n"
@@ -182,13 +182,13 @@ TEST_F(SettingsStoreTest, AFileWrittenFromScratchHoldsTheKeysInSaveOrder) {
 TEST_F(SettingsStoreTest, SavingWithoutAFailureModeWritesOnlyTheCheckBoxes) {
     SettingsStore store(file());
     SettingsPage page = editedPage();
-    page.imageFailureChoice = NoChoice;
+    page.imageFailureChoice = ImageFailureChoice::None;
     const UserMessage message = store.save(page);
     EXPECT_EQ(message.text, gbk("请设置图片下载失败处理方式"));
     EXPECT_EQ(message.title, gbk("信息："));
     EXPECT_EQ(contents(), gbk("[DL_PIC]\r\ndownload=真\r\ntaobao_only=真\r\n"
                               "[PR_INFO]\r\np_type=真\r\nn_type=真\r\n"));
-    EXPECT_EQ(store.imageFailureMode(), 0);
+    EXPECT_EQ(store.imageFailureMode(), ImageFailureMode::None);
     EXPECT_EQ(store.packageVersion(), 0);
 }
 
@@ -208,7 +208,7 @@ TEST_F(SettingsStoreTest, AFailedWriteIsReportedAndChangesNoHeldValue) {
     EXPECT_TRUE(message.text.starts_with(gbk("配置保存失败："))) << testing::utf8(message.text);
     EXPECT_GT(message.text.size(), gbk("配置保存失败：").size());
     EXPECT_EQ(message.title, gbk("提示"));
-    EXPECT_EQ(store.imageFailureMode(), 0);
+    EXPECT_EQ(store.imageFailureMode(), ImageFailureMode::None);
     EXPECT_EQ(store.packageVersion(), 0);
 }
 
@@ -227,12 +227,12 @@ TEST_F(SettingsStoreTest, ExportOptionsTakeThePageAsItStandsAndTheHeldValuesAsSa
     EXPECT_TRUE(options.unifyStock);
     EXPECT_EQ(options.stockValue, gbk("５０"));
     EXPECT_EQ(options.replacements, page.replacements);
-    EXPECT_EQ(options.imageFailureMode, RetryThenDelete);
+    EXPECT_EQ(options.imageFailureMode, ImageFailureMode::RetryThenDelete);
     EXPECT_EQ(options.packageVersion, 5);
 
     store.save(page);
     options = store.exportOptions(page);
-    EXPECT_EQ(options.imageFailureMode, Delete);
+    EXPECT_EQ(options.imageFailureMode, ImageFailureMode::Delete);
     EXPECT_EQ(options.packageVersion, 4);
 }
 

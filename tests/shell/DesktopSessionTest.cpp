@@ -40,7 +40,7 @@ protected:
         }
         SandboxSuite::SetUp();
         ASSERT_TRUE(x.connected());
-        ASSERT_EQ(fetchBytes(url("control", "/reset")), "ok");
+        ASSERT_EQ(control("/reset"), "ok");
         const IniFile ini(settingsFilePath(dir.path()));
         std::filesystem::create_directories(ini.path().parent_path());
         ASSERT_TRUE(ini.write("SERVICE", "config", url("config", "/zandle_api/")));
@@ -154,7 +154,7 @@ protected:
 };
 
 TEST_F(ProgramTest, WithoutCredentialsItShowsTheMessageAndEndsWithZeroWhenItIsClosed) {
-    ASSERT_EQ(fetchBytes(url("control", "/config?answer=empty")), "ok");
+    ASSERT_EQ(control("/config?answer=empty"), "ok");
     start();
     const xcb_window_t box = waitForWindow("提示");
     ASSERT_NE(box, 0u);

@@ -22,6 +22,7 @@
 #include "shell/ExportButtons.h"
 #include "shell/ItemListModel.h"
 #include "shell/StartUp.h"
+#include "support/FileText.h"
 #include "support/CsvRecords.h"
 #include "support/SandboxProcess.h"
 #include "text/Encoding.h"
@@ -46,8 +47,7 @@ std::string withoutPictureNames(const std::string& text) {
 // The package file's header lines and its item lines, ordered by their text (workers finish
 // items in any order), picture names left out.
 std::vector<testing::CsvRecord> packageRecords(const fs::path& file) {
-    std::string bytes;
-    EXPECT_TRUE(readWholeFile(file, bytes)) << file;
+    const std::string bytes = testing::fileText(file);
     std::optional<std::vector<testing::CsvRecord>> records =
         testing::csvRecords(withoutPictureNames(bytes));
     EXPECT_TRUE(records.has_value()) << file;
@@ -64,8 +64,7 @@ std::vector<std::pair<std::string, std::string>> folderFiles(const fs::path& fol
     std::vector<std::pair<std::string, std::string>> files;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.is_regular_file()) {
-            std::string bytes;
-            readWholeFile(entry.path(), bytes);
+            const std::string bytes = testing::fileText(entry.path());
             files.emplace_back(withoutPictureNames(fs::relative(entry.path(), folder).string()),
                                bytes);
         }

@@ -12,6 +12,7 @@
 #include "shell/CollectionPage.h"
 #include "shell/OperationLogView.h"
 #include "text/Encoding.h"
+#include "support/FileText.h"
 #include "text/FileWriting.h"
 
 namespace tavelund {
@@ -57,8 +58,7 @@ protected:
 
     std::filesystem::path packageFile() const { return dir.path() / "a.csv"; }
     std::string packageText() const {
-        std::string bytes;
-        readWholeFile(packageFile(), bytes);
+        const std::string bytes = testing::fileText(packageFile());
         return bytes;
     }
 

@@ -15,6 +15,7 @@
 #include "lists/ItemListFile.h"
 #include "shell/CollectionPage.h"
 #include "shell/ItemListModel.h"
+#include "support/FileText.h"
 #include "text/FileWriting.h"
 
 namespace tavelund {
@@ -110,8 +111,7 @@ TEST_F(ListActionsTest, ExportAndImportGoThroughTheListFileDialog) {
     EXPECT_THAT(desktop.dialogs, ::testing::ElementsAre(QStringLiteral("save 通用对话框2")));
     EXPECT_EQ(desktop.dialogSettings[0].filter, QStringLiteral("宝贝列表文件(*.txt)|*.txt"));
     EXPECT_EQ(desktop.dialogSettings[0].defaultSuffix, QStringLiteral("txt"));
-    std::string bytes;
-    ASSERT_TRUE(readWholeFile(dir.path() / "list.txt", bytes));
+    const std::string bytes = testing::fileText(dir.path() / "list.txt");
     EXPECT_EQ(
         bytes,
         gbk("连衣裙||1||9.90||http://s.localhost/1\r\n凉鞋||2||9.90||http://s.localhost/2\r\n"));

@@ -23,7 +23,7 @@
 
 #include "ModalAnswer.h"
 #include "WindowFixture.h"
-#include "shell/ChineseFont.h"
+#include "shell/QtText.h"
 #include "shell/CollectionPage.h"
 #include "shell/ExitWindow.h"
 #include "shell/OperationLogView.h"

@@ -32,7 +32,7 @@ TEST_F(SettingsTabTest, WithoutASettingsFileShowsTheDefaults) {
     EXPECT_EQ(find<QLineEdit>("编辑框4")->text(), QString());
     EXPECT_TRUE(find<QRadioButton>("单选框2")->isChecked());
     EXPECT_FALSE(find<QRadioButton>("单选框1")->isChecked());
-    EXPECT_EQ(options().imageFailureMode, 3);
+    EXPECT_EQ(options().imageFailureMode, ImageFailureMode::RetryThenDelete);
     EXPECT_EQ(options().packageVersion, 5);
 }
 
@@ -58,7 +58,7 @@ TEST_F(SettingsTabTest, SavedControlsComeBackInANewWindow) {
     EXPECT_EQ(window->settingsTab().page(), expected);
     EXPECT_EQ(find<QLineEdit>("价格22")->text(), QStringLiteral("丑"));
     EXPECT_EQ(options().packageVersion, 4);
-    EXPECT_EQ(options().imageFailureMode, 2);
+    EXPECT_EQ(options().imageFailureMode, ImageFailureMode::Delete);
 }
 
 TEST_F(SettingsTabTest, EveryEditReachesTheExportAtOnceButHeldValuesOnlyWhenSaved) {
@@ -75,12 +75,12 @@ TEST_F(SettingsTabTest, EveryEditReachesTheExportAtOnceButHeldValuesOnlyWhenSave
     EXPECT_EQ(actual.pricePercent, "120");
     EXPECT_EQ(actual.replacements[0].find, gbk("甲"));
     // The combo box and the radio buttons count once saved.
-    EXPECT_EQ(actual.imageFailureMode, 3);
+    EXPECT_EQ(actual.imageFailureMode, ImageFailureMode::RetryThenDelete);
     EXPECT_EQ(actual.packageVersion, 5);
 
     click("按钮4");
     actual = options();
-    EXPECT_EQ(actual.imageFailureMode, 1);
+    EXPECT_EQ(actual.imageFailureMode, ImageFailureMode::Keep);
     EXPECT_EQ(actual.packageVersion, 4);
 }
 

@@ -72,7 +72,7 @@ class StartUpTest : public testing::SandboxSuite {
 protected:
     void SetUp() override {
         SandboxSuite::SetUp();
-        ASSERT_EQ(fetchBytes(url("control", "/reset")), "ok");
+        ASSERT_EQ(control("/reset"), "ok");
         const IniFile ini(settingsFilePath(dir.path()));
         std::filesystem::create_directories(ini.path().parent_path());
         ASSERT_TRUE(ini.write("SERVICE", "config", url("config", "/zandle_api/")));
@@ -194,7 +194,7 @@ TEST_F(StartUpTest, SlidersAdjustTheThemeFromZeroAndTheBarKeepsItsOwnDrawing) {
 }
 
 TEST_F(StartUpTest, WithoutCredentialsShowsTheMessageOnTheSplashAndInABoxThenEnds) {
-    ASSERT_EQ(fetchBytes(url("control", "/config?answer=empty")), "ok");
+    ASSERT_EQ(control("/config?answer=empty"), "ok");
     QtDesktop realDesktop;
     StartUp startUp(dir.path(), realDesktop);
     const Steps steps = followSplash(startUp);

@@ -6,7 +6,6 @@
 
 #include "FakeDesktop.h"
 #include "shell/BackgroundWork.h"
-#include "shell/WebAddress.h"
 #include "support/SandboxSuite.h"
 
 namespace tavelund {

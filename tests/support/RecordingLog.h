@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/OperationLog.h"
+#include "core/FrontEnd.h"
 #include "text/Encoding.h"
 
 namespace tavelund::testing {

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "net/FetchBytes.h"
 #include "text/GbkText.h"
 
 namespace tavelund::testing {
@@ -136,6 +137,11 @@ SandboxProcess::~SandboxProcess() {
 std::string SandboxProcess::url(std::string_view host, std::string_view path) const {
     return "http://" + std::string(host) + ".localhost:" + std::to_string(port_) +
            std::string(path);
+}
+
+std::string SandboxProcess::control(std::string_view pathAndQuery) const {
+    const Transfers transfers;
+    return fetchBytes(transfers, url("control", pathAndQuery)).valueOr("no answer");
 }
 
 std::vector<LoggedRequest> SandboxProcess::requests() const {

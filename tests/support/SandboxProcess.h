@@ -41,6 +41,10 @@ public:
     // "http://<host>.localhost:<port><path>"
     std::string url(std::string_view host, std::string_view path) const;
 
+    // Sends a request to the sandbox's control site ("/reset", "/config?answer=empty", ...) and
+    // returns its answer ("ok" when the sandbox took it).
+    std::string control(std::string_view pathAndQuery) const;
+
     // Every request logged since the start or the last clearLog(), in arrival order. A request
     // is logged before it is answered.
     std::vector<LoggedRequest> requests() const;

@@ -22,6 +22,9 @@ protected:
     static std::string url(std::string_view host, std::string_view path) {
         return sandbox_->url(host, path);
     }
+    static std::string control(std::string_view pathAndQuery) {
+        return sandbox_->control(pathAndQuery);
+    }
     // The one request logged since the case began.
     static LoggedRequest onlyRequest() {
         const std::vector<LoggedRequest> requests = sandbox_->requests();

@@ -12,9 +12,9 @@ TEST(FileWritingTest, ReplacesTheFileInOnePiece) {
     const auto path = dir.path() / "a.txt";
     ASSERT_TRUE(writeFileAtomically(path, "old"));
     ASSERT_TRUE(writeFileAtomically(path, "new"));
-    std::string bytes;
-    ASSERT_TRUE(readWholeFile(path, bytes));
-    EXPECT_EQ(bytes, "new");
+    const Result<std::string> bytes = readWholeFile(path);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, "new");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
@@ -25,20 +25,21 @@ TEST(FileWritingTest, AFailedWriteLeavesTheOldFileWholeAndSaysWhy) {
     // A folder in the target's place cannot be renamed over, whoever runs the test.
     const auto blocked = dir.path() / "blocked";
     std::filesystem::create_directories(blocked / "inside");
-    std::string reason;
-    EXPECT_FALSE(writeFileAtomically(blocked, "new", &reason));
-    EXPECT_FALSE(reason.empty());
+    const Status written = writeFileAtomically(blocked, "new");
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(written.reason().empty());
     EXPECT_TRUE(std::filesystem::is_directory(blocked / "inside"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
 TEST(FileWritingTest, AMissingFolderIsAFailure) {
     testing::TempDir dir;
-    std::string reason;
-    EXPECT_FALSE(writeFileAtomically(dir.path() / "gone" / "a.txt", "x", &reason));
-    EXPECT_FALSE(reason.empty());
-    std::string bytes;
-    EXPECT_FALSE(readWholeFile(dir.path() / "gone" / "a.txt", bytes));
+    const Status written = writeFileAtomically(dir.path() / "gone" / "a.txt", "x");
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(written.reason().empty());
+    const Result<std::string> read = readWholeFile(dir.path() / "gone" / "a.txt");
+    EXPECT_FALSE(read);
+    EXPECT_FALSE(read.reason().empty());
 }
 
 }  // namespace

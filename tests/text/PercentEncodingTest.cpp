@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/Gbk.h"
 
 namespace tavelund {
@@ -30,6 +32,17 @@ TEST(PercentEncodingTest, GbkFormWritesEveryByteInUpperCaseHexadecimal) {
 TEST(PercentEncodingTest, AddressFormKeepsUnreservedAndChosenBytes) {
     EXPECT_EQ(percentEncode(gbk("a b/图~"), "/"), "a%20b/%CD%BC~");
     EXPECT_EQ(percentEncode("a&b=c"), "a%26b%3Dc");
+}
+
+TEST(FileUrlTest, AbsolutePathsBecomeAsciiFileAddresses) {
+    EXPECT_EQ(fileUrl("/opt/淘 宝/./a,b/../x#1%.jpg"),
+              "file:///opt/%E6%B7%98%20%E5%AE%9D/x%231%25.jpg");
+    EXPECT_EQ(fileUrl("/opt/app/"), "file:///opt/app/");
+}
+
+TEST(FileUrlTest, RelativePathsStartFromTheCurrentFolder) {
+    const std::string current = fileUrl(std::filesystem::current_path());
+    EXPECT_EQ(fileUrl("pictures/a.jpg"), current + "/pictures/a.jpg");
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#include "api/ItemFetch.h"
+
+#include "net/HttpEngine.h"
+#include "text/Encoding.h"
+#include "text/GbkText.h"
+#include "text/SystemTexts.h"
+
+namespace tavelund {
+
+Status ItemFetch::fetchItem(std::string_view itemId, const Caller& caller) {
+    const int credentialCount = caller.cursor.credentials().size();
+    Status fetched = request(itemId, caller);
+    int refusals = 0;
+    while (!isWhiteSpace(document_.text("@1/msg"))) {
+        caller.cursor.advance();
+        ++refusals;
+        if (!caller.pausePoint()) {
+            return Failure{"stopped"};
+        }
+        fetched = request(itemId, caller);
+        caller.log.write(systemText(Text::GatewayRefused, caller.workerNumber));
+        if (refusals == credentialCount) {
+            caller.cursor.restart();
+            caller.log.write(systemText(Text::GatewayBusy, caller.workerNumber));
+            const std::string refusal = document_.text("@1/msg");
+            return refusal.empty() ? fetched
+                                   : Status(Failure{"the gateway refused every credential: " +
+                                                    gbkToUtf8(refusal)});
+        }
+    }
+    return fetched;
+}
+
+Status ItemFetch::request(std::string_view itemId, const Caller& caller) {
+    const std::string address = gateway_.itemGetUrl(itemId, caller.cursor.credential());
+    const Result<std::string> answer = HttpEngine::fetch(transfers_, address, {}, &caller.cancel);
+    if (!answer) {
+        document_.clear();
+        return answer.status();
+    }
+    const std::string_view text = std::string_view(*answer).substr(0, answer->find('\0'));
+    Status loaded = document_.load(text);
+    if (!loaded) {
+        return Failure{"the gateway's answer is not readable XML: " + loaded.reason()};
+    }
+    return {};
+}
+
+}  // namespace tavelund

@@ -1,0 +1,84 @@
+#pragma once
+// What the engine asks of a front end (the desktop program, the command line, a test): the
+// operation log it writes into, the options it reads, and the observer an export job reports to.
+// (The item list, the fourth, is in ItemList.h.)
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "settings/ExportOptions.h"
+
+namespace tavelund {
+
+// The operation log: append-only lines that every thread of the engine writes into.
+class OperationLog {
+public:
+    virtual ~OperationLog() = default;
+
+    // Appends one whole line (GBK, ending in CRLF). Called from any thread; lines are shown in
+    // call order and never mixed.
+    virtual void append(std::string line) = 0;
+
+    // Appends the time text T followed by `message`, which carries its own spacing and CRLF.
+    void write(std::string_view message);
+};
+
+// Where the export reads its settings: at the moment a value is needed, never once per job.
+class OptionsSource {
+public:
+    virtual ~OptionsSource() = default;
+    virtual ExportOptions exportOptions() const = 0;
+};
+
+// A thread-safe copy that a front end refreshes whenever a setting changes, so worker threads
+// never touch the front end's controls.
+class OptionsSnapshot : public OptionsSource {
+public:
+    explicit OptionsSnapshot(ExportOptions options = {}) : options_(std::move(options)) {}
+
+    ExportOptions exportOptions() const override {
+        std::lock_guard lock(mutex_);
+        return options_;
+    }
+    void set(ExportOptions options) {
+        std::lock_guard lock(mutex_);
+        options_ = std::move(options);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    ExportOptions options_;
+};
+
+// The enabled states of "生成数据包", "暂停" and "停止", and whether "暂停" reads "继续".
+struct JobControls {
+    bool startEnabled = true;
+    bool pauseEnabled = false;
+    bool stopEnabled = false;
+    bool pauseShowsContinue = false;
+
+    friend bool operator==(const JobControls&, const JobControls&) = default;
+};
+
+struct JobTotals {
+    int rowCount = 0;
+    int successCount = 0;
+    int failureCount = 0;
+    bool packageWritten = false;
+    std::string packageFailure;  // why the package file was not written (UTF-8)
+
+    friend bool operator==(const JobTotals&, const JobTotals&) = default;
+};
+
+// Both calls may come from a worker thread; an implementation hands them to its own thread and
+// returns without waiting for it.
+class JobObserver {
+public:
+    virtual ~JobObserver() = default;
+    virtual void jobControlsChanged(const JobControls& controls) = 0;
+    // The job ended normally: the package file has been written (or its failure logged).
+    virtual void jobCompleted(const JobTotals& totals) = 0;
+};
+
+}  // namespace tavelund

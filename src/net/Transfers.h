@@ -1,0 +1,51 @@
+#pragma once
+// What the downloads of one owner (an export job, a collector, the desktop's own pages, a test)
+// share: their limits and the cookies kept between calls. The owner makes one and hands it to
+// every call it makes; nothing of it is process-wide, so two owners never see each other's
+// settings or cookies. Thread-safe.
+
+#include <chrono>
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tavelund {
+
+struct TransferLimits {
+    // The HTTP engine's calls that give no time-out of their own (gateway answers, shop pages).
+    std::chrono::milliseconds pageTimeout = std::chrono::seconds(90);
+    // fetchBytes (pictures).
+    std::chrono::milliseconds pictureTimeout = std::chrono::seconds(30);
+    // The largest response body any download accepts; a larger body is a failed download.
+    std::size_t bodyCap = std::size_t{64} << 20;
+};
+
+class Transfers {
+public:
+    explicit Transfers(TransferLimits limits = {}) : limits_(limits) {}
+    Transfers(const Transfers&) = delete;
+    Transfers& operator=(const Transfers&) = delete;
+
+    const TransferLimits& limits() const { return limits_; }
+
+    // The cookie store behind the HTTP engine's `storeCookies`. Keeps the cookie of every
+    // "Set-Cookie" line of `headerBlock` for `host`: the name before the first "=" and the value
+    // up to the first ";" after it (attributes are not kept). A cookie of a name already kept
+    // replaces the old value in its place.
+    void storeSetCookies(const std::string& host, std::string_view headerBlock);
+    // The cookies kept for `host` as name=value pairs joined by "; "; empty when there are none.
+    std::string storedCookies(const std::string& host) const;
+
+private:
+    using Cookies = std::vector<std::pair<std::string, std::string>>;
+
+    const TransferLimits limits_;
+    mutable std::mutex cookiesMutex_;
+    std::map<std::string, Cookies> cookies_;
+};
+
+}  // namespace tavelund

@@ -1,0 +1,115 @@
+#include "text/SystemTexts.h"
+
+#include <utility>
+#include <vector>
+
+#include "text/Encoding.h"
+#include "text/GbkText.h"
+
+namespace tavelund {
+namespace {
+
+constexpr std::pair<Text, std::string_view> kTexts[] = {
+    {Text::Notice, "提示"},
+    {Text::Information, "信息："},
+    {Text::Kindly, "温馨提示："},
+
+    {Text::CheckSavePath, "请检查保存的文件名是否正确！"},
+    // The credentials come only from the start-up download, so a restart is the remedy.
+    {Text::NoCredentials, "预定信息为空，无法生成数据包，请重新启动程序！"},
+    {Text::WorkerStartDownload, "线程：{}  开始下载 第：{}/{} 个宝贝:{}\r\n"},
+    {Text::WorkerStartReading, "线程：{}  开始获取 第：{}/{} 个宝贝   基本信息！\r\n"},
+    {Text::WorkerReadDone, "线程：{}  获取成功 第：{}/{} 个宝贝   基本信息！\r\n"},
+    {Text::WorkerItemDone, " 线程：{} 第：{}/{} 个宝贝 下载完成！\r\n"},
+    {Text::WorkerJobDone,
+     " 线程：{} 第：{}/{} 个宝贝 下载完成！成功： {} 失败：{} 正在写文件...\r\n"},
+    {Text::GatewayRefused,
+     "线程：{}  通过当前App参数调用'淘宝官方接口'失败！正在尝试下一组App\r\n"},
+    {Text::GatewayBusy,
+     "线程：{} ####################淘宝接口忙,请点'暂停'按钮，停五分钟后点'继续'按钮接着处理\r\n"},
+    {Text::DescriptionStart, "线程：{}  开始获取 第：{}/{}  个宝贝   描述信息！\r\n"},
+    {Text::DescriptionDone, "线程：{}  成功获取 第：{}/{}  个宝贝   描述信息！\r\n"},
+    {Text::DescriptionPicture, " 线程：{}  正在下载第:{}/{} 个宝贝 描述图片 {}/{}\r\n"},
+    {Text::DescriptionPictureSkipped,
+     " 线程：{}  正在下载第:{}/{} 个宝贝 描述图片 {}/{}  非淘宝空间图片 已跳过\r\n"},
+    {Text::DescriptionPictureDeleted,
+     " 线程：{}  第:{}/{} 个宝贝 描述图片 字节集为0 已经删除 {}/{}\r\n"},
+    {Text::DescriptionPictureRetrying,
+     " 线程：{}  第:{}/{} 个宝贝 描述图片 字节集为0 正在重新下载 {}/{}\r\n"},
+    {Text::DescriptionPictureRetryFailed,
+     " 线程：{}  第:{}/{} 个宝贝 描述图片 字节集为0 重新下载失败===已经删除图片 {}/{}\r\n"},
+    {Text::MainPictures, "宝贝主图数据"},
+    {Text::PropertyPictures, "销售属性图片数据"},
+    {Text::PicturesStart, "  开始下载 第：{}/{}  个宝贝   {}！\r\n"},
+    {Text::PictureDownloading, "  正在下载 第：{}/{}  张 {}... \r\n"},
+    {Text::PicturesDone, "  下载完毕 第：{}/{}  个宝贝   {}！\r\n"},
+    {Text::PackageWritten, " 文件写成功！\r\n"},
+    {Text::PackageNotWritten, " 文件写失败：{}\r\n"},
+
+    {Text::CredentialsNotLoaded, "预定信息 加载失败，请重新启动--"},
+
+    {Text::NoItemRecognised, "  地址输入不正确，未识别到宝贝！\r\n"},
+    {Text::BadShopAddress, "  店铺地址输入不正确，未识别到宝贝！\r\n"},
+    {Text::BadCategoryAddress, "  分类地址输入不正确，未识别到宝贝！\r\n"},
+    {Text::EmptyCategoryPage, "  店铺地址输入不正确，未识别到宝贝！1\r\n"},
+    {Text::NoPageCount, "  该分类未识别到宝贝！\r\n"},
+    {Text::ItemCount, "  共搜索到：{} 个商品\r\n"},
+    {Text::PageRange, "  宝贝页码从第 1 页到第  {}  页下载，总页码数是 {} 页！\r\n"},
+    {Text::CrawlReading, "  线程：{}  正在读取宝贝列表 第：  {} /{} 页\r\n"},
+    {Text::CrawlRead, "  线程：{}  读取成功，成功提取了：  {}  个宝贝\r\n"},
+    {Text::CrawlDone, "  宝贝下载完成 【共提取了：  {}  个宝贝】\r\n"},
+
+    {Text::ListSaved, "宝贝列表已经成功导出！"},
+    {Text::ListLoaded, "已经成功导入宝贝列表！"},
+    {Text::ListSaveFailed, "宝贝列表导出失败：{}"},
+    {Text::ListLoadFailed, "宝贝列表导入失败，原列表保持不变：{}"},
+    {Text::SpreadsheetFailed, "无法生成表格文件 temp.xls：{}"},
+
+    {Text::Yes, "真"},
+    {Text::No, "假"},
+    {Text::SettingsSaved, "已经保存！"},
+    {Text::ChooseFailureMode, "请设置图片下载失败处理方式"},
+    {Text::SettingsSaveFailed, "配置保存失败：{}"},
+};
+
+// The table holds every id once, in the order of the ids, so an id is its own index.
+constexpr bool inIdOrder() {
+    for (std::size_t i = 0; i < std::size(kTexts); ++i) {
+        if (static_cast<std::size_t>(kTexts[i].first) != i) {
+            return false;
+        }
+    }
+    return std::size(kTexts) == static_cast<std::size_t>(Text::SettingsSaveFailed) + 1;
+}
+static_assert(inIdOrder(), "one text per id, in the order of the ids, the last id last");
+
+const std::vector<std::string>& gbkTexts() {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> converted;
+        for (const auto& entry : kTexts) {
+            converted.push_back(utf8ToGbk(entry.second));
+        }
+        return converted;
+    }();
+    return texts;
+}
+
+}  // namespace
+
+std::string systemTextOf(Text id, std::initializer_list<std::string_view> arguments) {
+    static constexpr std::string_view kSlot = "{}";
+    const std::string& format = gbkTexts().at(static_cast<std::size_t>(id));
+    std::string text;
+    std::size_t copied = 0;
+    const std::string_view* argument = arguments.begin();
+    // Slots are found on character boundaries: "{" or "}" can be the second byte of a GBK
+    // character.
+    for (std::size_t at; argument != arguments.end() &&
+                         (at = findText(format, kSlot, copied)) != kNotFound;
+         copied = at + kSlot.size(), ++argument) {
+        text.append(format, copied, at - copied).append(*argument);
+    }
+    return text.append(format, copied);
+}
+
+}  // namespace tavelund
