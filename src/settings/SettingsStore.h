@@ -52,13 +52,10 @@ public:
     // file could not be written.
     UserMessage save(const SettingsPage& page);
 
-    // The page as it stands plus the two held values.
+    // The page as it stands plus the two held values: the failure mode and the package version
+    // are held apart from the page, so that a change of the combo box or the radio buttons
+    // counts only once saved (None and 0 before the first load).
     ExportOptions exportOptions(const SettingsPage& page) const;
-
-    // Held apart from the page, so that a change of the combo box or the radio buttons counts
-    // only once saved; None and 0 before the first load. Read from worker threads.
-    ImageFailureMode imageFailureMode() const { return imageFailureMode_.load(); }
-    int packageVersion() const { return packageVersion_.load(); }
 
 private:
     IniFile ini_;

@@ -48,8 +48,8 @@ SettingsPage editedPage() {
 
 TEST_F(SettingsStoreTest, LoadWithoutAFileGivesTheDefaults) {
     SettingsStore store(file());
-    EXPECT_EQ(store.imageFailureMode(), ImageFailureMode::None);
-    EXPECT_EQ(store.packageVersion(), 0);
+    EXPECT_EQ(store.exportOptions({}).imageFailureMode, ImageFailureMode::None);
+    EXPECT_EQ(store.exportOptions({}).packageVersion, 0);
 
     SettingsPage page = editedPage();
     store.load(page);
@@ -61,8 +61,8 @@ TEST_F(SettingsStoreTest, LoadWithoutAFileGivesTheDefaults) {
     expected.priceDecimals = "";
     expected.stockValue = "";
     EXPECT_EQ(page, expected);
-    EXPECT_EQ(store.imageFailureMode(), ImageFailureMode::RetryThenDelete);
-    EXPECT_EQ(store.packageVersion(), 5);
+    EXPECT_EQ(store.exportOptions({}).imageFailureMode, ImageFailureMode::RetryThenDelete);
+    EXPECT_EQ(store.exportOptions({}).packageVersion, 5);
     EXPECT_FALSE(std::filesystem::exists(file()));
 }
 
@@ -99,7 +99,7 @@ TEST_F(SettingsStoreTest, FallValueSetsTheComboBoxAndTheHeldMode) {
         SettingsPage page;
         store.load(page);
         EXPECT_EQ(page.imageFailureChoice, c.choice);
-        EXPECT_EQ(store.imageFailureMode(), c.mode);
+        EXPECT_EQ(store.exportOptions({}).imageFailureMode, c.mode);
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(SettingsStoreTest, AnUnknownFallValueKeepsWhatTheComboBoxAndModeHeld) {
     writeFile("[DL_PIC]\nfall=7\n");
     store.load(page);
     EXPECT_EQ(page.imageFailureChoice, ImageFailureChoice::Delete);
-    EXPECT_EQ(store.imageFailureMode(), ImageFailureMode::Delete);
+    EXPECT_EQ(store.exportOptions({}).imageFailureMode, ImageFailureMode::Delete);
 }
 
 TEST_F(SettingsStoreTest, OnlyTypeFourSelectsTheFourLayout) {
@@ -121,7 +121,7 @@ TEST_F(SettingsStoreTest, OnlyTypeFourSelectsTheFourLayout) {
         SettingsPage page;
         store.load(page);
         EXPECT_TRUE(page.version4Selected) << type;
-        EXPECT_EQ(store.packageVersion(), 4);
+        EXPECT_EQ(store.exportOptions({}).packageVersion, 4);
     }
     for (const char* type : {"5", "", "44", "4.X"}) {
         writeFile(std::string("[SAVE]\ntype=") + type + "\n");
@@ -130,7 +130,7 @@ TEST_F(SettingsStoreTest, OnlyTypeFourSelectsTheFourLayout) {
         page.version4Selected = true;
         store.load(page);
         EXPECT_FALSE(page.version4Selected) << type;
-        EXPECT_EQ(store.packageVersion(), 5);
+        EXPECT_EQ(store.exportOptions({}).packageVersion, 5);
     }
 }
 
@@ -156,15 +156,15 @@ TEST_F(SettingsStoreTest, SavedPageLoadsBackWholeAndSetsTheHeldValues) {
     const UserMessage message = store.save(saved);
     EXPECT_EQ(message.text, gbk("已经保存！"));
     EXPECT_EQ(message.title, gbk("提示"));
-    EXPECT_EQ(store.imageFailureMode(), ImageFailureMode::Delete);
-    EXPECT_EQ(store.packageVersion(), 4);
+    EXPECT_EQ(store.exportOptions({}).imageFailureMode, ImageFailureMode::Delete);
+    EXPECT_EQ(store.exportOptions({}).packageVersion, 4);
 
     SettingsStore next(file());
     SettingsPage loaded;
     next.load(loaded);
     EXPECT_EQ(loaded, saved);
-    EXPECT_EQ(next.imageFailureMode(), ImageFailureMode::Delete);
-    EXPECT_EQ(next.packageVersion(), 4);
+    EXPECT_EQ(next.exportOptions({}).imageFailureMode, ImageFailureMode::Delete);
+    EXPECT_EQ(next.exportOptions({}).packageVersion, 4);
 }
 
 TEST_F(SettingsStoreTest, AFileWrittenFromScratchHoldsTheKeysInSaveOrder) {
@@ -188,8 +188,8 @@ TEST_F(SettingsStoreTest, SavingWithoutAFailureModeWritesOnlyTheCheckBoxes) {
     EXPECT_EQ(message.title, gbk("信息："));
     EXPECT_EQ(contents(), gbk("[DL_PIC]\r\ndownload=真\r\ntaobao_only=真\r\n"
                               "[PR_INFO]\r\np_type=真\r\nn_type=真\r\n"));
-    EXPECT_EQ(store.imageFailureMode(), ImageFailureMode::None);
-    EXPECT_EQ(store.packageVersion(), 0);
+    EXPECT_EQ(store.exportOptions({}).imageFailureMode, ImageFailureMode::None);
+    EXPECT_EQ(store.exportOptions({}).packageVersion, 0);
 }
 
 TEST_F(SettingsStoreTest, SavingCreatesAMissingOptionsFolder) {
@@ -208,8 +208,8 @@ TEST_F(SettingsStoreTest, AFailedWriteIsReportedAndChangesNoHeldValue) {
     EXPECT_TRUE(message.text.starts_with(gbk("配置保存失败："))) << testing::utf8(message.text);
     EXPECT_GT(message.text.size(), gbk("配置保存失败：").size());
     EXPECT_EQ(message.title, gbk("提示"));
-    EXPECT_EQ(store.imageFailureMode(), ImageFailureMode::None);
-    EXPECT_EQ(store.packageVersion(), 0);
+    EXPECT_EQ(store.exportOptions({}).imageFailureMode, ImageFailureMode::None);
+    EXPECT_EQ(store.exportOptions({}).packageVersion, 0);
 }
 
 TEST_F(SettingsStoreTest, ExportOptionsTakeThePageAsItStandsAndTheHeldValuesAsSaved) {
