@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# Installs what is missing, checks the formatting, builds everything twice (under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and optimised), with warnings as errors, and runs every test in
+# both builds.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" \
-    -DTAVELUND_SANITIZE=ON
-cmake --build build/test
-ctest --test-dir build/test --output-on-failure --parallel "$(nproc)"
+scripts/check-format.sh
+
+run_build() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja -DTAVELUND_WERROR=ON "$@"
+    cmake --build "$dir"
+    ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)"
+}
+
+run_build build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DTAVELUND_SANITIZE=ON
+run_build build/test-release -DCMAKE_BUILD_TYPE=Release

@@ -1,6 +1,7 @@
-# Warnings for the project's own targets; third-party code is left alone.
+# Warnings for the project's own targets, errors with TAVELUND_WERROR (as CI builds); third-party
+# code is left alone.
 function(tavelund_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${TAVELUND_WERROR}>:-Werror>)
 endfunction()
 
 # An engine layer: a static library whose headers are included as "layer/Header.h".

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake ninja-build pkg-config
+    g++ cmake ninja-build pkg-config clang-format
     libssl-dev libcurl4-openssl-dev libboost-dev libboost-regex-dev libpcre2-dev libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libxcb1-dev fonts-wqy-microhei xvfb xauth
