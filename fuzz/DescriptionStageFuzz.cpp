@@ -89,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     XmlDocument document;
     // A description that breaks the document leaves it empty, which the stage must bear too.
-    static_cast<void>(document.load("<item_get_response><item><desc><![CDATA[" +
-                                    std::string(desc) + "]]></desc></item></item_get_response>"));
+    static_cast<void>(document.load("<item_get_response><item><desc><![CDATA[" + std::string(desc) +
+                                    "]]></desc></item></item_get_response>"));
     ItemRecord record;
     record.title = title;
     static DescriptionStage stage;

@@ -11,10 +11,10 @@
 
 #include "api/CredentialList.h"
 #include "cli/CommandLine.h"
-#include "lists/ItemListFile.h"
 #include "export/DataPackage.h"
 #include "export/ExportJob.h"
 #include "export/MarketplaceStages.h"
+#include "lists/ItemListFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
 #include "text/Encoding.h"

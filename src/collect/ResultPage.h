@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "regex/CrawlerExpression.h"
 #include "core/ItemList.h"
+#include "regex/CrawlerExpression.h"
 
 namespace tavelund {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "core/FrontEnd.h"
-#include "export/ItemRecord.h"
 #include "export/ExportJob.h"
+#include "export/ItemRecord.h"
 #include "export/PictureFiles.h"
 
 namespace tavelund {

@@ -4,10 +4,10 @@
 // package folder, with the description pointing at the local copies.
 
 #include "api/XmlDocument.h"
-#include "regex/RegexMatcher.h"
 #include "export/DataPackage.h"
 #include "export/ItemRecord.h"
 #include "export/ItemStages.h"
+#include "regex/RegexMatcher.h"
 
 namespace tavelund {
 

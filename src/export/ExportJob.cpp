@@ -122,8 +122,8 @@ void ExportJob::complete() {
     {
         // Every worker has left its loop: nothing appends any more.
         std::lock_guard lock(bodyMutex_);
-        const Status written = setup_.packageWriter.writeFile(packageBody_, packageVersion_,
-                                                              savePath());
+        const Status written =
+            setup_.packageWriter.writeFile(packageBody_, packageVersion_, savePath());
         totals.packageWritten = written.ok();
         totals.packageFailure = written.reason();
     }

@@ -47,7 +47,8 @@ bool downloadKind(WorkerContext& context, const XmlDocument& document, ItemRecor
         // A picture that cannot be stored is not worth ending the item for.
         static_cast<void>(writePictureFile(folder / (name + ".tbi"), bytes));
     }
-    context.log.write(systemText(Text::PicturesDone, context.itemNumber, context.rowCount, caption));
+    context.log.write(
+        systemText(Text::PicturesDone, context.itemNumber, context.rowCount, caption));
     return true;
 }
 

@@ -5,9 +5,9 @@
 namespace tavelund {
 
 void MarketplaceStages::fetchItem(WorkerContext& context) {
-    fetched_ = fetch_.fetchItem(context.itemId, {context.workerNumber, context.credentialCursor,
-                                                 context.log, context.pausePoint,
-                                                 context.cancelToken});
+    fetched_ =
+        fetch_.fetchItem(context.itemId, {context.workerNumber, context.credentialCursor,
+                                          context.log, context.pausePoint, context.cancelToken});
 }
 
 void MarketplaceStages::readRecord(WorkerContext& context) {
@@ -32,8 +32,8 @@ Result<std::string> MarketplaceStages::packageLine(WorkerContext& context) {
 }
 
 std::unique_ptr<ItemStages> MarketplaceStagesFactory::create(WorkerContext& context) {
-    return std::make_unique<MarketplaceStages>(GatewayRequest(gatewayEndpoint_),
-                                               context.transfers, package_);
+    return std::make_unique<MarketplaceStages>(GatewayRequest(gatewayEndpoint_), context.transfers,
+                                               package_);
 }
 
 }  // namespace tavelund

@@ -124,7 +124,6 @@ void BiffStream::addSharedStrings(const std::vector<std::u16string>& strings,
     add(biff::kExtSst, index);
 }
 
-
 constexpr std::size_t kMaxCellText = 32767;
 constexpr std::uint16_t kColumns = 3;
 constexpr std::uint16_t kTextFormat = 49;  // the built-in number format "@"

@@ -1,8 +1,8 @@
 #include "net/ComHttpRequest.h"
 
-#include "net/HeaderText.h"
-#include "net/CurlTransfer.h"
 #include "net/Address.h"
+#include "net/CurlTransfer.h"
+#include "net/HeaderText.h"
 #include "text/Encoding.h"
 #include "text/GbkText.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // One libcurl transfer for one call: what the three download routines share. Each call gets a
-// fresh easy handle and connection, and nothing outlives it but what its Transfers keeps. Nothing is taken from the
-// environment (no proxy unless one is set). Redirects are followed, within http and https only.
-// HTTP/1.1 is spoken, the response body is counted against the body cap, the final response's
-// header block is kept, and a cancel token is watched while the transfer runs.
+// fresh easy handle and connection, and nothing outlives it but what its Transfers keeps. Nothing
+// is taken from the environment (no proxy unless one is set). Redirects are followed, within http
+// and https only. HTTP/1.1 is spoken, the response body is counted against the body cap, the final
+// response's header block is kept, and a cancel token is watched while the transfer runs.
 
 #include <curl/curl.h>
 

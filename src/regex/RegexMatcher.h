@@ -31,7 +31,7 @@ public:
     // Compiles `pattern` and drops the matches of any earlier execute (count() becomes 0). Fails,
     // leaving an empty matcher, when the pattern is not a valid expression.
     Status create(std::string_view pattern, bool ignoreCase = true, bool multiline = true,
-                bool global = true);
+                  bool global = true);
     // The pattern of the last successful create; empty for an empty matcher.
     std::string pattern() const;
 

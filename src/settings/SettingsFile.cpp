@@ -41,4 +41,3 @@ ServiceSettings loadServiceSettings(const IniFile& ini, const std::filesystem::p
 }
 
 }  // namespace tavelund
-

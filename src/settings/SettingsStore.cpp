@@ -112,17 +112,16 @@ UserMessage SettingsStore::save(const SettingsPage& page) {
 
     const auto& pairs = page.replacements;
     const std::string version = page.version4Selected ? "4" : "5";
-    written = writeAll(ini_,
-                  {{"PR_INFO", "price", page.pricePercent},
-                   {"PR_INFO", "price_num", page.priceDecimals},
-                   {"PR_INFO", "num", page.stockValue},
-                   {"REPLACE", kFindKeys[0], pairs[0].find},
-                   {"REPLACE", kFindKeys[1], pairs[1].find},
-                   {"REPLACE", kFindKeys[2], pairs[2].find},
-                   {"REPLACE", kReplaceKeys[0], pairs[0].replaceWith},
-                   {"REPLACE", kReplaceKeys[1], pairs[1].replaceWith},
-                   {"REPLACE", kReplaceKeys[2], pairs[2].replaceWith},
-                   {"SAVE", "type", version}});
+    written = writeAll(ini_, {{"PR_INFO", "price", page.pricePercent},
+                              {"PR_INFO", "price_num", page.priceDecimals},
+                              {"PR_INFO", "num", page.stockValue},
+                              {"REPLACE", kFindKeys[0], pairs[0].find},
+                              {"REPLACE", kFindKeys[1], pairs[1].find},
+                              {"REPLACE", kFindKeys[2], pairs[2].find},
+                              {"REPLACE", kReplaceKeys[0], pairs[0].replaceWith},
+                              {"REPLACE", kReplaceKeys[1], pairs[1].replaceWith},
+                              {"REPLACE", kReplaceKeys[2], pairs[2].replaceWith},
+                              {"SAVE", "type", version}});
     if (!written) {
         return saveFailed(written);
     }

@@ -104,8 +104,8 @@ std::string systemTextOf(Text id, std::initializer_list<std::string_view> argume
     const std::string_view* argument = arguments.begin();
     // Slots are found on character boundaries: "{" or "}" can be the second byte of a GBK
     // character.
-    for (std::size_t at; argument != arguments.end() &&
-                         (at = findText(format, kSlot, copied)) != kNotFound;
+    for (std::size_t at;
+         argument != arguments.end() && (at = findText(format, kSlot, copied)) != kNotFound;
          copied = at + kSlot.size(), ++argument) {
         text.append(format, copied, at - copied).append(*argument);
     }

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "export/Answers.h"
-#include "support/FileText.h"
 #include "support/CsvRecords.h"
+#include "support/FileText.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
 #include "support/TempDir.h"

@@ -234,7 +234,8 @@ std::string settingName(const ::testing::TestParamInfo<Setting>& info) {
 
 INSTANTIATE_TEST_SUITE_P(FormsModesAndHosts, DescriptionPictures,
                          ::testing::Combine(::testing::Bool(),
-                                            ::testing::Values(ImageFailureMode::Keep, ImageFailureMode::Delete,
+                                            ::testing::Values(ImageFailureMode::Keep,
+                                                              ImageFailureMode::Delete,
                                                               ImageFailureMode::RetryThenDelete),
                                             ::testing::Bool()),
                          settingName);

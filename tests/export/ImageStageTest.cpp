@@ -6,8 +6,8 @@
 #include <set>
 
 #include "sandbox/Pictures.h"
-#include "support/FileText.h"
 #include "support/FileSizeLimit.h"
+#include "support/FileText.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
 #include "support/SandboxSuite.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "export/ExportJob.h"
@@ -15,8 +15,8 @@
 #include "net/FetchBytes.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/MarketState.h"
-#include "support/FileText.h"
 #include "support/CsvRecords.h"
+#include "support/FileText.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
 #include "support/SandboxSuite.h"
@@ -70,8 +70,7 @@ public:
     SecondFinishesFirstFactory(ItemStagesFactory& factory, const testing::RecordingLog& log)
         : factory_(factory), log_(log) {}
     std::unique_ptr<ItemStages> create(WorkerContext& context) override {
-        return std::make_unique<SecondFinishesFirst>(factory_.create(context), log_,
-                                                     holdFirstItem);
+        return std::make_unique<SecondFinishesFirst>(factory_.create(context), log_, holdFirstItem);
     }
 
     bool holdFirstItem = false;
@@ -146,7 +145,8 @@ protected:
                 EXPECT_EQ(entries[i].name.find_first_not_of("0123456789abcdef"), std::string::npos);
                 EXPECT_EQ(entries[i].tail, main ? mainTag + std::to_string(i) + ":"
                                                 : propertyTag + picture.properties);
-                const std::string bytes = testing::fileText(dir.path() / "宝贝包" / (entries[i].name + ".tbi"));
+                const std::string bytes =
+                    testing::fileText(dir.path() / "宝贝包" / (entries[i].name + ".tbi"));
                 EXPECT_EQ(bytes, sandbox::Catalogue::pictureBytes(picture));
             }
             return record[pictureColumn];

@@ -15,8 +15,8 @@
 
 #include "core/CancelToken.h"
 #include "core/FrontEnd.h"
-#include "export/ItemStages.h"
 #include "export/ExportJob.h"
+#include "export/ItemStages.h"
 
 namespace tavelund::testing {
 
@@ -95,7 +95,8 @@ namespace tavelund {
 // Readable totals in a failed comparison.
 inline void PrintTo(const JobTotals& totals, std::ostream* out) {
     *out << "{rows " << totals.rowCount << ", successes " << totals.successCount << ", failures "
-         << totals.failureCount << ", package " << (totals.packageWritten ? "written" : "not written")
+         << totals.failureCount << ", package "
+         << (totals.packageWritten ? "written" : "not written")
          << (totals.packageFailure.empty() ? "" : ": " + totals.packageFailure) << "}";
 }
 

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <functional>
 
+#include "export/DataPackage.h"
 #include "lists/ItemListFile.h"
 #include "lists/SpreadsheetFile.h"
-#include "export/DataPackage.h"
 #include "settings/SettingsStore.h"
-#include "support/FileText.h"
 #include "support/FileSizeLimit.h"
+#include "support/FileText.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
 #include "support/TempDir.h"
@@ -56,9 +56,7 @@ std::vector<NamedWriter> writers() {
              return written ? std::string() : line;
          }},
         {"list", "list.txt",
-         [](const fs::path& target) {
-             return ItemListFile::save(target, kRows).reason();
-         }},
+         [](const fs::path& target) { return ItemListFile::save(target, kRows).reason(); }},
         {"settings", "options.ini",
          [](const fs::path& target) {
              SettingsStore store(target);
@@ -68,9 +66,7 @@ std::vector<NamedWriter> writers() {
              return message.text == gbk("已经保存！") ? std::string() : gbkToUtf8(message.text);
          }},
         {"spreadsheet", "temp.xls",
-         [](const fs::path& target) {
-             return SpreadsheetFile::save(target, kRows).reason();
-         }},
+         [](const fs::path& target) { return SpreadsheetFile::save(target, kRows).reason(); }},
     };
 }
 

@@ -20,8 +20,8 @@
 #include "sandbox/Catalogue.h"
 #include "sandbox/Exchange.h"
 #include "sandbox/MarketState.h"
-#include "support/FileText.h"
 #include "support/CsvRecords.h"
+#include "support/FileText.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
 #include "support/SandboxSuite.h"
@@ -29,8 +29,8 @@
 #include "support/TempDir.h"
 #include "support/WaitFor.h"
 #include "text/Encoding.h"
-#include "text/PercentEncoding.h"
 #include "text/FileWriting.h"
+#include "text/PercentEncoding.h"
 
 namespace tavelund {
 namespace {

@@ -61,7 +61,8 @@ TEST(ItemListFileTest, ASavedRowWithoutAddressDoesNotComeBack) {
     const auto path = dir.path() / "list.txt";
     ASSERT_TRUE(ItemListFile::save(path, {{"a", "1", "", "1"}, {"b", "2", "u", "2"}}));
     EXPECT_EQ(fileBytes(path), "a||1||1||\r\nb||2||2||u\r\n");
-    EXPECT_EQ(ItemListFile::load(path).valueOr({}), (std::vector<ItemListRow>{{"b", "2", "u", "2"}}));
+    EXPECT_EQ(ItemListFile::load(path).valueOr({}),
+              (std::vector<ItemListRow>{{"b", "2", "u", "2"}}));
 }
 
 TEST(ItemListFileTest, LoadingReplacesTheListOnlyWhenTheFileIsRead) {

@@ -40,10 +40,10 @@ TEST_F(ComHttpRequestTest, PlainCallSendsItsFourHeadersInOrder) {
 }
 
 TEST_F(ComHttpRequestTest, OptionsShapeTheRequest) {
-    EXPECT_EQ(fetch(
-                  url("static", "/echo"),
-                  {.method = "POST", .body = "k=v", .cookies = "s=1", .referrer = "http://from/"}),
-              "k=v");
+    EXPECT_EQ(
+        fetch(url("static", "/echo"),
+              {.method = "POST", .body = "k=v", .cookies = "s=1", .referrer = "http://from/"}),
+        "k=v");
     const testing::LoggedRequest request = onlyRequest();
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.body, "k=v");

@@ -30,8 +30,9 @@ TEST_F(FetchBytesTest, PicturesComeBackUnchangedFromAPlainRequest) {
 }
 
 TEST_F(FetchBytesTest, TheAddressIsEncodedAndRedirectsAreFollowed) {
-    EXPECT_EQ(fetchBytes(transfers, url("static", "/redirect?to=/picture.png&n=a b%41")).valueOr({}),
-              sandbox::pngPicture());
+    EXPECT_EQ(
+        fetchBytes(transfers, url("static", "/redirect?to=/picture.png&n=a b%41")).valueOr({}),
+        sandbox::pngPicture());
     const std::vector<testing::LoggedRequest> requests = sandbox().requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].target, "/redirect?to=/picture.png&n=a%20b%41");

@@ -50,7 +50,7 @@ TEST_F(HttpEngineTest, PlainCallSendsTheBrowserRequestInOrder) {
 
 TEST_F(HttpEngineTest, CallerHeadersComeFirstAndStandInForTheDefaults) {
     fetch(url("static", "/"),
-                      {.headers = "accept: text/html\r\nX-Empty:\r\nREFERER: http://from/\r\n"});
+          {.headers = "accept: text/html\r\nX-Empty:\r\nREFERER: http://from/\r\n"});
     const testing::LoggedRequest request = onlyRequest();
     EXPECT_EQ(request.headerNames(),
               (Names{"Host", "User-Agent", "accept", "X-Empty", "REFERER", "Accept-Language"}));
@@ -85,7 +85,7 @@ TEST_F(HttpEngineTest, PostCarriesItsBodyWithTypeAndLength) {
         SCOPED_TRACE(c.method + " " + c.headers + c.body);
         sandbox().clearLog();
         EXPECT_EQ(fetch(url("static", "/echo"),
-                                    {.method = c.method, .body = c.body, .headers = c.headers}),
+                        {.method = c.method, .body = c.body, .headers = c.headers}),
                   c.body);
         const testing::LoggedRequest request = onlyRequest();
         EXPECT_EQ(request.method, "POST");
@@ -100,9 +100,8 @@ TEST_F(HttpEngineTest, PostCarriesItsBodyWithTypeAndLength) {
 TEST_F(HttpEngineTest, CookiesGoLastAndTheAnswersCookiesComeBackAsText) {
     std::string cookiesOut = "stale";
     std::string headersOut;
-    fetch(
-        url("static", "/cookies"),
-        {.cookies = "x=1; y=2", .cookiesOut = &cookiesOut, .headersOut = &headersOut});
+    fetch(url("static", "/cookies"),
+          {.cookies = "x=1; y=2", .cookiesOut = &cookiesOut, .headersOut = &headersOut});
     // "c=" has an empty value and "d=4" no ";": only b=2 counts.
     EXPECT_EQ(cookiesOut, "b=2");
     EXPECT_TRUE(headersOut.starts_with("HTTP/1.1 200 OK\r\n")) << headersOut;
@@ -163,16 +162,15 @@ TEST_F(HttpEngineTest, AMethodOtherThanGetOrPostSendsNothing) {
 
 TEST_F(HttpEngineTest, RedirectsAreFollowedAndTheLastAnswerCounts) {
     std::string headersOut;
-    EXPECT_EQ(
-        fetch(url("static", "/redirect?to=/picture.gif"), {.headersOut = &headersOut}),
-        sandbox::gifPicture());
+    EXPECT_EQ(fetch(url("static", "/redirect?to=/picture.gif"), {.headersOut = &headersOut}),
+              sandbox::gifPicture());
     EXPECT_TRUE(headersOut.starts_with("HTTP/1.1 200 OK\r\n")) << headersOut;
     EXPECT_EQ(headersOut.find("Location"), std::string::npos);
 }
 
 TEST_F(HttpEngineTest, APostRedirectedBy302GoesOnAsAPlainGet) {
     EXPECT_EQ(fetch(url("static", "/redirect?to=/echo"),
-                                {.method = "POST", .body = "a=1", .timeoutSeconds = 5}),
+                    {.method = "POST", .body = "a=1", .timeoutSeconds = 5}),
               "");
     const std::vector<testing::LoggedRequest> requests = sandbox().requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -185,8 +183,8 @@ TEST_F(HttpEngineTest, ProxyAndCredentialsAreUsed) {
     // Through the sandbox as proxy, a port where nothing listens is still reached.
     const std::string address = "http://static.localhost:1/echo?via=proxy";
     fetch(address, {.proxy = "127.0.0.1:" + std::to_string(sandbox().port()),
-                                .user = "user",
-                                .password = "pw"});
+                    .user = "user",
+                    .password = "pw"});
     const testing::LoggedRequest request = onlyRequest();
     EXPECT_EQ(request.target, address);
     EXPECT_EQ(request.header("Authorization"), "Basic dXNlcjpwdw==");
@@ -202,8 +200,7 @@ TEST_F(HttpEngineTest, ConcurrentCallsKeepTheirAnswersApart) {
     std::vector<std::string> bodies(9);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < bodies.size(); ++i) {
-        threads.emplace_back(
-            [&, i] { bodies[i] = fetch(url("static", paths[i % 3])); });
+        threads.emplace_back([&, i] { bodies[i] = fetch(url("static", paths[i % 3])); });
     }
     for (std::thread& thread : threads) {
         thread.join();

@@ -19,7 +19,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Fetch = std::function<Result<std::string>(Transfers& transfers, const std::string& address,
-                                                 const CancelToken* cancel)>;
+                                                const CancelToken* cancel)>;
 
 struct Routine {
     const char* name;
@@ -161,10 +161,11 @@ TEST_F(TransferFaultsTest, ABodyOverTheCapIsAFailedDownload) {
         Transfers exact(withCap(jpeg.size()));
         EXPECT_EQ(routine.fetch(exact, url("static", "/picture.jpg"), nullptr).valueOr({}), jpeg);
         Transfers under(withCap(jpeg.size() - 1));
-        const Result<std::string> cut = routine.fetch(under, url("static", "/picture.jpg"), nullptr);
+        const Result<std::string> cut =
+            routine.fetch(under, url("static", "/picture.jpg"), nullptr);
         EXPECT_TRUE(failed(cut));
-        EXPECT_EQ(cut.reason(), "the answer is larger than " + std::to_string(jpeg.size() - 1) +
-                                    " bytes");
+        EXPECT_EQ(cut.reason(),
+                  "the answer is larger than " + std::to_string(jpeg.size() - 1) + " bytes");
     }
 }
 

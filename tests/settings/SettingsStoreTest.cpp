@@ -90,8 +90,10 @@ TEST_F(SettingsStoreTest, FallValueSetsTheComboBoxAndTheHeldMode) {
         ImageFailureMode mode;
     };
     for (const Case& c :
-         {Case{"", ImageFailureChoice::RetryThenDelete, ImageFailureMode::RetryThenDelete}, Case{"1", ImageFailureChoice::Keep, ImageFailureMode::Keep},
-          Case{"2", ImageFailureChoice::Delete, ImageFailureMode::Delete}, Case{"3", ImageFailureChoice::RetryThenDelete, ImageFailureMode::RetryThenDelete},
+         {Case{"", ImageFailureChoice::RetryThenDelete, ImageFailureMode::RetryThenDelete},
+          Case{"1", ImageFailureChoice::Keep, ImageFailureMode::Keep},
+          Case{"2", ImageFailureChoice::Delete, ImageFailureMode::Delete},
+          Case{"3", ImageFailureChoice::RetryThenDelete, ImageFailureMode::RetryThenDelete},
           Case{"7", ImageFailureChoice::None, ImageFailureMode::None}}) {
         SCOPED_TRACE(c.fall);
         writeFile(std::string("[DL_PIC]\nfall=") + c.fall + "\n");

@@ -27,19 +27,19 @@ struct StageSetUp {
     Transfers transfers;
     CancelToken cancel;
     std::function<bool()> pausePoint = [] { return true; };
-    WorkerContext context{.workerNumber = 1,
-                          .rowCount = 1,
-                          .itemNumber = 1,
-                          .itemId = "1",
-                          .credentialCursor = CredentialCursor(credentials),
-                          .log = log,
-                          .options = options,
-                          .transfers = transfers,
-                          .cancelToken = cancel,
-                          .pausePoint = [this] { return pausePoint(); },
-                          .fetchPicture = [this](std::string_view address) {
-                              return fetchBytes(transfers, address, &cancel);
-                          }};
+    WorkerContext context{
+        .workerNumber = 1,
+        .rowCount = 1,
+        .itemNumber = 1,
+        .itemId = "1",
+        .credentialCursor = CredentialCursor(credentials),
+        .log = log,
+        .options = options,
+        .transfers = transfers,
+        .cancelToken = cancel,
+        .pausePoint = [this] { return pausePoint(); },
+        .fetchPicture =
+            [this](std::string_view address) { return fetchBytes(transfers, address, &cancel); }};
 };
 
 }  // namespace tavelund::testing
