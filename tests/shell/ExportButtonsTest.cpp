@@ -10,9 +10,9 @@
 
 #include "WindowFixture.h"
 #include "shell/CollectionPage.h"
-#include "shell/OperationLogView.h"
-#include "text/Encoding.h"
+#include "shell/CompletionWindow.h"
 #include "support/FileText.h"
+#include "text/Encoding.h"
 #include "text/FileWriting.h"
 
 namespace tavelund {
@@ -69,9 +69,7 @@ protected:
     bool buttonsAre(const Buttons& expected) {
         return waitForGui([&] { return buttons() == expected; });
     }
-    CompletionWindow* completion() const {
-        return window->collectionPage().exportButtons().completionWindow();
-    }
+    static CompletionWindow* completion() { return testing::topLevel<CompletionWindow>(); }
     static QStringList texts(const QWidget* window) {
         QStringList result;
         for (const QLabel* label : window->findChildren<QLabel*>()) {
@@ -117,11 +115,10 @@ TEST_F(ExportButtonsTest, FollowTheJobThroughPauseStopAndCompletion) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     // The workers' lines reach the operation log.
-    const auto log = [this] { return window->collectionPage().log().toPlainText(); };
-    EXPECT_TRUE(waitForGui([&] {
-        return log().contains(QStringLiteral("下载完成！成功： 2 失败：1 正在写文件...\n"));
-    })) << log().toStdString();
-    EXPECT_TRUE(log().contains(QStringLiteral("开始下载 第：3/3 个宝贝:宝贝3\n")));
+    EXPECT_TRUE(waitForGui([this] {
+        return logText().contains(QStringLiteral("下载完成！成功： 2 失败：1 正在写文件...\n"));
+    })) << logText().toStdString();
+    EXPECT_TRUE(logText().contains(QStringLiteral("开始下载 第：3/3 个宝贝:宝贝3\n")));
 }
 
 TEST_F(ExportButtonsTest, AnEmptySavePathStartsNothing) {

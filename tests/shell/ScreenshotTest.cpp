@@ -23,10 +23,9 @@
 
 #include "ModalAnswer.h"
 #include "WindowFixture.h"
-#include "shell/QtText.h"
 #include "shell/CollectionPage.h"
 #include "shell/ExitWindow.h"
-#include "shell/OperationLogView.h"
+#include "shell/QtText.h"
 #include "shell/StartUp.h"
 
 namespace tavelund {
@@ -133,8 +132,7 @@ protected:
         }
         window->pages().setCurrentIndex(page);
         ASSERT_TRUE(waitForGui([this, page] {
-            return window->pages().currentWidget()->isVisible() &&
-                   window->collectionPage().log().toPlainText().size() > 0;
+            return window->pages().currentWidget()->isVisible() && !logText().isEmpty();
         }));
         const QImage picture = window->grab().toImage();
         savePicture(picture, file);
