@@ -61,7 +61,7 @@ TEST_F(CollectionModesTest, EachModeShowsItsBannerCaptionAndPlaceholder) {
     for (const Case& c : cases) {
         typeAddress(QStringLiteral("http://typed.localhost/"));
         clickNavigation(c.button);
-        EXPECT_EQ(window->pages().currentIndex(), MainWindow::CollectionTab);
+        EXPECT_EQ(pages()->currentIndex(), MainWindow::CollectionTab);
         EXPECT_EQ(find<QLabel>("画板8")->pixmap().toImage(),
                   QPixmap(QString::fromUtf8(pictures::kBanners[c.banner])).toImage());
         EXPECT_EQ(text("透明标签14"), QString::fromUtf8(c.description));

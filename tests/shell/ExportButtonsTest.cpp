@@ -43,7 +43,7 @@ class ExportButtonsTest : public WindowFixture {
 protected:
     void SetUp() override {
         WindowFixture::SetUp();
-        window->pages().setCurrentIndex(MainWindow::CollectionTab);
+        pages()->setCurrentIndex(MainWindow::CollectionTab);
         // Every item waits at its fetch until the test opens the gate (or the job stops).
         stages.onStage = [this](std::string_view stage, WorkerContext& context) {
             if (stage == "fetch") {

@@ -29,7 +29,7 @@ class ListActionsTest : public WindowFixture {
 protected:
     void SetUp() override {
         WindowFixture::SetUp();
-        window->pages().setCurrentIndex(MainWindow::CollectionTab);
+        pages()->setCurrentIndex(MainWindow::CollectionTab);
     }
 
     // Rows titled as given, with the ids 1, 2, ... and addresses "http://s.localhost/<id>".

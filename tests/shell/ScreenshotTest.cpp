@@ -130,9 +130,9 @@ protected:
         if (window->navigationBar().selectedButton() != navigationButton) {
             clickNavigation(navigationButton);
         }
-        window->pages().setCurrentIndex(page);
+        pages()->setCurrentIndex(page);
         ASSERT_TRUE(waitForGui([this, page] {
-            return window->pages().currentWidget()->isVisible() && !logText().isEmpty();
+            return pages()->currentWidget()->isVisible() && !logText().isEmpty();
         }));
         const QImage picture = window->grab().toImage();
         savePicture(picture, file);
@@ -206,7 +206,8 @@ TEST(ThemedScreenshotTest, TheSplashTheThemedWindowAndTheExitWindow) {
          {std::pair{1, "themed-start.png"}, std::pair{2, "themed-collect.png"},
           std::pair{5, "themed-settings.png"}}) {
         testing::clickNavigation(window, button);
-        ASSERT_TRUE(waitForGui([&window] { return window.pages().currentWidget()->isVisible(); }));
+        ASSERT_TRUE(waitForGui(
+            [&window] { return testing::pagesOf(window)->currentWidget()->isVisible(); }));
         const QImage picture = window.grab().toImage();
         savePicture(picture, file);
         EXPECT_EQ(picture.size(), QSize(703, 618));

@@ -141,7 +141,7 @@ TEST_F(StartUpTest, RunsItsStepsBehindTheSplashInOrderThenShowsTheWindow) {
     EXPECT_TRUE(startUp.theme().attached());
     EXPECT_EQ(startUp.theme().adjustment(), Theme::kStartUpAdjustment);
     EXPECT_EQ(window.navigationBar().buttonCount(), 7);
-    EXPECT_FALSE(window.pages().tabBar()->isVisible());
+    EXPECT_FALSE(testing::pagesOf(window)->tabBar()->isVisible());
     ASSERT_NE(startUp.trayIcon(), nullptr);
     EXPECT_EQ(startUp.trayIcon()->icon().toolTip(), QStringLiteral("Tavelund V3.12"));
     EXPECT_TRUE(startUp.memoryTrimmer().timer().isActive());
@@ -183,7 +183,8 @@ TEST_F(StartUpTest, SlidersAdjustTheThemeFromZeroAndTheBarKeepsItsOwnDrawing) {
     // The theme changed what it dresses, but not the bar.
     const QColor themedWindow = adjustColour(QColor(0xe4, 0xee, 0xf4), cases[4].expected);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), themedWindow);
-    for (const QWidget* dressed : {static_cast<QWidget*>(&window), window.pages().widget(0)}) {
+    for (const QWidget* dressed :
+         {static_cast<QWidget*>(&window), testing::pagesOf(window)->widget(0)}) {
         EXPECT_EQ(dressed->palette().color(QPalette::Window), themedWindow)
             << dressed->objectName().toStdString();
     }
