@@ -51,7 +51,6 @@ public:
     NavigationBar& navigationBar() const { return *bar_; }
     CollectionPage& collectionPage() const { return *collectionPage_; }
     SettingsTab& settingsTab() const { return *settingsTab_; }
-    const OptionsSnapshot& options() const { return options_; }
 
     // "退出系统" and the tray's "退出程序": the exit question, modal; the exit handler runs when
     // the user confirms.
