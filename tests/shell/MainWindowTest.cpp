@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, HidesThePageHeadersAndStartsOnTheStartPage) {
         EXPECT_EQ(pages->tabText(page), QString::fromUtf8(titles[page]));
     }
     EXPECT_EQ(pages->currentIndex(), 0);
-    EXPECT_EQ(window->navigationBar().selectedButton(), 1);
+    EXPECT_EQ(testing::selectedButton(window->navigationBar()), 1);
     EXPECT_EQ(banner(), bannerPicture(0));
     EXPECT_EQ(modeCaption(), QString());
 }
@@ -180,7 +180,7 @@ TEST_F(MainWindowTest, ClicksOnTheSelectedButtonOrBetweenButtonsDoNothing) {
     clickBarAt(352);  // the separator's gap between buttons 5 and 6
     clickBarAt(600);  // beyond the last button
     EXPECT_EQ(pages()->currentIndex(), MainWindow::HelpTab);
-    EXPECT_EQ(window->navigationBar().selectedButton(), 5);
+    EXPECT_EQ(testing::selectedButton(window->navigationBar()), 5);
 }
 
 TEST_F(MainWindowTest, ExitAsksOnceUntilAnotherButtonIsClicked) {

@@ -127,9 +127,7 @@ protected:
 
     // Shows a page, writes its picture and checks it.
     void shoot(int navigationButton, int page, const char* file) {
-        if (window->navigationBar().selectedButton() != navigationButton) {
-            clickNavigation(navigationButton);
-        }
+        clickNavigation(navigationButton);  // nothing happens on the selected button
         pages()->setCurrentIndex(page);
         ASSERT_TRUE(waitForGui([this, page] {
             return pages()->currentWidget()->isVisible() && !logText().isEmpty();

@@ -88,7 +88,7 @@ TEST_F(ShutDownTest, CancelInTheExitWindowChangesNothing) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(pages()->currentIndex(), MainWindow::SettingsPageTab);
     EXPECT_EQ(find<QLabel>("透明标签14")->text(), QStringLiteral("可以对采集的一些信息进行设置"));
-    EXPECT_EQ(window->navigationBar().selectedButton(), 7);
+    EXPECT_EQ(testing::selectedButton(window->navigationBar()), 7);
 }
 
 TEST_F(ShutDownTest, ConfirmEndsTheProgramWithZeroAndARunningExportStopsWithoutAPackage) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "FakeDesktop.h"
+#include "NavigationBarLooks.h"
 #include "core/ItemList.h"
 #include "export/StandIns.h"
 #include "settings/SettingsFile.h"
