@@ -186,11 +186,13 @@ TEST(ThemedScreenshotTest, TheSplashTheThemedWindowAndTheExitWindow) {
 
     testing::FakeDesktop desktop;
     StartUp startUp(dir.path(), desktop);
+    SplashWindow* splashWindow = testing::topLevel<SplashWindow>();
+    ASSERT_NE(splashWindow, nullptr);
     QImage splash;
-    QObject::connect(startUp.splash(), &SplashWindow::progressShown,
-                     [&splash, &startUp](int value) {
+    QObject::connect(splashWindow, &SplashWindow::progressShown,
+                     [&splash, splashWindow](int value) {
                          if (value == 100) {
-                             splash = startUp.splash()->grab().toImage();
+                             splash = splashWindow->grab().toImage();
                          }
                      });
     ASSERT_TRUE(startUp.run());

@@ -1,7 +1,9 @@
 #include "shell/StartUp.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -47,7 +49,7 @@ using Steps = std::shared_ptr<SplashSteps>;
 
 Steps followSplash(const StartUp& startUp) {
     auto steps = std::make_shared<SplashSteps>();
-    SplashWindow* splash = startUp.splash();
+    SplashWindow* splash = testing::topLevel<SplashWindow>();
     auto note = [&startUp, splash, steps](std::string what) {
         steps->shown.push_back(std::move(what));
         steps->windowVisible |= startUp.window() && startUp.window()->isVisible();
@@ -117,7 +119,7 @@ TEST_F(StartUpTest, ShowsTheWindowWithTheDefaultPathTheSettingsAndTheSitesPages)
 
 TEST_F(StartUpTest, RunsItsStepsBehindTheSplashInOrderThenShowsTheWindow) {
     StartUp startUp(dir.path(), desktop);
-    SplashWindow* splash = startUp.splash();
+    SplashWindow* splash = testing::topLevel<SplashWindow>();
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->size(), QSize(460, 334));
     EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
@@ -135,7 +137,7 @@ TEST_F(StartUpTest, RunsItsStepsBehindTheSplashInOrderThenShowsTheWindow) {
     EXPECT_FALSE(steps->windowVisible) << "the main window showed while the splash was up";
     EXPECT_FALSE(steps->splashHidden) << "the splash was not up at every step";
 
-    EXPECT_EQ(startUp.splash(), nullptr);
+    EXPECT_EQ(testing::topLevel<SplashWindow>(), nullptr);
     MainWindow& window = *startUp.window();
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(startUp.theme().attached());
@@ -208,10 +210,12 @@ TEST_F(StartUpTest, WithoutCredentialsShowsTheMessageOnTheSplashAndInABoxThenEnd
         QString splashStatus;
         bool splashVisible = false;
     } box;
-    SplashWindow* splash = startUp.splash();
-    whenModalOpens<QMessageBox>([&box, splash](QMessageBox& shown) {
-        box = {shown.windowTitle(),     shown.text(),     shown.icon(),
-               shown.standardButtons(), splash->status(), splash->isVisible()};
+    SplashWindow* splash = testing::topLevel<SplashWindow>();
+    ASSERT_NE(splash, nullptr);
+    const QLabel* status = testing::findControl<QLabel>(*splash, "splashStatus");
+    whenModalOpens<QMessageBox>([&box, splash, status](QMessageBox& shown) {
+        box = {shown.windowTitle(),     shown.text(),   shown.icon(),
+               shown.standardButtons(), status->text(), splash->isVisible()};
         shown.button(QMessageBox::Ok)->click();
     });
     EXPECT_FALSE(startUp.run());
@@ -227,7 +231,7 @@ TEST_F(StartUpTest, WithoutCredentialsShowsTheMessageOnTheSplashAndInABoxThenEnd
     EXPECT_THAT(steps->shown,
                 ElementsAre("正在连接服务器--", "正在加载预定信息--", "65", message.toStdString()));
     EXPECT_EQ(startUp.window(), nullptr);
-    EXPECT_EQ(startUp.trayIcon(), nullptr);
+    EXPECT_EQ(testing::topLevel<QMenu>("系统菜单"), nullptr);  // no tray icon
     EXPECT_FALSE(startUp.memoryTrimmer().timer().isActive());
 }
 
