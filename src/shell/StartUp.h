@@ -47,8 +47,6 @@ public:
     // ends (exit code 0).
     bool run();
 
-    // The main window once run() has made it.
-    MainWindow* window() const { return window_.get(); }
     Theme& theme() { return theme_; }
     // Once run() has made it. Without a tray Qt makes no window for the icon, so its tip is
     // only to be had here.

@@ -65,7 +65,7 @@ TEST_F(DesktopSessionTest, TheWindowHidesInTheTrayAndComesBackFromIt) {
     FakeTrayHost tray(x);
     StartUp startUp(dir.path(), desktop);
     ASSERT_TRUE(startUp.run());
-    MainWindow& window = *startUp.window();
+    MainWindow& window = *testing::topLevel<MainWindow>();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(waitForGui([&tray] { return !tray.dockRequests().empty(); }));
     QWidget* icon = trayIconWindow();
@@ -105,7 +105,7 @@ TEST_F(DesktopSessionTest, TheIconComesBackWhenTheTrayRestarts) {
     tray.reset();  // the tray's host ends ...
     ASSERT_TRUE(waitForGui([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }));
     // ... and the window has nowhere to hide: it is minimised instead.
-    MainWindow& window = *startUp.window();
+    MainWindow& window = *testing::topLevel<MainWindow>();
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(window.isVisible());
     window.showNormal();

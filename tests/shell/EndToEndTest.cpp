@@ -98,7 +98,7 @@ TEST(EndToEndTest, CollectsAShopAndExportsTheSamePackageAsTheCommandLine) {
     testing::FakeDesktop desktop;
     StartUp startUp(dir.path(), desktop);
     ASSERT_TRUE(startUp.run());
-    MainWindow& window = *startUp.window();
+    MainWindow& window = *testing::topLevel<MainWindow>();
     const auto control = [&window](const char* name) { return testing::findControl(window, name); };
 
     // Collect the whole shop "normal".

@@ -200,7 +200,7 @@ TEST(ThemedScreenshotTest, TheSplashTheThemedWindowAndTheExitWindow) {
     savePicture(splash, "splash.png");
     EXPECT_GT(colourCount(splash), 40);
 
-    MainWindow& window = *startUp.window();
+    MainWindow& window = *testing::topLevel<MainWindow>();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     for (const auto& [button, file] :
          {std::pair{1, "themed-start.png"}, std::pair{2, "themed-collect.png"},

@@ -47,12 +47,13 @@ struct SplashSteps {
 };
 using Steps = std::shared_ptr<SplashSteps>;
 
-Steps followSplash(const StartUp& startUp) {
+Steps followSplash() {
     auto steps = std::make_shared<SplashSteps>();
     SplashWindow* splash = testing::topLevel<SplashWindow>();
-    auto note = [&startUp, splash, steps](std::string what) {
+    auto note = [splash, steps](std::string what) {
         steps->shown.push_back(std::move(what));
-        steps->windowVisible |= startUp.window() && startUp.window()->isVisible();
+        const MainWindow* window = testing::topLevel<MainWindow>();
+        steps->windowVisible |= window && window->isVisible();
         steps->splashHidden |= !splash->isVisible();
     };
     QObject::connect(splash, &SplashWindow::statusShown,
@@ -89,7 +90,7 @@ protected:
 TEST_F(StartUpTest, ShowsTheWindowWithTheDefaultPathTheSettingsAndTheSitesPages) {
     StartUp startUp(dir.path(), desktop);
     ASSERT_TRUE(startUp.run());
-    MainWindow* window = startUp.window();
+    MainWindow* window = testing::topLevel<MainWindow>();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->height(), 618);
@@ -130,7 +131,7 @@ TEST_F(StartUpTest, RunsItsStepsBehindTheSplashInOrderThenShowsTheWindow) {
         EXPECT_EQ(splash->findChild<QWidget*>(QString::fromUtf8(name))->geometry(), place) << name;
     }
 
-    const Steps steps = followSplash(startUp);
+    const Steps steps = followSplash();
     ASSERT_TRUE(startUp.run());
     EXPECT_THAT(steps->shown,
                 ElementsAre("正在连接服务器--", "正在加载预定信息--", "65", "85", "100"));
@@ -138,7 +139,7 @@ TEST_F(StartUpTest, RunsItsStepsBehindTheSplashInOrderThenShowsTheWindow) {
     EXPECT_FALSE(steps->splashHidden) << "the splash was not up at every step";
 
     EXPECT_EQ(testing::topLevel<SplashWindow>(), nullptr);
-    MainWindow& window = *startUp.window();
+    MainWindow& window = *testing::topLevel<MainWindow>();
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(startUp.theme().attached());
     EXPECT_EQ(startUp.theme().adjustment(), Theme::kStartUpAdjustment);
@@ -156,7 +157,7 @@ TEST_F(StartUpTest, RunsItsStepsBehindTheSplashInOrderThenShowsTheWindow) {
 TEST_F(StartUpTest, SlidersAdjustTheThemeFromZeroAndTheBarKeepsItsOwnDrawing) {
     StartUp startUp(dir.path(), desktop);
     ASSERT_TRUE(startUp.run());
-    MainWindow& window = *startUp.window();
+    MainWindow& window = *testing::topLevel<MainWindow>();
     QWidget& bar = window.navigationBar();
     QWidget* button = window.findChild<QWidget*>(QStringLiteral("按钮2"));  // "使用说明"
     const QImage barBefore = bar.grab().toImage();
@@ -200,7 +201,7 @@ TEST_F(StartUpTest, WithoutCredentialsShowsTheMessageOnTheSplashAndInABoxThenEnd
     ASSERT_EQ(control("/config?answer=empty"), "ok");
     QtDesktop realDesktop;
     StartUp startUp(dir.path(), realDesktop);
-    const Steps steps = followSplash(startUp);
+    const Steps steps = followSplash();
 
     struct Box {
         QString title;
@@ -230,7 +231,7 @@ TEST_F(StartUpTest, WithoutCredentialsShowsTheMessageOnTheSplashAndInABoxThenEnd
     // Nothing after the credential list ran.
     EXPECT_THAT(steps->shown,
                 ElementsAre("正在连接服务器--", "正在加载预定信息--", "65", message.toStdString()));
-    EXPECT_EQ(startUp.window(), nullptr);
+    EXPECT_EQ(testing::topLevel<MainWindow>(), nullptr);
     EXPECT_EQ(testing::topLevel<QMenu>("系统菜单"), nullptr);  // no tray icon
     EXPECT_FALSE(startUp.memoryTrimmer().timer().isActive());
 }
