@@ -47,6 +47,9 @@ struct SplashSteps {
 };
 using Steps = std::shared_ptr<SplashSteps>;
 
+// The window colour the theme carries, before any adjustment.
+const QColor kCarriedWindow(0xe4, 0xee, 0xf4);
+
 Steps followSplash() {
     auto steps = std::make_shared<SplashSteps>();
     SplashWindow* splash = testing::topLevel<SplashWindow>();
@@ -141,7 +144,9 @@ TEST_F(StartUpTest, RunsItsStepsBehindTheSplashInOrderThenShowsTheWindow) {
     EXPECT_EQ(testing::topLevel<SplashWindow>(), nullptr);
     MainWindow& window = *testing::topLevel<MainWindow>();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(startUp.theme().attached());
+    // The application wears the theme.
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+              adjustColour(kCarriedWindow, Theme::kStartUpAdjustment));
     EXPECT_EQ(startUp.theme().adjustment(), Theme::kStartUpAdjustment);
     EXPECT_EQ(window.navigationBar().buttonCount(), 7);
     EXPECT_FALSE(testing::pagesOf(window)->tabBar()->isVisible());
@@ -184,7 +189,7 @@ TEST_F(StartUpTest, SlidersAdjustTheThemeFromZeroAndTheBarKeepsItsOwnDrawing) {
               QRect(760, 137, 125, 20));
 
     // The theme changed what it dresses, but not the bar.
-    const QColor themedWindow = adjustColour(QColor(0xe4, 0xee, 0xf4), cases[4].expected);
+    const QColor themedWindow = adjustColour(kCarriedWindow, cases[4].expected);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), themedWindow);
     for (const QWidget* dressed :
          {static_cast<QWidget*>(&window), testing::pagesOf(window)->widget(0)}) {
