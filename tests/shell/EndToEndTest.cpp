@@ -121,10 +121,7 @@ TEST(EndToEndTest, CollectsAShopAndExportsTheSamePackageAsTheCommandLine) {
     QTest::mouseClick(control("添加到列表2"), Qt::LeftButton);
     QTest::mouseClick(control("开始"), Qt::LeftButton);
     ASSERT_TRUE(waitForGui([] { return testing::topLevel<CompletionWindow>() != nullptr; }));
-    QStringList totals;
-    for (const QLabel* label : testing::topLevel<CompletionWindow>()->findChildren<QLabel*>()) {
-        totals << label->text();
-    }
+    const QStringList totals = testing::labelTexts(*testing::topLevel<CompletionWindow>());
     EXPECT_EQ(totals.value(1), QStringLiteral("下载总数： %1").arg(rows));
     // Every row the crawl gave has an item behind it at the gateway.
     EXPECT_EQ(totals.value(2), QStringLiteral("成功下载： %1").arg(rows));

@@ -1,7 +1,6 @@
 #include "shell/ExportButtons.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -70,13 +69,6 @@ protected:
         return waitForGui([&] { return buttons() == expected; });
     }
     static CompletionWindow* completion() { return testing::topLevel<CompletionWindow>(); }
-    static QStringList texts(const QWidget* window) {
-        QStringList result;
-        for (const QLabel* label : window->findChildren<QLabel*>()) {
-            result << label->text();
-        }
-        return result;
-    }
 
     Gate gate;
 };
@@ -107,9 +99,10 @@ TEST_F(ExportButtonsTest, FollowTheJobThroughPauseStopAndCompletion) {
     CompletionWindow* done = completion();
     EXPECT_EQ(done->windowTitle(), QStringLiteral("复制完成！"));
     EXPECT_EQ(done->size(), QSize(212, 148));
-    EXPECT_THAT(texts(done), ::testing::ElementsAre(
-                                 QStringLiteral("复制已经完成："), QStringLiteral("下载总数： 3"),
-                                 QStringLiteral("成功下载： 2"), QStringLiteral("下载失败： 1")));
+    EXPECT_THAT(
+        testing::labelTexts(*done),
+        ::testing::ElementsAre(QStringLiteral("复制已经完成："), QStringLiteral("下载总数： 3"),
+                               QStringLiteral("成功下载： 2"), QStringLiteral("下载失败： 1")));
     const QRect screen = done->screen()->geometry();
     EXPECT_EQ(done->pos(), QPoint(screen.width() - 212 - 10, screen.height() - 148 - 30));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

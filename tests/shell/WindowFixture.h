@@ -3,6 +3,7 @@
 // desktop, shown on the offscreen platform.
 
 #include <QApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPoint>
 #include <QTabWidget>
@@ -52,6 +53,15 @@ inline QTabWidget* pagesOf(const QWidget& window) {
 // What the operation log "编辑框2" shows.
 inline QString logText(const QWidget& window) {
     return findControl<QPlainTextEdit>(window, "编辑框2")->toPlainText();
+}
+
+// The texts of the labels of `window`, in the order they were made.
+inline QStringList labelTexts(const QWidget& window) {
+    QStringList texts;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    return texts;
 }
 
 // The top-level window of that type (and name, when one is given), shown or hidden: none when
