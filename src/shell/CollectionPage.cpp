@@ -1,11 +1,11 @@
 #include "shell/CollectionPage.h"
 
-#include <QMouseEvent>
 #include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeView>
@@ -40,9 +40,9 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
     buildListArea();
     buildLog();
 
-    exportButtons_ = new ExportButtons(startButton_, pauseButton_, stopButton_, this);
+    auto* exportButtons = new ExportButtons(startButton_, pauseButton_, stopButton_, this);
     job_ =
-        std::make_unique<ExportJob>(ExportJobSetup{setup.items, setup.log, options, *exportButtons_,
+        std::make_unique<ExportJob>(ExportJobSetup{setup.items, setup.log, options, *exportButtons,
                                                    setup.stages, setup.package, setup.credentials});
     connect(startButton_, &QPushButton::clicked, this, &CollectionPage::startExport);
     connect(pauseButton_, &QPushButton::clicked, this, [this] { job_->pauseOrContinue(); });
@@ -156,15 +156,16 @@ void CollectionPage::buildListArea() {
     connect(model_, &ItemListModel::rowCountChanged, rowCountLabel_,
             [this](int rows) { rowCountLabel_->setNum(rows); });
 
-    listActions_ = new ListActions(*model_, *listView_, setup_.desktop, setup_.runDirectory, this);
+    auto* listActions =
+        new ListActions(*model_, *listView_, setup_.desktop, setup_.runDirectory, this);
     connect(button(area, "按钮6", QStringLiteral("删除"), {590, 20, 72, 24}), &QPushButton::clicked,
-            listActions_, &ListActions::deleteSelected);
+            listActions, &ListActions::deleteSelected);
     connect(button(area, "按钮7", QStringLiteral("清空"), {590, 47, 72, 24}), &QPushButton::clicked,
-            listActions_, &ListActions::clear);
+            listActions, &ListActions::clear);
     connect(button(area, "添加到列表1", QStringLiteral("导入列表"), {590, 74, 72, 24}),
-            &QPushButton::clicked, listActions_, &ListActions::importList);
+            &QPushButton::clicked, listActions, &ListActions::importList);
     connect(button(area, "按钮8", QStringLiteral("导出列表"), {590, 102, 72, 24}),
-            &QPushButton::clicked, listActions_, &ListActions::exportList);
+            &QPushButton::clicked, listActions, &ListActions::exportList);
 
     divider(area, "画板4", {562, 129, 128, 2});
     startButton_ = button(area, "开始", QStringLiteral("生成数据包"), {579, 139, 91, 30});
@@ -176,7 +177,7 @@ void CollectionPage::buildLog() {
     auto* tabs = place(new QTabWidget(this), "选择夹1", {7, 326, 688, 136});
     auto* page = new TabControlPage;
     tabs->addTab(page, QStringLiteral("操作记录"));
-    log_ = place(new OperationLogView(setup_.log, page->canvas()), "编辑框2", {1, 23, 686, 111});
+    place(new OperationLogView(setup_.log, page->canvas()), "编辑框2", {1, 23, 686, 111});
 }
 
 const FileDialog& CollectionPage::packagePathDialog() {

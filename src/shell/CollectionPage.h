@@ -38,10 +38,7 @@ protected:
 };
 
 class BackgroundWork;
-class ExportButtons;
 class ItemListModel;
-class ListActions;
-class OperationLogView;
 
 class CollectionPage : public QWidget {
     Q_OBJECT
@@ -61,12 +58,6 @@ public:
     // "添加到列表": recognises the address box's text off the GUI thread; the button stays
     // disabled and the window shows a busy cursor until it is done.
     void addToList();
-
-    OperationLogView& log() const { return *log_; }
-    ExportJob& job() const { return *job_; }
-    ListActions& listActions() const { return *listActions_; }
-    ExportButtons& exportButtons() const { return *exportButtons_; }
-    ItemCollector& collector() const { return *collector_; }
 
     // The package path dialog "通用对话框1".
     static const FileDialog& packagePathDialog();
@@ -103,10 +94,7 @@ private:
     QPushButton* pauseButton_ = nullptr;  // "暂停按钮"
     QPushButton* stopButton_ = nullptr;   // "停止按钮"
 
-    OperationLogView* log_ = nullptr;
     ItemListModel* model_ = nullptr;
-    ListActions* listActions_ = nullptr;
-    ExportButtons* exportButtons_ = nullptr;
     std::unique_ptr<ExportJob> job_;
     std::unique_ptr<ItemCollector> collector_;
 };

@@ -19,11 +19,13 @@ ExitWindow::ExitWindow(QWidget* parent) : QDialog(parent) {
         place(new QLabel(QStringLiteral("你是否确定退出程序！"), this), "标签1", {68, 20, 190, 54});
     text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    confirm_ = place(new QPushButton(QStringLiteral("确 定"), this), "按钮1", {88, 89, 72, 26});
-    cancel_ = place(new QPushButton(QStringLiteral("取 消"), this), "按钮2", {168, 90, 72, 26});
-    confirm_->setDefault(true);
-    connect(confirm_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    auto* confirm =
+        place(new QPushButton(QStringLiteral("确 定"), this), "按钮1", {88, 89, 72, 26});
+    auto* cancel =
+        place(new QPushButton(QStringLiteral("取 消"), this), "按钮2", {168, 90, 72, 26});
+    confirm->setDefault(true);
+    connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 }  // namespace tavelund

@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-class QPushButton;
-
 namespace tavelund {
 
 class ExitWindow : public QDialog {
@@ -13,13 +11,6 @@ class ExitWindow : public QDialog {
 
 public:
     explicit ExitWindow(QWidget* parent = nullptr);
-
-    QPushButton& confirmButton() const { return *confirm_; }
-    QPushButton& cancelButton() const { return *cancel_; }
-
-private:
-    QPushButton* confirm_ = nullptr;  // "确 定"
-    QPushButton* cancel_ = nullptr;   // "取 消"
 };
 
 }  // namespace tavelund

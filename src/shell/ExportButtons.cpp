@@ -34,8 +34,7 @@ void ExportButtons::showControls(const JobControls& controls) {
 }
 
 void ExportButtons::showCompletion(const JobTotals& totals) {
-    completionWindow_ = new CompletionWindow(totals, window_);
-    completionWindow_->show();
+    (new CompletionWindow(totals, window_))->show();
 }
 
 }  // namespace tavelund

@@ -4,10 +4,8 @@
 // end hands every report to the GUI thread and returns at once.
 
 #include <QObject>
-#include <QPointer>
 
 #include "core/FrontEnd.h"
-#include "shell/CompletionWindow.h"
 
 class QPushButton;
 class QWidget;
@@ -24,9 +22,6 @@ public:
     void jobControlsChanged(const JobControls& controls) override;
     void jobCompleted(const JobTotals& totals) override;
 
-    // The completion window opened last, while it is open.
-    CompletionWindow* completionWindow() const { return completionWindow_; }
-
 private:
     void showControls(const JobControls& controls);
     void showCompletion(const JobTotals& totals);
@@ -35,7 +30,6 @@ private:
     QPushButton* pause_;
     QPushButton* stop_;
     QWidget* window_;
-    QPointer<CompletionWindow> completionWindow_;
 };
 
 }  // namespace tavelund

@@ -43,9 +43,6 @@ public:
     void copyAddress();
     void copyTitle();
 
-    // "列表菜单"
-    QMenu* menu() const { return menu_; }
-
 private:
     void buildMenu();
     int currentRow() const;

@@ -44,7 +44,7 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
     setGeometry(50, 50, 703, 668);
     buildTopArea();
     buildPages();
-    themeSliders_ = new ThemeSliders(*this, setup.theme);
+    new ThemeSliders(*this, setup.theme);  // a child of the window
 }
 
 MainWindow::~MainWindow() {

@@ -22,7 +22,6 @@ class HelpPage;
 class NavigationBar;
 class SettingsTab;
 class StartPage;
-class ThemeSliders;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -50,10 +49,8 @@ public:
     void navigate(int number);
 
     NavigationBar& navigationBar() const { return *bar_; }
-    QTabWidget& pages() const { return *pages_; }
     CollectionPage& collectionPage() const { return *collectionPage_; }
     SettingsTab& settingsTab() const { return *settingsTab_; }
-    const OptionsSnapshot& options() const { return options_; }
 
     // "退出系统" and the tray's "退出程序": the exit question, modal; the exit handler runs when
     // the user confirms.
@@ -65,8 +62,6 @@ public:
     // Asked on the close button: true when the tray holds the program's icon, so the window can
     // hide; otherwise it is minimised, so it can always be found again. None: minimised.
     void setTrayCheck(std::function<bool()> inTray) { inTray_ = std::move(inTray); }
-
-    ThemeSliders& themeSliders() const { return *themeSliders_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -97,7 +92,6 @@ private:
     CollectionPage* collectionPage_ = nullptr;
     SettingsTab* settingsTab_ = nullptr;
     HelpPage* helpPage_ = nullptr;
-    ThemeSliders* themeSliders_ = nullptr;
 };
 
 }  // namespace tavelund

@@ -46,9 +46,6 @@ public:
     // Draws the whole bar again at the next paint.
     void invalidate();
 
-    // The button under the pointer, 0 for none.
-    int hotButton() const { return hot_; }
-    int selectedButton() const { return selected_; }
     int buttonCount() const { return static_cast<int>(buttons_.size()); }
     QRect buttonRect(int number) const;
 
@@ -96,7 +93,7 @@ private:
 
     std::vector<Button> buttons_;
     std::vector<int> separators_;
-    int hot_ = 0;
+    int hot_ = 0;  // the button under the pointer, 0 for none
     int drawnHot_ = 0;
     int selected_ = 0;
     ClickHandler clickHandler_;

@@ -38,12 +38,4 @@ void SplashWindow::showProgress(int value) {
     emit progressShown(value);
 }
 
-QString SplashWindow::status() const {
-    return status_->text();
-}
-
-int SplashWindow::progress() const {
-    return progress_->value();
-}
-
 }  // namespace tavelund

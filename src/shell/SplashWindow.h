@@ -19,9 +19,6 @@ public:
     void showStatus(const QString& text);
     void showProgress(int value);
 
-    QString status() const;
-    int progress() const;
-
 signals:
     void statusShown(const QString& text);
     void progressShown(int value);

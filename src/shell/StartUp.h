@@ -42,19 +42,16 @@ public:
     StartUp(std::filesystem::path runDirectory, Desktop& desktop);
     ~StartUp();
 
-    const ServiceSettings& services() const { return services_; }
-
     // Runs the creation sequence. False when the credential list could not be loaded: its
     // message has been shown on the splash and in a box, no window is left, and the program
     // ends (exit code 0).
     bool run();
 
-    // The splash window until run() has taken it away.
-    SplashWindow* splash() const { return splash_.get(); }
-    // The main window once run() has made it.
-    MainWindow* window() const { return window_.get(); }
     Theme& theme() { return theme_; }
+    // Once run() has made it. Without a tray Qt makes no window for the icon, so its tip is
+    // only to be had here.
     TrayIcon* trayIcon() const { return tray_.get(); }
+    // The trimming shows nowhere; its timer tells whether it runs.
     const MemoryTrimmer& memoryTrimmer() const { return trimmer_; }
 
     // `<runDirectory>/csv<secondsText>.csv`

@@ -12,7 +12,6 @@
 
 #include <vector>
 
-
 namespace tavelund {
 
 // The hue, saturation and brightness adjustment that the theme's colours follow.
@@ -56,13 +55,14 @@ public:
     // every adjustment.
     void exclude(QWidget& widget);
 
-    bool attached() const { return attached_; }
+    // As last set. The colours show it only in part: a hue of -180 paints as 180 does, and a
+    // brightness of 100 paints everything white.
     const ColourAdjustment& adjustment() const { return adjustment_; }
+
+private:
     // The style sheet and the palette with the current adjustment.
     QString styleSheet() const;
     QPalette palette() const;
-
-private:
     void apply() const;
     void keepExcludedPlain() const;
 

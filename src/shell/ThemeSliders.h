@@ -23,8 +23,6 @@ class ThemeSliders : public QObject {
 public:
     ThemeSliders(QWidget& window, Theme& theme);
 
-    const ColourAdjustment& stored() const { return stored_; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -30,7 +30,6 @@ public:
     bool inTray();
 
     QSystemTrayIcon& icon() { return icon_; }
-    QMenu& menu() const { return *menu_; }
 
     // What the icon does on a click of the tray: a double click brings the window back.
     void activate(QSystemTrayIcon::ActivationReason reason);

@@ -24,9 +24,6 @@ public:
     // text stays when the address is empty or the fetch gives nothing.
     void load(BackgroundWork& work, const QString& address, const QString& builtInHtml);
 
-    // The address of the page shown; empty while the built-in text is shown.
-    QUrl pageAddress() const { return pageAddress_; }
-
 signals:
     // The fetch has ended; `shown` tells whether the page replaced the built-in text.
     void fetched(bool shown);
@@ -39,7 +36,7 @@ private:
     void openLink(const QUrl& link);
 
     Desktop& desktop_;
-    QUrl pageAddress_;
+    QUrl pageAddress_;  // of the page shown; empty while the built-in text is shown
 };
 
 // The page's bytes as text: UTF-8 when they are valid UTF-8, else GBK.

@@ -6,8 +6,6 @@
 #include <gmock/gmock.h>
 
 #include "WindowFixture.h"
-#include "shell/CollectionPage.h"
-#include "shell/OperationLogView.h"
 #include "support/SandboxProcess.h"
 
 namespace tavelund {
@@ -36,7 +34,6 @@ protected:
         find("编辑框1")->setFocus();
         find("编辑框3")->setFocus();
     }
-    QString log() const { return window->collectionPage().log().toPlainText(); }
     static std::string url(std::string_view host, std::string_view path) {
         return sandbox_->url(host, path);
     }
@@ -64,7 +61,7 @@ TEST_F(CollectionModesTest, EachModeShowsItsBannerCaptionAndPlaceholder) {
     for (const Case& c : cases) {
         typeAddress(QStringLiteral("http://typed.localhost/"));
         clickNavigation(c.button);
-        EXPECT_EQ(window->pages().currentIndex(), MainWindow::CollectionTab);
+        EXPECT_EQ(pages()->currentIndex(), MainWindow::CollectionTab);
         EXPECT_EQ(find<QLabel>("画板8")->pixmap().toImage(),
                   QPixmap(QString::fromUtf8(pictures::kBanners[c.banner])).toImage());
         EXPECT_EQ(text("透明标签14"), QString::fromUtf8(c.description));
@@ -108,14 +105,14 @@ TEST_F(CollectionModesTest, RecognitionRunsOffTheWindowWithTheButtonDisabled) {
     ASSERT_TRUE(waitForGui([this] { return find("添加到列表")->isEnabled(); }));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(waitForGui([this] {
-        return log().endsWith(QStringLiteral("  地址输入不正确，未识别到宝贝！\n"));
-    })) << log().toStdString();
+        return logText().endsWith(QStringLiteral("  地址输入不正确，未识别到宝贝！\n"));
+    })) << logText().toStdString();
 
     const std::string address = url("item", "/item.htm?id=11000203");
     typeAddress(QString::fromStdString(address));
     click("添加到列表");
     ASSERT_TRUE(waitForGui([this] { return text("透明标签4") == QStringLiteral("1"); }))
-        << log().toStdString();
+        << logText().toStdString();
     EXPECT_EQ(items.row(0).itemId, "11000203");
     EXPECT_EQ(items.row(0).address, address);
 }

@@ -65,7 +65,7 @@ TEST_F(DesktopSessionTest, TheWindowHidesInTheTrayAndComesBackFromIt) {
     FakeTrayHost tray(x);
     StartUp startUp(dir.path(), desktop);
     ASSERT_TRUE(startUp.run());
-    MainWindow& window = *startUp.window();
+    MainWindow& window = *testing::topLevel<MainWindow>();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(waitForGui([&tray] { return !tray.dockRequests().empty(); }));
     QWidget* icon = trayIconWindow();
@@ -76,14 +76,15 @@ TEST_F(DesktopSessionTest, TheWindowHidesInTheTrayAndComesBackFromIt) {
 
     // The right button's press opens "系统菜单" where the pointer is; its release does nothing.
     const QPoint at(5, 5);
-    QMenu& menu = startUp.trayIcon()->menu();
+    QMenu* menu = testing::topLevel<QMenu>("系统菜单");
+    ASSERT_NE(menu, nullptr);
     QTest::mousePress(icon, Qt::RightButton, {}, at);
-    ASSERT_TRUE(waitForGui([&menu] { return menu.isVisible(); }));
-    EXPECT_EQ(menu.pos(), icon->mapToGlobal(at));
-    menu.hide();
+    ASSERT_TRUE(waitForGui([menu] { return menu->isVisible(); }));
+    EXPECT_EQ(menu->pos(), icon->mapToGlobal(at));
+    menu->hide();
     QTest::mouseRelease(icon, Qt::RightButton, {}, at);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(menu.isVisible());
+    EXPECT_FALSE(menu->isVisible());
     EXPECT_FALSE(window.isVisible());
 
     // A double click brings the window back as it was before it was minimised or maximised.
@@ -104,14 +105,15 @@ TEST_F(DesktopSessionTest, TheIconComesBackWhenTheTrayRestarts) {
     tray.reset();  // the tray's host ends ...
     ASSERT_TRUE(waitForGui([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }));
     // ... and the window has nowhere to hide: it is minimised instead.
-    MainWindow& window = *startUp.window();
+    MainWindow& window = *testing::topLevel<MainWindow>();
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(window.isVisible());
     window.showNormal();
 
     tray = std::make_unique<FakeTrayHost>(x);  // ... and starts again
     ASSERT_TRUE(waitForGui([&tray] { return !tray->dockRequests().empty(); }));
-    EXPECT_EQ(startUp.trayIcon()->icon().toolTip(), QString::fromStdString(kWindowTitle));
+    ASSERT_NE(trayIconWindow(), nullptr);
+    EXPECT_EQ(trayIconWindow()->toolTip(), QString::fromStdString(kWindowTitle));
     EXPECT_FALSE(window.close());
     EXPECT_FALSE(window.isVisible());
 }

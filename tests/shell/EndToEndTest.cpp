@@ -18,12 +18,11 @@
 #include "WindowFixture.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"
-#include "shell/CollectionPage.h"
-#include "shell/ExportButtons.h"
+#include "shell/CompletionWindow.h"
 #include "shell/ItemListModel.h"
 #include "shell/StartUp.h"
-#include "support/FileText.h"
 #include "support/CsvRecords.h"
+#include "support/FileText.h"
 #include "support/SandboxProcess.h"
 #include "text/Encoding.h"
 #include "text/FileWriting.h"
@@ -99,12 +98,8 @@ TEST(EndToEndTest, CollectsAShopAndExportsTheSamePackageAsTheCommandLine) {
     testing::FakeDesktop desktop;
     StartUp startUp(dir.path(), desktop);
     ASSERT_TRUE(startUp.run());
-    MainWindow& window = *startUp.window();
-    const auto control = [&window](const char* name) {
-        auto* found = window.findChild<QWidget*>(QString::fromUtf8(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    };
+    MainWindow& window = *testing::topLevel<MainWindow>();
+    const auto control = [&window](const char* name) { return testing::findControl(window, name); };
 
     // Collect the whole shop "normal".
     testing::clickNavigation(window, 4);
@@ -113,7 +108,9 @@ TEST(EndToEndTest, CollectsAShopAndExportsTheSamePackageAsTheCommandLine) {
     QTest::keyClicks(addressBox, QString::fromStdString(sandbox.url("normal", "/")));
     QTest::mouseClick(control("添加到列表"), Qt::LeftButton);
     ASSERT_TRUE(waitForGui([&] { return control("添加到列表")->isEnabled(); }));
-    window.collectionPage().collector().waitUntilIdle();
+    ASSERT_TRUE(waitForGui([&] {
+        return testing::logText(window).contains(QStringLiteral("宝贝下载完成 【共提取了："));
+    })) << testing::logText(window).toStdString();
     static_cast<ItemListModel*>(qobject_cast<QTreeView*>(control("超级列表框1"))->model())
         ->refresh();
     const int rows = qobject_cast<QLabel*>(control("透明标签4"))->text().toInt();
@@ -123,12 +120,8 @@ TEST(EndToEndTest, CollectsAShopAndExportsTheSamePackageAsTheCommandLine) {
     desktop.fileAnswers = {QString::fromStdString((dir.path() / "gui" / "宝贝包").string())};
     QTest::mouseClick(control("添加到列表2"), Qt::LeftButton);
     QTest::mouseClick(control("开始"), Qt::LeftButton);
-    ExportButtons& buttons = window.collectionPage().exportButtons();
-    ASSERT_TRUE(waitForGui([&] { return buttons.completionWindow() != nullptr; }));
-    QStringList totals;
-    for (const QLabel* label : buttons.completionWindow()->findChildren<QLabel*>()) {
-        totals << label->text();
-    }
+    ASSERT_TRUE(waitForGui([] { return testing::topLevel<CompletionWindow>() != nullptr; }));
+    const QStringList totals = testing::labelTexts(*testing::topLevel<CompletionWindow>());
     EXPECT_EQ(totals.value(1), QStringLiteral("下载总数： %1").arg(rows));
     // Every row the crawl gave has an item behind it at the gateway.
     EXPECT_EQ(totals.value(2), QStringLiteral("成功下载： %1").arg(rows));

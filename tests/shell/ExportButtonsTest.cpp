@@ -1,7 +1,6 @@
 #include "shell/ExportButtons.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -10,9 +9,9 @@
 
 #include "WindowFixture.h"
 #include "shell/CollectionPage.h"
-#include "shell/OperationLogView.h"
-#include "text/Encoding.h"
+#include "shell/CompletionWindow.h"
 #include "support/FileText.h"
+#include "text/Encoding.h"
 #include "text/FileWriting.h"
 
 namespace tavelund {
@@ -43,7 +42,7 @@ class ExportButtonsTest : public WindowFixture {
 protected:
     void SetUp() override {
         WindowFixture::SetUp();
-        window->pages().setCurrentIndex(MainWindow::CollectionTab);
+        pages()->setCurrentIndex(MainWindow::CollectionTab);
         // Every item waits at its fetch until the test opens the gate (or the job stops).
         stages.onStage = [this](std::string_view stage, WorkerContext& context) {
             if (stage == "fetch") {
@@ -69,16 +68,7 @@ protected:
     bool buttonsAre(const Buttons& expected) {
         return waitForGui([&] { return buttons() == expected; });
     }
-    CompletionWindow* completion() const {
-        return window->collectionPage().exportButtons().completionWindow();
-    }
-    static QStringList texts(const QWidget* window) {
-        QStringList result;
-        for (const QLabel* label : window->findChildren<QLabel*>()) {
-            result << label->text();
-        }
-        return result;
-    }
+    static CompletionWindow* completion() { return testing::topLevel<CompletionWindow>(); }
 
     Gate gate;
 };
@@ -109,19 +99,19 @@ TEST_F(ExportButtonsTest, FollowTheJobThroughPauseStopAndCompletion) {
     CompletionWindow* done = completion();
     EXPECT_EQ(done->windowTitle(), QStringLiteral("复制完成！"));
     EXPECT_EQ(done->size(), QSize(212, 148));
-    EXPECT_THAT(texts(done), ::testing::ElementsAre(
-                                 QStringLiteral("复制已经完成："), QStringLiteral("下载总数： 3"),
-                                 QStringLiteral("成功下载： 2"), QStringLiteral("下载失败： 1")));
+    EXPECT_THAT(
+        testing::labelTexts(*done),
+        ::testing::ElementsAre(QStringLiteral("复制已经完成："), QStringLiteral("下载总数： 3"),
+                               QStringLiteral("成功下载： 2"), QStringLiteral("下载失败： 1")));
     const QRect screen = done->screen()->geometry();
     EXPECT_EQ(done->pos(), QPoint(screen.width() - 212 - 10, screen.height() - 148 - 30));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     // The workers' lines reach the operation log.
-    const auto log = [this] { return window->collectionPage().log().toPlainText(); };
-    EXPECT_TRUE(waitForGui([&] {
-        return log().contains(QStringLiteral("下载完成！成功： 2 失败：1 正在写文件...\n"));
-    })) << log().toStdString();
-    EXPECT_TRUE(log().contains(QStringLiteral("开始下载 第：3/3 个宝贝:宝贝3\n")));
+    EXPECT_TRUE(waitForGui([this] {
+        return logText().contains(QStringLiteral("下载完成！成功： 2 失败：1 正在写文件...\n"));
+    })) << logText().toStdString();
+    EXPECT_TRUE(logText().contains(QStringLiteral("开始下载 第：3/3 个宝贝:宝贝3\n")));
 }
 
 TEST_F(ExportButtonsTest, AnEmptySavePathStartsNothing) {

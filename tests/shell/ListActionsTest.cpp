@@ -13,7 +13,6 @@
 
 #include "WindowFixture.h"
 #include "lists/ItemListFile.h"
-#include "shell/CollectionPage.h"
 #include "shell/ItemListModel.h"
 #include "support/FileText.h"
 #include "text/FileWriting.h"
@@ -30,7 +29,7 @@ class ListActionsTest : public WindowFixture {
 protected:
     void SetUp() override {
         WindowFixture::SetUp();
-        window->pages().setCurrentIndex(MainWindow::CollectionTab);
+        pages()->setCurrentIndex(MainWindow::CollectionTab);
     }
 
     // Rows titled as given, with the ids 1, 2, ... and addresses "http://s.localhost/<id>".
@@ -66,9 +65,9 @@ protected:
         view()->selectionModel()->setCurrentIndex(view()->model()->index(row, 0),
                                                   QItemSelectionModel::ClearAndSelect);
     }
-    ListActions& actions() const { return window->collectionPage().listActions(); }
+    QMenu* menu() const { return find<QMenu>("列表菜单"); }
     QAction* menuItem(const char* text) const {
-        for (QAction* action : actions().menu()->actions()) {
+        for (QAction* action : menu()->actions()) {
             if (action->text() == QString::fromUtf8(text)) {
                 return action;
             }
@@ -149,10 +148,9 @@ TEST_F(ListActionsTest, FailedFileOperationsSayWhyAndKeepTheList) {
 
 TEST_F(ListActionsTest, MenuHoldsItsItemsInOrder) {
     QStringList texts;
-    for (const QAction* action : actions().menu()->actions()) {
+    for (const QAction* action : menu()->actions()) {
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
-    EXPECT_EQ(actions().menu()->objectName(), QStringLiteral("列表菜单"));
     EXPECT_EQ(texts, QStringList({"导出宝贝列表", "用IE打开宝贝链接", "用EXCEL打开宝贝列表", "-",
                                   "复制宝贝地址", "复制宝贝名称", "删除选中宝贝", "-"}));
 }

@@ -111,7 +111,7 @@ TEST_F(MainWindowTest, PlacesEveryControlAsLaidOut) {
         {3, "超文本浏览框2", nullptr, {1, 28, 700, 440}},
     };
     for (const Case& c : cases) {
-        window->pages().setCurrentIndex(c.page);
+        pages()->setCurrentIndex(c.page);
         const QWidget* control = find(c.name);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(placeIn(control, c.reference ? find(c.reference) : nullptr), c.place) << c.name;
@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, HidesThePageHeadersAndStartsOnTheStartPage) {
         EXPECT_EQ(pages->tabText(page), QString::fromUtf8(titles[page]));
     }
     EXPECT_EQ(pages->currentIndex(), 0);
-    EXPECT_EQ(window->navigationBar().selectedButton(), 1);
+    EXPECT_EQ(testing::selectedButton(window->navigationBar()), 1);
     EXPECT_EQ(banner(), bannerPicture(0));
     EXPECT_EQ(modeCaption(), QString());
 }
@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, NavigationSwitchesPageBannerAndCaption) {
     };
     for (const Case& c : cases) {
         clickNavigation(c.button);
-        EXPECT_EQ(window->pages().currentIndex(), c.page) << c.button;
+        EXPECT_EQ(pages()->currentIndex(), c.page) << c.button;
         EXPECT_EQ(banner(), bannerPicture(c.banner)) << c.button;
         EXPECT_EQ(modeCaption(), c.caption) << c.button;
     }
@@ -174,13 +174,13 @@ TEST_F(MainWindowTest, NavigationSwitchesPageBannerAndCaption) {
 
 TEST_F(MainWindowTest, ClicksOnTheSelectedButtonOrBetweenButtonsDoNothing) {
     clickNavigation(5);
-    window->pages().setCurrentIndex(MainWindow::HelpTab);
+    pages()->setCurrentIndex(MainWindow::HelpTab);
     clickNavigation(5);  // already selected: the handler is not called
-    EXPECT_EQ(window->pages().currentIndex(), MainWindow::HelpTab);
+    EXPECT_EQ(pages()->currentIndex(), MainWindow::HelpTab);
     clickBarAt(352);  // the separator's gap between buttons 5 and 6
     clickBarAt(600);  // beyond the last button
-    EXPECT_EQ(window->pages().currentIndex(), MainWindow::HelpTab);
-    EXPECT_EQ(window->navigationBar().selectedButton(), 5);
+    EXPECT_EQ(pages()->currentIndex(), MainWindow::HelpTab);
+    EXPECT_EQ(testing::selectedButton(window->navigationBar()), 5);
 }
 
 TEST_F(MainWindowTest, ExitAsksOnceUntilAnotherButtonIsClicked) {
@@ -190,7 +190,7 @@ TEST_F(MainWindowTest, ExitAsksOnceUntilAnotherButtonIsClicked) {
     clickNavigation(7);
     EXPECT_EQ(desktop.exitQuestions, 1);
     // Declined: page and banner stay, and a second click on the selected button does nothing.
-    EXPECT_EQ(window->pages().currentIndex(), MainWindow::SettingsPageTab);
+    EXPECT_EQ(pages()->currentIndex(), MainWindow::SettingsPageTab);
     EXPECT_EQ(modeCaption(), QStringLiteral("可以对采集的一些信息进行设置"));
     clickNavigation(7);
     EXPECT_EQ(desktop.exitQuestions, 1);

@@ -8,8 +8,15 @@
 
 #include <vector>
 
+#include "NavigationBarLooks.h"
+
 namespace tavelund {
 namespace {
+
+using testing::blend;
+using testing::hotButton;
+using testing::nearColour;
+using testing::selectedButton;
 
 const QColor kBackground(179, 71, 24);
 const QColor kIconColour(0, 0, 255);
@@ -27,21 +34,10 @@ protected:
     }
 };
 
-// `over` with this alpha laid on `under`.
-QColor blend(const QColor& under, const QColor& over, int alpha) {
-    auto channel = [alpha](int below, int above) {
-        return qRound(below + (above - below) * alpha / 255.0);
-    };
-    return QColor(channel(under.red(), over.red()), channel(under.green(), over.green()),
-                  channel(under.blue(), over.blue()));
-}
-
 MATCHER_P(IsNear, expected, "") {
     const QColor actual(arg);
     *result_listener << "is " << actual.red() << "," << actual.green() << "," << actual.blue();
-    return qAbs(actual.red() - expected.red()) <= 3 &&
-           qAbs(actual.green() - expected.green()) <= 3 &&
-           qAbs(actual.blue() - expected.blue()) <= 3;
+    return nearColour(actual, expected);
 }
 
 // The bar as the main window sets it up: seven buttons, a separator after the fifth, the host
@@ -97,6 +93,9 @@ protected:
 };
 
 TEST_F(NavigationBarTest, HitsAButtonOnlyStrictlyInsideItsEdges) {
+    // The selected button never looks hot: the selection goes to one that no case hits.
+    clickAt(middle(3));
+    clicks_.clear();
     struct Case {
         double x;
         int hot;
@@ -106,23 +105,23 @@ TEST_F(NavigationBarTest, HitsAButtonOnlyStrictlyInsideItsEdges) {
                           {356, 6}, {489, 7},        {490, 0}, {600, 0}, {-3, 0}};
     for (const Case& c : cases) {
         moveTo(c.x);
-        EXPECT_EQ(bar_->hotButton(), c.hot) << "x = " << c.x;
+        EXPECT_EQ(hotButton(*bar_), c.hot) << "x = " << c.x;
     }
 
     clickAt(352);
-    EXPECT_EQ(bar_->selectedButton(), 1);
+    EXPECT_EQ(selectedButton(*bar_), 3);
     EXPECT_THAT(clicks_, ::testing::IsEmpty());
 }
 
 TEST_F(NavigationBarTest, ReportsAClickOnlyOnAButtonNotSelectedBefore) {
-    EXPECT_EQ(bar_->selectedButton(), 1);
+    EXPECT_EQ(selectedButton(*bar_), 1);
     clickAt(middle(1));
     clickAt(middle(3));
     clickAt(middle(3));
     clickAt(middle(7));
     clickAt(middle(1));
     EXPECT_THAT(clicks_, ::testing::ElementsAre(3, 7, 1));
-    EXPECT_EQ(bar_->selectedButton(), 1);
+    EXPECT_EQ(selectedButton(*bar_), 1);
 }
 
 TEST_F(NavigationBarTest, PressOnOneButtonAndReleaseOnAnotherSelectsTheSecond) {
@@ -133,7 +132,7 @@ TEST_F(NavigationBarTest, PressOnOneButtonAndReleaseOnAnotherSelectsTheSecond) {
 
     moveTo(middle(4), Qt::LeftButton);
     releaseAt(middle(4));
-    EXPECT_EQ(bar_->selectedButton(), 4);
+    EXPECT_EQ(selectedButton(*bar_), 4);
     EXPECT_THAT(clicks_, ::testing::ElementsAre(4));
     EXPECT_THAT(picture().pixel(left(2) + 3, 50), IsNear(kBackground));
 }
@@ -141,17 +140,17 @@ TEST_F(NavigationBarTest, PressOnOneButtonAndReleaseOnAnotherSelectsTheSecond) {
 TEST_F(NavigationBarTest, HotLookFollowsThePointerAndGoesWhenItLeaves) {
     const auto innerOutline = [this](int number) { return picture().pixel(left(number) + 1, 40); };
     moveTo(middle(2));
-    EXPECT_EQ(bar_->hotButton(), 2);
+    EXPECT_EQ(hotButton(*bar_), 2);
     EXPECT_THAT(innerOutline(2), IsNear(blend(kBackground, Qt::white, 170)));
 
     moveTo(491);
-    EXPECT_EQ(bar_->hotButton(), 0);
+    EXPECT_EQ(hotButton(*bar_), 0);
     EXPECT_THAT(innerOutline(2), IsNear(kBackground));
 
     moveTo(middle(7));
     EXPECT_THAT(innerOutline(7), IsNear(blend(kBackground, Qt::white, 170)));
     leave();
-    EXPECT_EQ(bar_->hotButton(), 0);
+    EXPECT_EQ(hotButton(*bar_), 0);
     EXPECT_THAT(innerOutline(7), IsNear(kBackground));
 }
 
@@ -159,8 +158,11 @@ TEST_F(NavigationBarTest, SelectedButtonNeverLooksHot) {
     const QRect first = bar_->buttonRect(1);
     const QImage before = picture().copy(first);
     moveTo(middle(1));
-    EXPECT_EQ(bar_->hotButton(), 1);
     EXPECT_EQ(picture().copy(first), before);
+    // Yet the pointer is over it: a press there shows.
+    pressAt(middle(1));
+    EXPECT_NE(picture().copy(first), before);
+    releaseAt(middle(1));
 
     // Clicked under the pointer, the new selection shows the selected look, not the hot one.
     clickAt(middle(3));

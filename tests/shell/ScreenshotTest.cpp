@@ -23,10 +23,9 @@
 
 #include "ModalAnswer.h"
 #include "WindowFixture.h"
-#include "shell/QtText.h"
 #include "shell/CollectionPage.h"
 #include "shell/ExitWindow.h"
-#include "shell/OperationLogView.h"
+#include "shell/QtText.h"
 #include "shell/StartUp.h"
 
 namespace tavelund {
@@ -128,13 +127,10 @@ protected:
 
     // Shows a page, writes its picture and checks it.
     void shoot(int navigationButton, int page, const char* file) {
-        if (window->navigationBar().selectedButton() != navigationButton) {
-            clickNavigation(navigationButton);
-        }
-        window->pages().setCurrentIndex(page);
+        clickNavigation(navigationButton);  // nothing happens on the selected button
+        pages()->setCurrentIndex(page);
         ASSERT_TRUE(waitForGui([this, page] {
-            return window->pages().currentWidget()->isVisible() &&
-                   window->collectionPage().log().toPlainText().size() > 0;
+            return pages()->currentWidget()->isVisible() && !logText().isEmpty();
         }));
         const QImage picture = window->grab().toImage();
         savePicture(picture, file);
@@ -190,11 +186,13 @@ TEST(ThemedScreenshotTest, TheSplashTheThemedWindowAndTheExitWindow) {
 
     testing::FakeDesktop desktop;
     StartUp startUp(dir.path(), desktop);
+    SplashWindow* splashWindow = testing::topLevel<SplashWindow>();
+    ASSERT_NE(splashWindow, nullptr);
     QImage splash;
-    QObject::connect(startUp.splash(), &SplashWindow::progressShown,
-                     [&splash, &startUp](int value) {
+    QObject::connect(splashWindow, &SplashWindow::progressShown,
+                     [&splash, splashWindow](int value) {
                          if (value == 100) {
-                             splash = startUp.splash()->grab().toImage();
+                             splash = splashWindow->grab().toImage();
                          }
                      });
     ASSERT_TRUE(startUp.run());
@@ -202,13 +200,14 @@ TEST(ThemedScreenshotTest, TheSplashTheThemedWindowAndTheExitWindow) {
     savePicture(splash, "splash.png");
     EXPECT_GT(colourCount(splash), 40);
 
-    MainWindow& window = *startUp.window();
+    MainWindow& window = *testing::topLevel<MainWindow>();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     for (const auto& [button, file] :
          {std::pair{1, "themed-start.png"}, std::pair{2, "themed-collect.png"},
           std::pair{5, "themed-settings.png"}}) {
         testing::clickNavigation(window, button);
-        ASSERT_TRUE(waitForGui([&window] { return window.pages().currentWidget()->isVisible(); }));
+        ASSERT_TRUE(waitForGui(
+            [&window] { return testing::pagesOf(window)->currentWidget()->isVisible(); }));
         const QImage picture = window.grab().toImage();
         savePicture(picture, file);
         EXPECT_EQ(picture.size(), QSize(703, 618));

@@ -7,7 +7,10 @@
 
 #include <gmock/gmock.h>
 
+#include <mutex>
+
 #include "WindowFixture.h"
+#include "shell/CollectionPage.h"
 
 namespace tavelund {
 namespace {
@@ -22,7 +25,30 @@ protected:
         WindowFixture::SetUp();
         clickNavigation(5);
     }
-    ExportOptions options() const { return window->options().exportOptions(); }
+    // What the export reads of the settings: the user runs a job over one row from the page
+    // "采集", and its workers tell what their options source gives as they start.
+    ExportOptions options() {
+        std::mutex mutex;
+        ExportOptions seen;
+        stages.onCreate = [&mutex, &seen](WorkerContext& context) {
+            ExportOptions options = context.options.exportOptions();
+            std::lock_guard lock(mutex);
+            seen = std::move(options);
+        };
+        items.replaceAll({{"t", "", "", "1"}});
+        window->collectionPage().setSavePath(
+            QString::fromStdString((dir.path() / "a.csv").string()));
+        const int ended = stages.workersEnded;
+        clickNavigation(2);
+        click("开始");
+        // The job is over once every worker has let go of its stages.
+        EXPECT_TRUE(testing::waitForGui(
+            [&] { return stages.workersEnded == ended + ExportJob::kWorkerCount; }));
+        stages.onCreate = [](WorkerContext&) {};
+        clickNavigation(5);
+        std::lock_guard lock(mutex);
+        return seen;
+    }
 };
 
 TEST_F(SettingsTabTest, WithoutASettingsFileShowsTheDefaults) {

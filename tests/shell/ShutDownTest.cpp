@@ -71,11 +71,14 @@ TEST_F(ShutDownTest, CancelInTheExitWindowChangesNothing) {
         EXPECT_EQ(icon->pixmap().size(), QSize(40, 40));
         EXPECT_EQ(text->pos(), QPoint(68, 20));
         EXPECT_EQ(text->text(), QStringLiteral("你是否确定退出程序！"));
-        EXPECT_EQ(exit.confirmButton().text(), QStringLiteral("确 定"));
-        EXPECT_EQ(exit.confirmButton().geometry(), QRect(88, 89, 72, 26));
-        EXPECT_EQ(exit.cancelButton().text(), QStringLiteral("取 消"));
-        EXPECT_EQ(exit.cancelButton().geometry(), QRect(168, 90, 72, 26));
-        QTest::mouseClick(&exit.cancelButton(), Qt::LeftButton);
+        const auto* confirm = testing::findControl<QPushButton>(exit, "按钮1");
+        auto* cancel = testing::findControl<QPushButton>(exit, "按钮2");
+        ASSERT_TRUE(confirm && cancel);
+        EXPECT_EQ(confirm->text(), QStringLiteral("确 定"));
+        EXPECT_EQ(confirm->geometry(), QRect(88, 89, 72, 26));
+        EXPECT_EQ(cancel->text(), QStringLiteral("取 消"));
+        EXPECT_EQ(cancel->geometry(), QRect(168, 90, 72, 26));
+        QTest::mouseClick(cancel, Qt::LeftButton);
         answered = true;
     });
     clickNavigation(7);  // returns once the exit window is closed
@@ -83,9 +86,9 @@ TEST_F(ShutDownTest, CancelInTheExitWindowChangesNothing) {
     EXPECT_TRUE(answered);
     EXPECT_EQ(exits, 0);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->pages().currentIndex(), MainWindow::SettingsPageTab);
+    EXPECT_EQ(pages()->currentIndex(), MainWindow::SettingsPageTab);
     EXPECT_EQ(find<QLabel>("透明标签14")->text(), QStringLiteral("可以对采集的一些信息进行设置"));
-    EXPECT_EQ(window->navigationBar().selectedButton(), 7);
+    EXPECT_EQ(testing::selectedButton(window->navigationBar()), 7);
 }
 
 TEST_F(ShutDownTest, ConfirmEndsTheProgramWithZeroAndARunningExportStopsWithoutAPackage) {
@@ -106,8 +109,9 @@ TEST_F(ShutDownTest, ConfirmEndsTheProgramWithZeroAndARunningExportStopsWithoutA
     ASSERT_TRUE(waitForGui([this] { return find("停止按钮")->isEnabled(); }));
 
     askWithTheExitWindow();
-    whenModalOpens<ExitWindow>(
-        [](ExitWindow& exit) { QTest::mouseClick(&exit.confirmButton(), Qt::LeftButton); });
+    whenModalOpens<ExitWindow>([](ExitWindow& exit) {
+        QTest::mouseClick(testing::findControl(exit, "按钮1"), Qt::LeftButton);  // "确 定"
+    });
     QTimer::singleShot(0, window.get(), [this] { clickNavigation(7); });
     // The program's event loop, as main() runs it; its result is the program's exit code.
     EXPECT_EQ(QApplication::exec(), 0);

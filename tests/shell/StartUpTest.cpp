@@ -1,7 +1,9 @@
 #include "shell/StartUp.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -45,12 +47,16 @@ struct SplashSteps {
 };
 using Steps = std::shared_ptr<SplashSteps>;
 
-Steps followSplash(const StartUp& startUp) {
+// The window colour the theme carries, before any adjustment.
+const QColor kCarriedWindow(0xe4, 0xee, 0xf4);
+
+Steps followSplash() {
     auto steps = std::make_shared<SplashSteps>();
-    SplashWindow* splash = startUp.splash();
-    auto note = [&startUp, splash, steps](std::string what) {
+    SplashWindow* splash = testing::topLevel<SplashWindow>();
+    auto note = [splash, steps](std::string what) {
         steps->shown.push_back(std::move(what));
-        steps->windowVisible |= startUp.window() && startUp.window()->isVisible();
+        const MainWindow* window = testing::topLevel<MainWindow>();
+        steps->windowVisible |= window && window->isVisible();
         steps->splashHidden |= !splash->isVisible();
     };
     QObject::connect(splash, &SplashWindow::statusShown,
@@ -87,7 +93,7 @@ protected:
 TEST_F(StartUpTest, ShowsTheWindowWithTheDefaultPathTheSettingsAndTheSitesPages) {
     StartUp startUp(dir.path(), desktop);
     ASSERT_TRUE(startUp.run());
-    MainWindow* window = startUp.window();
+    MainWindow* window = testing::topLevel<MainWindow>();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->height(), 618);
@@ -117,7 +123,7 @@ TEST_F(StartUpTest, ShowsTheWindowWithTheDefaultPathTheSettingsAndTheSitesPages)
 
 TEST_F(StartUpTest, RunsItsStepsBehindTheSplashInOrderThenShowsTheWindow) {
     StartUp startUp(dir.path(), desktop);
-    SplashWindow* splash = startUp.splash();
+    SplashWindow* splash = testing::topLevel<SplashWindow>();
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->size(), QSize(460, 334));
     EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
@@ -128,20 +134,22 @@ TEST_F(StartUpTest, RunsItsStepsBehindTheSplashInOrderThenShowsTheWindow) {
         EXPECT_EQ(splash->findChild<QWidget*>(QString::fromUtf8(name))->geometry(), place) << name;
     }
 
-    const Steps steps = followSplash(startUp);
+    const Steps steps = followSplash();
     ASSERT_TRUE(startUp.run());
     EXPECT_THAT(steps->shown,
                 ElementsAre("正在连接服务器--", "正在加载预定信息--", "65", "85", "100"));
     EXPECT_FALSE(steps->windowVisible) << "the main window showed while the splash was up";
     EXPECT_FALSE(steps->splashHidden) << "the splash was not up at every step";
 
-    EXPECT_EQ(startUp.splash(), nullptr);
-    MainWindow& window = *startUp.window();
+    EXPECT_EQ(testing::topLevel<SplashWindow>(), nullptr);
+    MainWindow& window = *testing::topLevel<MainWindow>();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(startUp.theme().attached());
+    // The application wears the theme.
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+              adjustColour(kCarriedWindow, Theme::kStartUpAdjustment));
     EXPECT_EQ(startUp.theme().adjustment(), Theme::kStartUpAdjustment);
     EXPECT_EQ(window.navigationBar().buttonCount(), 7);
-    EXPECT_FALSE(window.pages().tabBar()->isVisible());
+    EXPECT_FALSE(testing::pagesOf(window)->tabBar()->isVisible());
     ASSERT_NE(startUp.trayIcon(), nullptr);
     EXPECT_EQ(startUp.trayIcon()->icon().toolTip(), QStringLiteral("Tavelund V3.12"));
     EXPECT_TRUE(startUp.memoryTrimmer().timer().isActive());
@@ -154,7 +162,7 @@ TEST_F(StartUpTest, RunsItsStepsBehindTheSplashInOrderThenShowsTheWindow) {
 TEST_F(StartUpTest, SlidersAdjustTheThemeFromZeroAndTheBarKeepsItsOwnDrawing) {
     StartUp startUp(dir.path(), desktop);
     ASSERT_TRUE(startUp.run());
-    MainWindow& window = *startUp.window();
+    MainWindow& window = *testing::topLevel<MainWindow>();
     QWidget& bar = window.navigationBar();
     QWidget* button = window.findChild<QWidget*>(QStringLiteral("按钮2"));  // "使用说明"
     const QImage barBefore = bar.grab().toImage();
@@ -181,9 +189,10 @@ TEST_F(StartUpTest, SlidersAdjustTheThemeFromZeroAndTheBarKeepsItsOwnDrawing) {
               QRect(760, 137, 125, 20));
 
     // The theme changed what it dresses, but not the bar.
-    const QColor themedWindow = adjustColour(QColor(0xe4, 0xee, 0xf4), cases[4].expected);
+    const QColor themedWindow = adjustColour(kCarriedWindow, cases[4].expected);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), themedWindow);
-    for (const QWidget* dressed : {static_cast<QWidget*>(&window), window.pages().widget(0)}) {
+    for (const QWidget* dressed :
+         {static_cast<QWidget*>(&window), testing::pagesOf(window)->widget(0)}) {
         EXPECT_EQ(dressed->palette().color(QPalette::Window), themedWindow)
             << dressed->objectName().toStdString();
     }
@@ -197,7 +206,7 @@ TEST_F(StartUpTest, WithoutCredentialsShowsTheMessageOnTheSplashAndInABoxThenEnd
     ASSERT_EQ(control("/config?answer=empty"), "ok");
     QtDesktop realDesktop;
     StartUp startUp(dir.path(), realDesktop);
-    const Steps steps = followSplash(startUp);
+    const Steps steps = followSplash();
 
     struct Box {
         QString title;
@@ -207,10 +216,12 @@ TEST_F(StartUpTest, WithoutCredentialsShowsTheMessageOnTheSplashAndInABoxThenEnd
         QString splashStatus;
         bool splashVisible = false;
     } box;
-    SplashWindow* splash = startUp.splash();
-    whenModalOpens<QMessageBox>([&box, splash](QMessageBox& shown) {
-        box = {shown.windowTitle(),     shown.text(),     shown.icon(),
-               shown.standardButtons(), splash->status(), splash->isVisible()};
+    SplashWindow* splash = testing::topLevel<SplashWindow>();
+    ASSERT_NE(splash, nullptr);
+    const QLabel* status = testing::findControl<QLabel>(*splash, "splashStatus");
+    whenModalOpens<QMessageBox>([&box, splash, status](QMessageBox& shown) {
+        box = {shown.windowTitle(),     shown.text(),   shown.icon(),
+               shown.standardButtons(), status->text(), splash->isVisible()};
         shown.button(QMessageBox::Ok)->click();
     });
     EXPECT_FALSE(startUp.run());
@@ -225,8 +236,8 @@ TEST_F(StartUpTest, WithoutCredentialsShowsTheMessageOnTheSplashAndInABoxThenEnd
     // Nothing after the credential list ran.
     EXPECT_THAT(steps->shown,
                 ElementsAre("正在连接服务器--", "正在加载预定信息--", "65", message.toStdString()));
-    EXPECT_EQ(startUp.window(), nullptr);
-    EXPECT_EQ(startUp.trayIcon(), nullptr);
+    EXPECT_EQ(testing::topLevel<MainWindow>(), nullptr);
+    EXPECT_EQ(testing::topLevel<QMenu>("系统菜单"), nullptr);  // no tray icon
     EXPECT_FALSE(startUp.memoryTrimmer().timer().isActive());
 }
 

@@ -30,9 +30,10 @@ TEST_F(TrayIconTest, ShowsTheWindowsIconAndTitleAndOpensTheSystemMenu) {
     EXPECT_TRUE(tray->icon().isVisible());
 
     // The right button's menu.
-    EXPECT_EQ(tray->icon().contextMenu(), &tray->menu());
-    EXPECT_EQ(tray->menu().objectName(), QStringLiteral("系统菜单"));
-    const QList<QAction*> items = tray->menu().actions();
+    QMenu* menu = testing::topLevel<QMenu>("系统菜单");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(tray->icon().contextMenu(), menu);
+    const QList<QAction*> items = menu->actions();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0]->text(), QStringLiteral("退出程序"));
     items[0]->trigger();

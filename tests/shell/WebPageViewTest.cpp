@@ -54,7 +54,10 @@ protected:
 TEST_F(WebPageViewTest, ShowsTheFetchedPage) {
     EXPECT_TRUE(load("/index.html"));
     EXPECT_THAT(view.toPlainText().toStdString(), ::testing::HasSubstr("宝贝"));
-    EXPECT_EQ(view.pageAddress(), QUrl(QString::fromStdString(url("static", "/index.html"))));
+    // A link to the page itself (an empty reference) opens the page's own address.
+    emit view.anchorClicked(QUrl());
+    EXPECT_THAT(desktop.opened,
+                ::testing::ElementsAre(QUrl(QString::fromStdString(url("static", "/index.html")))));
 }
 
 TEST_F(WebPageViewTest, KeepsTheBuiltInTextWhenThePageCannotBeHad) {

@@ -2,7 +2,11 @@
 // A main window over stand-in export stages, a settings file in a temporary folder and the fake
 // desktop, shown on the offscreen platform.
 
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPoint>
+#include <QTabWidget>
 #include <QTest>
 #include <QWidget>
 
@@ -12,6 +16,7 @@
 #include <string>
 
 #include "FakeDesktop.h"
+#include "NavigationBarLooks.h"
 #include "core/ItemList.h"
 #include "export/StandIns.h"
 #include "settings/SettingsFile.h"
@@ -30,6 +35,48 @@ namespace tavelund::testing {
 template <typename Predicate>
 bool waitForGui(Predicate predicate) {
     return QTest::qWaitFor(predicate, 20000);
+}
+
+// The control of `window` with that name (its objectName); a failure when there is none.
+template <typename Control = QWidget>
+Control* findControl(const QWidget& window, const char* name) {
+    auto* control = window.findChild<Control*>(QString::fromUtf8(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+// The main window's pages "开始", "采集", "配置" and "帮助": the tab control "高级选择夹1".
+inline QTabWidget* pagesOf(const QWidget& window) {
+    return findControl<QTabWidget>(window, "高级选择夹1");
+}
+
+// What the operation log "编辑框2" shows.
+inline QString logText(const QWidget& window) {
+    return findControl<QPlainTextEdit>(window, "编辑框2")->toPlainText();
+}
+
+// The texts of the labels of `window`, in the order they were made.
+inline QStringList labelTexts(const QWidget& window) {
+    QStringList texts;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    return texts;
+}
+
+// The top-level window of that type (and name, when one is given), shown or hidden: none when
+// there is none, a failure when there are several.
+template <typename Window>
+Window* topLevel(const char* name = nullptr) {
+    Window* found = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<Window*>(widget);
+        if (window && (!name || window->objectName() == QString::fromUtf8(name))) {
+            EXPECT_EQ(found, nullptr) << "several " << Window::staticMetaObject.className();
+            found = window;
+        }
+    }
+    return found;
 }
 
 // A click on a navigation button, from 1, as the mouse gives it.
@@ -63,10 +110,10 @@ protected:
 
     template <typename Control = QWidget>
     Control* find(const char* name) const {
-        auto* control = window->findChild<Control*>(QString::fromUtf8(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
+        return findControl<Control>(*window, name);
     }
+    QTabWidget* pages() const { return pagesOf(*window); }
+    QString logText() const { return testing::logText(*window); }
 
     void clickNavigation(int number) { testing::clickNavigation(*window, number); }
     void clickBarAt(int x) {
