@@ -12,12 +12,12 @@
 
 #include "lists/ItemListFile.h"
 #include "lists/SpreadsheetFile.h"
-#include "text/Encoding.h"
-#include "text/SystemTexts.h"
 #include "shell/Desktop.h"
 #include "shell/ItemListModel.h"
 #include "shell/QtText.h"
 #include "shell/WebPageView.h"
+#include "text/Encoding.h"
+#include "text/SystemTexts.h"
 
 namespace tavelund {
 const FileDialog& ListActions::listFileDialog() {

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "shell/QtText.h"
 #include "shell/Desktop.h"
 #include "shell/Pictures.h"
+#include "shell/QtText.h"
 #include "shell/StartUp.h"
 
 int main(int argc, char** argv) {
