@@ -74,10 +74,10 @@ protected:
     // A settings file that points the services at the sandbox.
     void writeSettings(int version) const {
         const IniFile ini(settings());
-        ini.write("SERVICE", "gateway", url("gw", "/router/rest"));
-        ini.write("SERVICE", "config", url("config", "/zandle_api/"));
-        ini.write("SERVICE", "mall_host", "detail.tmall.localhost");
-        ini.write("SAVE", "type", std::to_string(version));
+        EXPECT_TRUE(ini.write("SERVICE", "gateway", url("gw", "/router/rest")));
+        EXPECT_TRUE(ini.write("SERVICE", "config", url("config", "/zandle_api/")));
+        EXPECT_TRUE(ini.write("SERVICE", "mall_host", "detail.tmall.localhost"));
+        EXPECT_TRUE(ini.write("SAVE", "type", std::to_string(version)));
     }
 
     // The first `count` items of the catalogue as a list file.
