@@ -26,6 +26,21 @@ std::optional<int> count(const Request& request, std::string_view key) {
     return value;
 }
 
+std::optional<PictureFault> pictureFaultNamed(std::string_view name) {
+    static const std::pair<std::string_view, PictureFault> kNames[] = {
+        {"reset", PictureFault::Reset},     {"404", PictureFault::NotFound},
+        {"endless", PictureFault::Endless}, {"cut", PictureFault::Cut},
+        {"500", PictureFault::ServerError}, {"slow", PictureFault::Slow},
+        {"stall", PictureFault::Stall},
+    };
+    for (const auto& [known, fault] : kNames) {
+        if (known == name) {
+            return fault;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool readConfigAnswer(std::string_view text, ConfigAnswer& answer) {
@@ -77,8 +92,13 @@ Response ControlSite::handle(const Request& request) {
         current.gatewayHangEvery = every.value_or(current.gatewayHangEvery);
     } else if (path == "/picture-faults") {
         const std::optional<int> every = count(request, "every");
-        done = every.has_value();
-        current.pictureFaultEvery = every.value_or(current.pictureFaultEvery);
+        const std::optional<std::string> kind = parameter(request, "kind");
+        const std::optional<PictureFault> fault = kind ? pictureFaultNamed(*kind) : std::nullopt;
+        done = every.has_value() && (!kind || fault);
+        if (done) {
+            current.pictureFaultEvery = *every;
+            current.pictureFaultKind = fault;
+        }
     } else if (path == "/config") {
         done = readConfigAnswer(parameter(request, "answer").value_or(""), current.configAnswer);
     } else if (path == "/reset") {

@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kRoughHost = "rough.localhost";
 constexpr std::string_view kEmptyHost = "empty.localhost";
+constexpr std::string_view kBrokenHost = "broken.localhost";
 
 int pageAsked(const Request& request) {
     const std::string text = request.query("pageNum");
@@ -53,17 +54,32 @@ bool roughPageReads(int page) {
     return page % 4 == 1;
 }
 
-CrawlFaultSite::CrawlFaultSite() : rough_(std::make_unique<NormalShopSite>(roughShop())) {}
+const ShopDefinition& brokenShop() {
+    static const ShopDefinition shop{"broken", 17, 6, {}, ""};
+    return shop;
+}
+
+bool brokenPageReads(int page) {
+    return page % 3 == 1;
+}
+
+CrawlFaultSite::CrawlFaultSite()
+    : rough_(std::make_unique<NormalShopSite>(roughShop())),
+      broken_(std::make_unique<NormalShopSite>(brokenShop())) {}
 
 CrawlFaultSite::~CrawlFaultSite() = default;
 
 bool CrawlFaultSite::handles(const Request& request) const {
     const std::string host = request.host();
-    return host == kRoughHost || host == kEmptyHost;
+    return host == kRoughHost || host == kEmptyHost || host == kBrokenHost;
 }
 
 Response CrawlFaultSite::handle(const Request& request) {
-    return request.host() == kRoughHost ? roughPage(request) : emptyPage(request);
+    const std::string host = request.host();
+    if (host == kBrokenHost) {
+        return brokenPage(request);
+    }
+    return host == kRoughHost ? roughPage(request) : emptyPage(request);
 }
 
 Response CrawlFaultSite::roughPage(const Request& request) {
@@ -90,6 +106,18 @@ Response CrawlFaultSite::roughPage(const Request& request) {
 Response CrawlFaultSite::emptyPage(const Request& request) const {
     return Response::content("text/html; charset=gbk",
                              resultPageText(0, "", pageAsked(request), kEmptyShopPages));
+}
+
+Response CrawlFaultSite::brokenPage(const Request& request) {
+    const int page = pageAsked(request);
+    if (request.query("pageNum").empty() || brokenPageReads(page)) {
+        return broken_->handle(request);
+    }
+    if (page % 3 == 2) {
+        return Response::content(
+            "text/html", "<html><body><h1>500 Internal Server Error</h1></body></html>", 500);
+    }
+    return Response::content("text/html", "<html><body><h1>404 Not Found</h1></body></html>", 404);
 }
 
 }  // namespace tavelund::sandbox

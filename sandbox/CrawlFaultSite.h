@@ -6,6 +6,8 @@
 //                      GBK markers are not found). Its page without "pageNum" is page 1.
 //   "empty.localhost"  a pager of 10,000 pages over a count of 0 items: every page has the sort
 //                      bar and the jump box, and nothing between them.
+//   "broken.localhost" a "普通" shop of 6 pages whose server fails: of page p (asked for by
+//                      "pageNum"), p % 3 == 1 is the shop's page, 2 a 500 page, 0 a 404 page.
 
 #include <memory>
 
@@ -20,6 +22,10 @@ const ShopDefinition& roughShop();
 bool roughPageReads(int page);
 // The pages "empty" shows.
 inline constexpr int kEmptyShopPages = 10000;
+// The shop "broken" as its pages that come list it: shop number 17, 6 pages.
+const ShopDefinition& brokenShop();
+// Whether page p of "broken" comes.
+bool brokenPageReads(int page);
 
 class CrawlFaultSite : public Site {
 public:
@@ -31,8 +37,10 @@ public:
 private:
     Response roughPage(const Request& request);
     Response emptyPage(const Request& request) const;
+    Response brokenPage(const Request& request);
 
-    std::unique_ptr<Site> rough_;  // the readable pages
+    std::unique_ptr<Site> rough_;   // the readable pages
+    std::unique_ptr<Site> broken_;  // the pages that come
 };
 
 }  // namespace tavelund::sandbox

@@ -44,6 +44,9 @@ struct Response {
         Reset,    // the connection is reset
         Endless,  // a 200 head, then body bytes without end
         Cut,      // the head announcing the whole body, half the body, then a reset
+        Trickle,  // the head announcing the whole body, then the body `trickleBytes` at a time,
+                  // one piece every `trickleEvery`: a slow but live line
+        Stall,    // the head announcing the whole body, half the body, then nothing more
     };
 
     unsigned status = 200;
@@ -51,6 +54,8 @@ struct Response {
     std::string body;
     Delivery delivery = Delivery::Answer;
     std::chrono::milliseconds delay{0};  // waited before delivering, on top of the server's latency
+    std::size_t trickleBytes = 1024;
+    std::chrono::milliseconds trickleEvery{250};
 
     static Response content(std::string contentType, std::string body, unsigned status = 200);
     static Response delivered(Delivery delivery);

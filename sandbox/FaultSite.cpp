@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "Pictures.h"
+
 namespace tavelund::sandbox {
 namespace {
 
@@ -41,6 +43,32 @@ FaultSite::FaultSite() {
          [](const Request&) {
              return Response::content("text/html",
                                       "<html><body><h1>404 Not Found</h1></body></html>", 404);
+         }},
+        {"/fault/500",
+         [](const Request&) {
+             return Response::content(
+                 "text/html", "<html><body><h1>500 Internal Server Error</h1></body></html>", 500);
+         }},
+        {"/fault/empty", [](const Request&) { return Response::content("image/jpeg", ""); }},
+        // The JPEG picture a piece every `ms` milliseconds (default 250), `bytes` at a time
+        // (default 1024): a few KB/s.
+        {"/fault/slow",
+         [](const Request& request) {
+             Response response = Response::delivered(Delivery::Trickle);
+             response.body = std::string(jpegPicture());
+             if (const auto every = millisecondsOf(request.query("ms")); every.count() > 0) {
+                 response.trickleEvery = every;
+             }
+             if (const auto bytes = millisecondsOf(request.query("bytes")).count(); bytes > 0) {
+                 response.trickleBytes = static_cast<std::size_t>(bytes);
+             }
+             return response;
+         }},
+        {"/fault/stall",
+         [](const Request&) {
+             Response response = Response::delivered(Delivery::Stall);
+             response.body = std::string(jpegPicture());
+             return response;
          }},
     };
 }

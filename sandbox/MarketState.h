@@ -4,6 +4,7 @@
 // control site changes while the sandbox runs. Read and written on the server's only thread.
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,14 +36,18 @@ struct Refusal {
 };
 
 // The faults of the picture hosts, in the order they take turns.
-enum class PictureFault { Reset, NotFound, Endless, Cut };
+enum class PictureFault { Reset, NotFound, Endless, Cut, ServerError, Slow, Stall };
+// The faults that take turns when no single kind is asked for.
+inline constexpr PictureFault kPictureFaultTurns[] = {PictureFault::Reset, PictureFault::NotFound,
+                                                      PictureFault::Endless, PictureFault::Cut};
 
 struct MarketBehaviour {
     std::map<std::string, Refusal> refusals;  // by app key
     int malformedEvery = 0;                   // every N-th item answer is broken; 0: none
     int gatewayHangEvery = 0;                 // every N-th item answer never comes; 0: none
-    // Every N-th picture answer is a fault, the faults of PictureFault taking turns; 0: none.
+    // Every N-th picture answer is a fault: `pictureFaultKind`, or the turns above; 0: none.
     int pictureFaultEvery = 0;
+    std::optional<PictureFault> pictureFaultKind;
     ConfigAnswer configAnswer = ConfigAnswer::Credentials;
 };
 

@@ -6,6 +6,7 @@ namespace tavelund::sandbox {
 namespace {
 
 const std::string kNotFound = "<html><body>404 Not Found</body></html>";
+const std::string kServerError = "<html><body>500 Internal Server Error</body></html>";
 
 Response faulted(PictureFault fault, std::string bytes) {
     using Delivery = Response::Delivery;
@@ -16,10 +17,17 @@ Response faulted(PictureFault fault, std::string bytes) {
             return Response::content("text/html", kNotFound, 404);
         case PictureFault::Endless:
             return Response::delivered(Delivery::Endless);
+        case PictureFault::ServerError:
+            return Response::content("text/html", kServerError, 500);
         case PictureFault::Cut:
+        case PictureFault::Slow:
+        case PictureFault::Stall:
             break;
     }
-    Response response = Response::delivered(Delivery::Cut);
+    const Delivery delivery = fault == PictureFault::Cut    ? Delivery::Cut
+                              : fault == PictureFault::Slow ? Delivery::Trickle
+                                                            : Delivery::Stall;
+    Response response = Response::delivered(delivery);
     response.body = std::move(bytes);
     return response;
 }
@@ -64,9 +72,10 @@ std::optional<PictureFault> PictureSite::dueFault() {
     if (every <= 0 || answer % every != 0) {
         return std::nullopt;
     }
-    constexpr PictureFault kTurns[] = {PictureFault::Reset, PictureFault::NotFound,
-                                       PictureFault::Endless, PictureFault::Cut};
-    return kTurns[(answer / every - 1) % std::size(kTurns)];
+    if (state_.current.pictureFaultKind) {
+        return state_.current.pictureFaultKind;
+    }
+    return kPictureFaultTurns[(answer / every - 1) % std::size(kPictureFaultTurns)];
 }
 
 }  // namespace tavelund::sandbox

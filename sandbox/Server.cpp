@@ -87,6 +87,12 @@ private:
             case Response::Delivery::Cut:
                 writeCut(std::move(response));
                 break;
+            case Response::Delivery::Trickle:
+                writeTrickle(std::move(response));
+                break;
+            case Response::Delivery::Stall:
+                writeStall(std::move(response));
+                break;
         }
     }
 
@@ -150,6 +156,57 @@ private:
         asio::async_write(
             socket_, asio::buffer(*cut),
             [self = shared_from_this(), cut](ErrorCode, std::size_t) { self->reset(); });
+    }
+
+    static std::string headFor(const Response& response) {
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+               std::to_string(response.body.size()) + "\r\nConnection: close\r\n\r\n";
+    }
+
+    // The head, then the body a piece at a time with a pause before each piece.
+    void writeTrickle(Response response) {
+        auto head = std::make_shared<std::string>(headFor(response));
+        auto rest = std::make_shared<Response>(std::move(response));
+        asio::async_write(socket_, asio::buffer(*head),
+                          [self = shared_from_this(), head, rest](ErrorCode error, std::size_t) {
+                              if (!error) {
+                                  self->tricklePiece(rest, 0);
+                              }
+                          });
+    }
+
+    void tricklePiece(std::shared_ptr<Response> response, std::size_t sent) {
+        if (sent >= response->body.size()) {
+            ErrorCode ignored;
+            socket_.shutdown(tcp::socket::shutdown_send, ignored);
+            return;
+        }
+        timer_.expires_after(response->trickleEvery);
+        timer_.async_wait([self = shared_from_this(), response, sent](ErrorCode error) {
+            if (error) {
+                return;
+            }
+            const std::size_t length =
+                std::min(response->trickleBytes, response->body.size() - sent);
+            asio::async_write(self->socket_, asio::buffer(response->body.data() + sent, length),
+                              [self, response, sent, length](ErrorCode error, std::size_t) {
+                                  if (!error) {
+                                      self->tricklePiece(response, sent + length);
+                                  }
+                              });
+        });
+    }
+
+    // The head promises the whole body; half of it comes, then nothing, the connection open.
+    void writeStall(Response response) {
+        auto half = std::make_shared<std::string>(
+            headFor(response) + response.body.substr(0, response.body.size() / 2));
+        asio::async_write(socket_, asio::buffer(*half),
+                          [self = shared_from_this(), half](ErrorCode error, std::size_t) {
+                              if (!error) {
+                                  self->waitForClose();
+                              }
+                          });
     }
 
     void writeMore() {
