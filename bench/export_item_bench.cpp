@@ -41,7 +41,10 @@ void BM_ExportItemWithoutPictures(benchmark::State& state) {
     const tavelund::DataPackage package(log, "detail.tmall.com");
     tavelund::XmlDocument document;  // one per worker, reused for every item
     for (auto _ : state) {
-        document.load(answer);
+        if (!document.load(answer)) {
+            state.SkipWithError("the answer does not load");
+            break;
+        }
         benchmark::DoNotOptimize(document.text("@1/msg"));
         tavelund::ItemRecord record = tavelund::ItemRecord::read(document, 5, options);
         record.desc = tavelund::applyReplacements(document.text("item_get_response/item/desc"),

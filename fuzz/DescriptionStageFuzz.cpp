@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ItemRecord record;
     record.title = title;
     static DescriptionStage stage;
-    stage.run(context, document, record, package);
+    // A title that names no usable folder fails the item; the description must be whole anyway.
+    static_cast<void>(stage.run(context, document, record, package));
     FUZZ_CHECK(quotesDoubled(record.desc));
 
     std::error_code ignored;

@@ -1,6 +1,7 @@
 // tavelund-cli collect: "添加到列表" for one address, the crawl it starts run to its end, and the
-// rows written as a list file. Exit 0 when at least one row was collected and written, 1 when
-// none was or the file could not be written, 2 on a usage error.
+// rows written as a list file. Exit 0 when every page was read and the rows were written, 3 when
+// rows were written but pages failed, 1 when nothing was collected or the file could not be
+// written, 2 on a usage error.
 
 #include <iostream>
 #include <map>
@@ -63,15 +64,19 @@ Result<CollectArguments> parse(const std::vector<std::string>& arguments,
     return parsed;
 }
 
-std::vector<ItemListRow> collect(const CollectArguments& arguments,
-                                 const ServiceSettings& services) {
+struct Collected {
+    std::vector<ItemListRow> rows;
+    CrawlOutcome crawl;  // all zero for a single item
+};
+
+Collected collect(const CollectArguments& arguments, const ServiceSettings& services) {
     ItemList items;
     CliLog log(std::cout);
     ItemCollector collector({items, log, services.marketplaceItemHost, services.mallItemHost});
     collector.mode().selectCollectionMode(arguments.mode);
     collector.addToList(arguments.mode, utf8ToGbk(arguments.url));
     collector.waitUntilIdle();
-    return items.rows();
+    return {items.rows(), collector.lastCrawl()};
 }
 
 }  // namespace
@@ -84,16 +89,22 @@ int runCollectCommand(const std::vector<std::string>& arguments,
         return kExitUsage;
     }
     const ServiceSettings services = loadServiceSettings(IniFile(parsed->options), programDir);
-    const std::vector<ItemListRow> rows = collect(*parsed, services);
-    if (rows.empty()) {
+    const Collected collected = collect(*parsed, services);
+    if (collected.rows.empty()) {
         // As "导出列表" does with an empty list: an earlier file of that name stays as it was.
         std::cerr << "tavelund-cli collect: no item was collected; " << parsed->out.string()
                   << " was not written\n";
         return kExitFailed;
     }
-    if (const Status saved = ItemListFile::save(parsed->out, rows); !saved) {
+    if (const Status saved = ItemListFile::save(parsed->out, collected.rows); !saved) {
         std::cerr << "tavelund-cli collect: " << saved.reason() << "\n";
         return kExitFailed;
+    }
+    if (collected.crawl.pagesFailed > 0) {
+        std::cerr << "tavelund-cli collect: " << collected.crawl.pagesFailed << " of "
+                  << collected.crawl.pages << " pages could not be read; " << parsed->out.string()
+                  << " holds " << collected.rows.size() << " items and may lack some\n";
+        return kExitIncomplete;
     }
     return kExitDone;
 }

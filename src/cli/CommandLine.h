@@ -16,9 +16,12 @@
 
 namespace tavelund::cli {
 
+// 0 everything done; 1 nothing written; 2 a usage error; 3 a result was written but something
+// was lost (the last line on standard error says what and how many).
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitIncomplete = 3;
 
 // tavelund-cli collect --mode item|list|shop --url ADDRESS --out LIST.txt [--options OPTIONS.ini]
 int runCollectCommand(const std::vector<std::string>& arguments,

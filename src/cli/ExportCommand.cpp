@@ -145,6 +145,22 @@ Result<ExportArguments> parse(const std::vector<std::string>& arguments,
     return parsed;
 }
 
+// 0 when every item and picture made it, 3 when the package was written but something was lost
+// (the last line on standard error says what), 1 when no package was written.
+int exitCodeOf(const JobTotals& totals, const std::filesystem::path& out) {
+    if (!totals.packageWritten) {
+        printError("no package was written: " + totals.packageFailure);
+        return kExitFailed;
+    }
+    if (totals.failureCount == 0 && totals.picturesFailed == 0) {
+        return kExitDone;
+    }
+    printError(pathUtf8(out) + " holds " + std::to_string(totals.successCount) + " of " +
+               std::to_string(totals.rowCount) + " items; " + std::to_string(totals.failureCount) +
+               " items failed, " + std::to_string(totals.picturesFailed) + " pictures are missing");
+    return kExitIncomplete;
+}
+
 // One job over the list into `package`, its settings from the settings file; waits for its end.
 int exportList(const ExportArguments& arguments, const ServiceSettings& service,
                DataPackage& package, OperationLog& log) {
@@ -172,7 +188,7 @@ int exportList(const ExportArguments& arguments, const ServiceSettings& service,
     CountingStagesFactory stages(marketplace);
     CompletionWaiter waiter;
     ExportJob job({items, log, options, waiter, stages, package, credentials});
-    job.setSavePath(pathText(arguments.out));
+    job.setSavePath(arguments.out);
     if (const Result<JobStart> started = job.start(); !started) {
         printError(started.reason());
         return kExitFailed;
@@ -180,7 +196,7 @@ int exportList(const ExportArguments& arguments, const ServiceSettings& service,
     ProgressLine progress(static_cast<int>(items.size()));
     const JobTotals totals = waiter.wait([&] { progress.show(stages.done()); });
     progress.finish(stages.done());
-    return totals.packageWritten ? kExitDone : kExitFailed;
+    return exitCodeOf(totals, arguments.out);
 }
 
 }  // namespace
@@ -196,7 +212,7 @@ int runExportCommand(const std::vector<std::string>& arguments,
     CliLog log(std::cout);
     const ServiceSettings service = loadServiceSettings(IniFile(parsed->options), programDir);
     DataPackage package(log, service.mallItemHost);
-    package.deriveFolder(pathText(parsed->out));
+    package.deriveFolder(parsed->out);
     if (package.packageBaseName().empty()) {
         // As "更改" refuses such a name: no package folder can be derived from it.
         printError("请检查文件名是否正确！ (--out " + parsed->out.string() + ")");

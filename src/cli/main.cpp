@@ -18,6 +18,21 @@ constexpr Command kCommands[] = {
     {"export", tavelund::cli::runExportCommand},
 };
 
+constexpr std::string_view kHelp =
+    "usage: tavelund-cli collect --mode item|list|shop --url ADDRESS --out LIST.txt "
+    "[--options OPTIONS.ini]\n"
+    "       tavelund-cli export --list LIST.txt --out PACKAGE.csv [--options OPTIONS.ini]\n"
+    "\n"
+    "Standard output carries the operation log in UTF-8; errors and the last word go to standard\n"
+    "error. Exit status:\n"
+    "  0  everything done: every page read (collect), every item and picture in the package\n"
+    "     (export)\n"
+    "  3  a result was written but something was lost; the last line on standard error says\n"
+    "     what and how many\n"
+    "  1  nothing was written (nothing collected, no package, no credential, an unreadable\n"
+    "     list or an unwritable package folder)\n"
+    "  2  a usage error\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,9 +44,8 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::cerr << "usage: tavelund-cli collect --mode item|list|shop --url ADDRESS --out LIST.txt "
-                 "[--options OPTIONS.ini]\n"
-                 "       tavelund-cli export --list LIST.txt --out PACKAGE.csv "
-                 "[--options OPTIONS.ini]\n";
-    return tavelund::cli::kExitUsage;
+    const bool help =
+        argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h");
+    (help ? std::cout : std::cerr) << kHelp;
+    return help ? tavelund::cli::kExitDone : tavelund::cli::kExitUsage;
 }

@@ -98,6 +98,7 @@ void ItemCollector::startCrawl(std::string_view page, ShopCrawl crawl) {
     }
     setup_.log.write(systemText(Text::PageRange, pageCount.pagesText, pageCount.pagesText));
     crawl.pageCount = pageCount.pageCount;
+    crawl.itemCount = pageCount.itemCount;
     crawler_.start(std::move(crawl));
 }
 

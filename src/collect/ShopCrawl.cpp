@@ -69,6 +69,11 @@ PageCountText readPageCount(std::string_view page) {
     static const std::string kCountRight = utf8ToGbk("</span>个符合条件的商品。");
     PageCountText result;
     result.countText = trimSpaces(textBetweenIgnoringCase(page, kCountLeft, kCountRight));
+    if (!result.countText.empty() &&
+        result.countText.find_first_not_of("0123456789") == std::string::npos &&
+        result.countText.size() < 10) {
+        result.itemCount = std::stoi(result.countText);
+    }
     std::string pager = textBetweenIgnoringCase(page, "<span class=\"page-info\">", "</span>");
     if (pager.empty()) {
         pager = textBetweenIgnoringCase(page, "<b class=\"ui-page-s-len\">", "</b>");

@@ -18,6 +18,8 @@ struct ShopCrawl {
     // The category number for kinds 1 and 2, the whole typed address (trimmed) for kind 3.
     std::string categoryFilter;
     int pageCount = 0;
+    // The number of items the page said it found ("共搜索到"); -1 when it said none.
+    int itemCount = -1;
 };
 
 struct ShopCategory {
@@ -38,6 +40,7 @@ std::string pageAddress(CollectionMode mode, const ShopCrawl& crawl, int page);
 // The page count as a search or category page shows it.
 struct PageCountText {
     std::string countText;  // the number of items, trimmed; may be empty
+    int itemCount = -1;     // the count text as a whole number; -1 when it is none
     std::string pagesText;  // after the pager's last "/"
     // The pages text as a number; 0 when it is empty, not a number, or at most 1e-7 in magnitude.
     int pageCount = 0;

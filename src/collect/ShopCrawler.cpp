@@ -5,10 +5,20 @@
 
 #include "collect/ResultPage.h"
 #include "net/HttpEngine.h"
+#include "text/Encoding.h"
 #include "text/GbkText.h"
 #include "text/SystemTexts.h"
 
 namespace tavelund {
+namespace {
+
+// Whether the status line of a response header block ("HTTP/1.1 200 OK") tells of a success.
+bool isSuccessStatus(std::string_view headers) {
+    const std::string status = textBetween(headers, " ", " ");
+    return status.size() == 3 && status[0] == '2';
+}
+
+}  // namespace
 ShopCrawler::ShopCrawler(ItemList& items, OperationLog& log, const CollectionModeState& mode,
                          Transfers& transfers, std::string marketplaceItemHost)
     : items_(items),
@@ -43,7 +53,7 @@ void ShopCrawler::start(ShopCrawl crawl) {
         threads_.erase(firstEnded, threads_.end());
         endedThreads_.clear();
 
-        crawl_ = std::make_shared<const ShopCrawl>(std::move(crawl));
+        crawl_ = std::make_shared<Crawl>(std::move(crawl));
         pagesClaimed_ = 0;
         crawlCompleted_ = false;
         for (int threadNumber = 1; threadNumber <= kThreadCount; ++threadNumber) {
@@ -64,7 +74,7 @@ void ShopCrawler::waitUntilIdle() {
 
 std::optional<ShopCrawler::Claim> ShopCrawler::claimPage() {
     std::lock_guard lock(mutex_);
-    if (cancel_.cancelled() || !crawl_ || pagesClaimed_ >= crawl_->pageCount) {
+    if (cancel_.cancelled() || !crawl_ || pagesClaimed_ >= crawl_->values.pageCount) {
         return std::nullopt;
     }
     ++pagesInFlight_;
@@ -74,33 +84,87 @@ std::optional<ShopCrawler::Claim> ShopCrawler::claimPage() {
 bool ShopCrawler::finishPage() {
     std::lock_guard lock(mutex_);
     --pagesInFlight_;
-    if (crawlCompleted_ || pagesClaimed_ < crawl_->pageCount || pagesInFlight_ > 0) {
+    if (crawlCompleted_ || pagesClaimed_ < crawl_->values.pageCount || pagesInFlight_ > 0) {
         return false;
     }
     crawlCompleted_ = true;
     return true;
 }
 
+CrawlOutcome ShopCrawler::lastOutcome() const {
+    std::lock_guard lock(mutex_);
+    if (!crawl_) {
+        return {};
+    }
+    return {crawl_->values.pageCount, crawl_->pagesFailed.load(), crawl_->rows.load()};
+}
+
+Status ShopCrawler::readPage(const Claim& claim, int threadNumber, const ResultPageReader& reader) {
+    const ShopCrawl& crawl = claim.crawl->values;
+    // Read on every page: after a switch to single-item mode nothing more is fetched.
+    const std::string address = pageAddress(mode_.current(), crawl, claim.page);
+    if (address.empty()) {
+        log_.write(systemText(Text::CrawlReading, threadNumber, claim.page, crawl.pageCount));
+        log_.write(systemText(Text::CrawlRead, threadNumber, items_.size()));
+        return {};
+    }
+    std::string headers;
+    const Result<std::string> answer =
+        HttpEngine::fetch(transfers_, address, {.headersOut = &headers}, &cancel_);
+    if (cancel_.cancelled()) {
+        return Failure{"stopped"};
+    }
+    log_.write(systemText(Text::CrawlReading, threadNumber, claim.page, crawl.pageCount));
+    Status read = answer.status();
+    std::vector<ItemListRow> rows;
+    if (read && !isSuccessStatus(headers)) {
+        read = Failure{"HTTP " + textBetween(headers, " ", " ")};
+    } else if (read) {
+        rows = reader.read(resultRegion(nulToSpace(*answer)), marketplaceItemHost_);
+        if (rows.empty()) {
+            read = Failure{"no item found on the page (a page layout of no known template)"};
+        }
+    }
+    if (!read) {
+        log_.write(systemText(Text::CrawlPageFailed, threadNumber, claim.page, crawl.pageCount,
+                              address, utf8ToGbk(read.reason())));
+        return read;
+    }
+    claim.crawl->rows += static_cast<int>(rows.size());
+    for (ItemListRow& row : rows) {
+        items_.append(std::move(row));
+    }
+    log_.write(systemText(Text::CrawlRead, threadNumber, items_.size()));
+    return {};
+}
+
+void ShopCrawler::logCompletion(const Crawl& crawl) {
+    log_.write(systemText(Text::CrawlDone, items_.size()));
+    const int failed = crawl.pagesFailed.load();
+    if (failed == 0) {
+        return;
+    }
+    const int rows = crawl.rows.load();
+    const int pagesRead = crawl.values.pageCount - failed;
+    // What the shop said it holds, or else as many per failed page as the pages that came gave.
+    const int missing = crawl.values.itemCount >= 0
+                            ? std::max(0, crawl.values.itemCount - rows)
+                            : failed * (pagesRead > 0 ? (rows + pagesRead - 1) / pagesRead : 0);
+    log_.write(systemText(Text::CrawlPagesFailed, failed, missing));
+}
+
 void ShopCrawler::run(int threadNumber) {
     const ResultPageReader reader;
     while (const std::optional<Claim> claim = claimPage()) {
-        // Read on every page: after a switch to single-item mode nothing more is fetched.
-        const std::string address = pageAddress(mode_.current(), *claim->crawl, claim->page);
-        const std::string page =
-            address.empty()
-                ? std::string()
-                : nulToSpace(HttpEngine::fetch(transfers_, address, {}, &cancel_).valueOr({}));
+        const Status read = readPage(*claim, threadNumber, reader);
         if (cancel_.cancelled()) {
             break;
         }
-        log_.write(
-            systemText(Text::CrawlReading, threadNumber, claim->page, claim->crawl->pageCount));
-        for (ItemListRow& row : reader.read(resultRegion(page), marketplaceItemHost_)) {
-            items_.append(std::move(row));
+        if (!read) {
+            ++claim->crawl->pagesFailed;
         }
-        log_.write(systemText(Text::CrawlRead, threadNumber, items_.size()));
         if (finishPage()) {
-            log_.write(systemText(Text::CrawlDone, items_.size()));
+            logCompletion(*claim->crawl);
         }
     }
     threadEnded();

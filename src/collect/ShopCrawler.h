@@ -2,6 +2,7 @@
 // The crawler threads of shop and category crawls: each claims result pages one at a time,
 // fetches and reads them, and appends their rows to the item list.
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -11,13 +12,25 @@
 #include <vector>
 
 #include "collect/CollectionMode.h"
+#include "collect/ResultPage.h"
 #include "collect/ShopCrawl.h"
 #include "core/CancelToken.h"
 #include "core/FrontEnd.h"
 #include "core/ItemList.h"
 #include "net/Transfers.h"
+#include "text/Result.h"
 
 namespace tavelund {
+
+// How the last crawl went: its pages, the pages that failed (not fetched, an error page, or no
+// item found on it), and the rows it added.
+struct CrawlOutcome {
+    int pages = 0;
+    int pagesFailed = 0;
+    int rows = 0;
+
+    friend bool operator==(const CrawlOutcome&, const CrawlOutcome&) = default;
+};
 
 class ShopCrawler {
 public:
@@ -45,12 +58,27 @@ public:
 
     // Blocks until every thread started so far has ended.
     void waitUntilIdle();
+    // Of the crawl started last; all zero before the first.
+    CrawlOutcome lastOutcome() const;
 
 private:
+    // One crawl: its values, fixed, and what its pages gave.
+    struct Crawl {
+        explicit Crawl(ShopCrawl values) : values(std::move(values)) {}
+        const ShopCrawl values;
+        std::atomic<int> pagesFailed{0};
+        std::atomic<int> rows{0};
+    };
     struct Claim {
-        std::shared_ptr<const ShopCrawl> crawl;
+        std::shared_ptr<Crawl> crawl;
         int page = 0;
     };
+
+    // Fetches and reads one claimed page, adding its rows; why it gave none when it failed.
+    Status readPage(const Claim& claim, int threadNumber, const ResultPageReader& reader);
+    // The completion line, and when pages failed, the line that says how many and how many
+    // items may be missing.
+    void logCompletion(const Crawl& crawl);
 
     // Hands out the current crawl's next page, in one step under the lock, so each page goes to
     // exactly one thread; nothing when every page is claimed or the crawler is cancelled.
@@ -68,12 +96,12 @@ private:
     const std::string marketplaceItemHost_;
     CancelToken cancel_;
 
-    std::mutex mutex_;  // everything below
+    mutable std::mutex mutex_;  // everything below
     std::condition_variable idle_;
-    std::shared_ptr<const ShopCrawl> crawl_;  // the current crawl's values, replaced whole
-    int pagesClaimed_ = 0;                    // of the current crawl
-    bool crawlCompleted_ = false;             // its completion line is written
-    int pagesInFlight_ = 0;                   // claimed and not yet processed, of any crawl
+    std::shared_ptr<Crawl> crawl_;  // the current crawl, replaced whole
+    int pagesClaimed_ = 0;          // of the current crawl
+    bool crawlCompleted_ = false;   // its completion line is written
+    int pagesInFlight_ = 0;         // claimed and not yet processed, of any crawl
     int runningThreads_ = 0;
     std::vector<std::jthread> threads_;
     std::vector<std::thread::id> endedThreads_;  // ended, not yet joined

@@ -65,6 +65,7 @@ struct JobTotals {
     int rowCount = 0;
     int successCount = 0;
     int failureCount = 0;
+    int picturesFailed = 0;  // of the items in the package: pictures it goes without
     bool packageWritten = false;
     std::string packageFailure;  // why the package file was not written (UTF-8)
 

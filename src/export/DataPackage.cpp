@@ -71,52 +71,53 @@ std::string joinedLine(std::initializer_list<std::string> fields) {
     return line + std::string(kLineEnd);
 }
 
-// Position of the last path separator, stepping over double-byte characters (0x5C can be the
-// second byte of one).
-std::size_t lastSeparator(std::string_view path) {
-    std::size_t last = findLastText(path, "/");
-#ifdef _WIN32
-    const std::size_t backslash = findLastText(path, "\\");
-    if (backslash != kNotFound && (last == kNotFound || backslash > last)) {
-        last = backslash;
+// Creates a file in `folder` and takes it away again: what a job needs of its folders before it
+// downloads anything.
+Status acceptsFiles(const std::filesystem::path& folder) {
+    const std::filesystem::path probe = folder / ".tavelund-probe";
+    if (Status written = writeFileAtomically(probe, ""); !written) {
+        return written;
     }
-#endif
-    return last;
+    std::error_code ignored;
+    std::filesystem::remove(probe, ignored);
+    return {};
 }
 
 }  // namespace
 
-void DataPackage::deriveFolder(std::string_view savePath) {
-    const std::size_t separator = lastSeparator(savePath);
-    const std::size_t nameStart = separator == kNotFound ? 0 : separator + 1;
-    const std::string_view name = savePath.substr(nameStart);
-    const std::size_t dot = findText(name, ".");
+void DataPackage::deriveFolder(const std::filesystem::path& savePath) {
     std::lock_guard lock(mutex_);
-    saveDirectory_ = std::string(savePath.substr(0, nameStart));
-    packageBaseName_ = dot == kNotFound ? std::string() : std::string(name.substr(0, dot));
+    savePath_ = savePath;
 }
 
-std::string DataPackage::saveDirectory() const {
+std::filesystem::path DataPackage::saveDirectory() const {
     std::lock_guard lock(mutex_);
-    return saveDirectory_;
+    return savePath_.parent_path();
 }
 
-std::string DataPackage::packageBaseName() const {
+std::filesystem::path::string_type DataPackage::packageBaseName() const {
     std::lock_guard lock(mutex_);
-    return packageBaseName_;
+    const std::filesystem::path::string_type name = savePath_.filename().native();
+    const auto dot = name.find(static_cast<std::filesystem::path::value_type>('.'));
+    return dot == std::filesystem::path::string_type::npos ? decltype(name)() : name.substr(0, dot);
 }
 
-std::string DataPackage::packageFolder() const {
-    std::lock_guard lock(mutex_);
-    return saveDirectory_ + packageBaseName_;
+std::filesystem::path DataPackage::packageFolder() const {
+    return saveDirectory() / packageBaseName();
 }
 
-Status DataPackage::createFolder() {
+Status DataPackage::prepare() {
     pictureNames_.reset();
+    const std::filesystem::path folder = packageFolder();
     std::error_code error;
-    std::filesystem::create_directory(gbkPath(packageFolder()), error);
-    if (error) {
-        return Failure{error.message()};
+    std::filesystem::create_directory(folder, error);
+    Status usable = error ? Status(Failure{error.message()}) : acceptsFiles(folder);
+    if (!usable) {
+        return Failure{pathUtf8(folder) + ": " + usable.reason()};
+    }
+    const std::filesystem::path directory = saveDirectory().empty() ? "." : saveDirectory();
+    if (Status writable = acceptsFiles(directory); !writable) {
+        return Failure{pathUtf8(directory) + ": " + writable.reason()};
     }
     return {};
 }
@@ -235,7 +236,7 @@ std::string DataPackage::header(int packageVersion) {
 }
 
 Status DataPackage::writeFile(const std::string& body, int packageVersion,
-                              const std::string& savePath) {
+                              const std::filesystem::path& savePath) {
     // Streamed: the body of a large job is not copied, with its markers turned into quotes, into
     // a second and a third text of its size on the way to the file.
     const auto write = [&body, packageVersion](std::ostream& out) {
@@ -248,7 +249,7 @@ Status DataPackage::writeFile(const std::string& body, int packageVersion,
         }
         out.write(body.data() + copied, static_cast<std::streamsize>(body.size() - copied));
     };
-    Status written = writeFileAtomically(gbkPath(savePath), write);
+    Status written = writeFileAtomically(savePath, write);
     log_.write(written ? systemText(Text::PackageWritten)
                        : systemText(Text::PackageNotWritten, utf8ToGbk(written.reason())));
     return written;

@@ -3,9 +3,9 @@
 // one line per item) at the save path, and beside it the package folder named after the file's
 // base name, which holds the picture files.
 
+#include <filesystem>
 #include <mutex>
 #include <string>
-#include <string_view>
 
 #include "core/FrontEnd.h"
 #include "export/ExportJob.h"
@@ -20,17 +20,19 @@ public:
     DataPackage(OperationLog& log, std::string mallItemHost)
         : log_(log), mallItemHost_(std::move(mallItemHost)) {}
 
-    // From a save path (GBK): `saveDirectory`, the path up to and including its last separator,
-    // and `packageBaseName`, the rest up to its first "." (empty when it holds none).
-    void deriveFolder(std::string_view savePath);
-    std::string saveDirectory() const;
-    std::string packageBaseName() const;
-    // `saveDirectory` + `packageBaseName` (GBK).
-    std::string packageFolder() const;
+    // From a save path: `saveDirectory`, the folder the path names the file in, and
+    // `packageBaseName`, the file's name up to its first "." (empty when it holds none). Paths
+    // are the platform's, exactly as the user gave them: nothing in them is converted.
+    void deriveFolder(const std::filesystem::path& savePath);
+    std::filesystem::path saveDirectory() const;
+    std::filesystem::path::string_type packageBaseName() const;
+    // `saveDirectory` / `packageBaseName`.
+    std::filesystem::path packageFolder() const;
 
-    // Creates the package folder (its parent must exist) and starts the job's set of picture
+    // Creates the package folder (its parent must exist) and makes sure that it and the save
+    // directory take files; says which folder will not and why. Starts the job's set of picture
     // names afresh.
-    Status createFolder() override;
+    Status prepare() override;
     PictureNames& pictureNames() { return pictureNames_; }
 
     // The item's line for `packageVersion` (46 fields for 4, 47 for 5, then CRLF) with "|*|"
@@ -43,7 +45,7 @@ public:
     // The header block of `packageVersion` and the body with every "|*|" turned into a quote,
     // written in one piece to `savePath`; logs " 文件写成功！", or " 文件写失败：" and the reason.
     Status writeFile(const std::string& body, int packageVersion,
-                     const std::string& savePath) override;
+                     const std::filesystem::path& savePath) override;
 
     // The header block of `packageVersion`, each line ending in CRLF.
     static std::string header(int packageVersion);
@@ -54,8 +56,7 @@ private:
     PictureNames pictureNames_;
 
     mutable std::mutex mutex_;  // the folder is set on the front end's thread, read by workers
-    std::string saveDirectory_;
-    std::string packageBaseName_;
+    std::filesystem::path savePath_;
 };
 
 }  // namespace tavelund

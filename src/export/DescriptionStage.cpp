@@ -1,6 +1,5 @@
 #include "export/DescriptionStage.h"
 
-#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -46,11 +45,12 @@ public:
           chineseMatcher_(chineseMatcher),
           desc_(desc) {}
 
-    // False when a stop ended the pass.
+    // False when a stop or a picture that could not be written ended the pass.
     bool run(RegexMatcher& matcher, const Pass& pass) {
         requireDone(matcher.create(pass.pattern));
         const int count = matcher.execute(desc_);
         if (count > 0) {
+            // A folder that cannot be made shows as the pictures that cannot be written in it.
             std::error_code ignored;
             std::filesystem::create_directories(folder_, ignored);
         }
@@ -62,6 +62,9 @@ public:
         return true;
     }
 
+    // Why the passes ended early: a stop, or a picture that could not be written.
+    const Status& ending() const { return ending_; }
+
 private:
     struct Position {
         int pass;
@@ -69,7 +72,7 @@ private:
         int count;
     };
 
-    // Picture k of a pass, whose address without "http://" is `u`; false when a stop came.
+    // Picture k of a pass, whose address without "http://" is `u`; false when the passes must end.
     bool handle(const std::string& u, const Position& at) {
         if (options_.taobaoImagesOnly && !containsText(u, "taobao")) {
             log(Text::DescriptionPictureSkipped, at);
@@ -86,25 +89,29 @@ private:
         const std::string contentAddress =
             options_.taobaoImagesOnly ? typeAddress : encodedChinese(typeAddress, u);
 
-        const std::optional<std::string> typeBytes = fetch(typeAddress);
-        if (!typeBytes) {
-            return false;
-        }
-        std::optional<std::string> content =
-            contentAddress == typeAddress ? typeBytes : fetch(contentAddress);
+        const Result<std::string> typeBytes = fetch(typeAddress);
+        Result<std::string> content =
+            stopped() || contentAddress == typeAddress ? typeBytes : fetch(contentAddress);
         const ImageFailureMode mode = options_.imageFailureMode;
-        if (content && content->empty() && mode == ImageFailureMode::RetryThenDelete) {
+        if (!stopped() && !content && mode == ImageFailureMode::RetryThenDelete) {
             log(Text::DescriptionPictureRetrying, at);
             content = fetch(contentAddress);
         }
-        if (!content) {
+        if (stopped()) {
+            ending_ = Failure{"stopped"};
             return false;
         }
-        if (!content->empty()) {
+        if (content) {
             // The name keeps the type of the first download, whatever came later.
-            storeCopy(remote, folder_ / (shortMd5Text(u) + "." + imageTypeOf(*typeBytes)),
-                      *content);
-        } else if (mode == ImageFailureMode::Delete) {
+            const std::filesystem::path file =
+                folder_ / (shortMd5Text(u) + "." + imageTypeOf(typeBytes.valueOr({})));
+            return storeCopy(remote, file, *content);
+        }
+        context_.log.write(systemText(Text::DescriptionPictureFailed, context_.workerNumber,
+                                      context_.itemNumber, context_.rowCount, at.k, at.count,
+                                      remote, utf8ToGbk(content.reason())));
+        ++context_.lostPictures;
+        if (mode == ImageFailureMode::Delete) {
             remove(remote);
             log(Text::DescriptionPictureDeleted, at);
         } else if (mode == ImageFailureMode::RetryThenDelete) {
@@ -127,23 +134,29 @@ private:
         return encoded;
     }
 
-    // The download (empty bytes when it failed), or nothing once a stop is requested (before it
-    // or while it ran).
-    std::optional<std::string> fetch(const std::string& address) {
+    // One download, after a pause point; a stop before it or while it ran leaves `stopped()`.
+    Result<std::string> fetch(const std::string& address) {
         if (!context_.pausePoint()) {
-            return std::nullopt;
+            stopped_ = true;
+            return Failure{"stopped"};
         }
-        std::string bytes = context_.fetchPicture(address).valueOr({});
-        if (context_.cancelToken.cancelled()) {
-            return std::nullopt;
-        }
+        Result<std::string> bytes = context_.fetchPicture(address);
+        stopped_ = context_.cancelToken.cancelled();
         return bytes;
     }
+    bool stopped() const { return stopped_; }
 
-    void storeCopy(const std::string& remote, const std::filesystem::path& file,
+    // False, with the reason kept, when the file cannot be written: the description would point
+    // at a file the package does not have.
+    bool storeCopy(const std::string& remote, const std::filesystem::path& file,
                    const std::string& bytes) {
+        if (Status written = writePictureFile(file, bytes); !written) {
+            ending_ = Failure{"the description picture " + pathUtf8(file) +
+                              " could not be written: " + written.reason()};
+            return false;
+        }
         desc_ = replaceAllIgnoringCase(desc_, remote, fileUrl(file));
-        static_cast<void>(writePictureFile(file, bytes));  // not examined, as the folder is not
+        return true;
     }
 
     // The tag or attribute stays, with an empty address.
@@ -159,6 +172,8 @@ private:
     const std::filesystem::path folder_;
     RegexMatcher& chineseMatcher_;
     std::string& desc_;
+    bool stopped_ = false;
+    Status ending_;
 };
 
 }  // namespace
@@ -188,8 +203,8 @@ DescriptionStage::DescriptionStage() {
     requireDone(chineseMatcher_.create("([\\u4e00-\\u9fa5])"));
 }
 
-void DescriptionStage::run(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
-                           const DataPackage& package) {
+Status DescriptionStage::run(WorkerContext& context, const XmlDocument& document,
+                             ItemRecord& record, const DataPackage& package) {
     const ExportOptions options = context.options.exportOptions();
     const auto log = [&context](Text line) {
         context.log.write(
@@ -199,18 +214,20 @@ void DescriptionStage::run(WorkerContext& context, const XmlDocument& document, 
     std::string desc = rewrittenDescription(document.text("item_get_response/item/desc"));
     log(Text::DescriptionDone);
 
+    Status ending;
     if (options.downloadDescriptionImages) {
         PictureDownloads pictures(
-            context, options,
-            gbkPath(package.packageFolder()) / gbkPath(pictureFolderName(record.title)),
+            context, options, package.packageFolder() / gbkPath(pictureFolderName(record.title)),
             chineseMatcher_, desc);
         for (const Pass& pass : kPasses) {
             if (!pictures.run(pictureMatcher_, pass)) {
                 break;
             }
         }
+        ending = pictures.ending();
     }
     record.desc = applyReplacements(desc, options);
+    return ending;
 }
 
 }  // namespace tavelund

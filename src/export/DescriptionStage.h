@@ -51,10 +51,13 @@ public:
     //   An empty download never replaces a working address, with "taobao pictures only" on too;
     // - with "taobao pictures only" on, a picture whose u lacks "taobao" is left as it is.
     //
-    // Downloads go through `context.fetchPicture`; a failed one counts as no bytes. Waits at a
-    // pause point before each download and leaves the rest once a stop is requested.
-    void run(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
-             const DataPackage& package);
+    // Downloads go through `context.fetchPicture`. A picture whose content cannot be had is
+    // logged with its address and the reason, counted in `context.lostPictures`, and left to the
+    // failure mode. Waits at a pause point before each download. Fails when a picture cannot be
+    // written (the description would point at a file the package lacks) and when a stop ends
+    // the stage.
+    Status run(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
+               const DataPackage& package);
 
 private:
     RegexMatcher pictureMatcher_;

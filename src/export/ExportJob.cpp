@@ -10,12 +10,12 @@ ExportJob::~ExportJob() {
     requestStopAndJoin();
 }
 
-void ExportJob::setSavePath(std::string path) {
+void ExportJob::setSavePath(std::filesystem::path path) {
     std::lock_guard lock(savePathMutex_);
     savePath_ = std::move(path);
 }
 
-std::string ExportJob::savePath() const {
+std::filesystem::path ExportJob::savePath() const {
     std::lock_guard lock(savePathMutex_);
     return savePath_;
 }
@@ -38,6 +38,9 @@ Result<JobStart> ExportJob::start() {
     if (setup_.credentials.empty()) {
         return Failure{gbkToUtf8(systemText(Text::NoCredentials))};
     }
+    if (Status prepared = setup_.packageWriter.prepare(); !prepared) {
+        return Failure{gbkToUtf8(systemText(Text::PackageFolderUnusable)) + prepared.reason()};
+    }
 
     // The workers of a job that ended by itself have left their loops; collect them.
     requestStopAndJoin();
@@ -46,6 +49,7 @@ Result<JobStart> ExportJob::start() {
     nextRow_ = 0;
     finishedWorkers_ = 0;
     failureCount_ = 0;
+    picturesFailed_ = 0;
     {
         std::lock_guard lock(bodyMutex_);
         successCount_ = 0;
@@ -53,8 +57,6 @@ Result<JobStart> ExportJob::start() {
     }
     packageVersion_ = setup_.options.exportOptions().packageVersion;
     control_.reset();
-    // Pictures written into a missing folder are lost, the package file is not.
-    static_cast<void>(setup_.packageWriter.createFolder());
 
     // Published before the workers run, so that the end of a very short job comes after it.
     publishControls(true);
@@ -95,10 +97,11 @@ std::optional<int> ExportJob::claimRow() {
     return itemNumber;
 }
 
-void ExportJob::appendLine(const std::string& line) {
+void ExportJob::appendLine(const std::string& line, int lostPictures) {
     std::lock_guard lock(bodyMutex_);
     packageBody_ += line;
     ++successCount_;
+    picturesFailed_ += lostPictures;
 }
 
 int ExportJob::successCount() const {
@@ -119,6 +122,7 @@ void ExportJob::complete() {
     totals.rowCount = rowCount_;
     totals.successCount = successCount();
     totals.failureCount = failureCount_.load();
+    totals.picturesFailed = picturesFailed_.load();
     {
         // Every worker has left its loop: nothing appends any more.
         std::lock_guard lock(bodyMutex_);
@@ -126,6 +130,10 @@ void ExportJob::complete() {
             setup_.packageWriter.writeFile(packageBody_, packageVersion_, savePath());
         totals.packageWritten = written.ok();
         totals.packageFailure = written.reason();
+    }
+    if (totals.packageWritten) {
+        setup_.log.write(systemText(Text::JobTotals, totals.successCount, totals.failureCount,
+                                    totals.picturesFailed));
     }
     setup_.observer.jobCompleted(totals);
     publishControls(false);

@@ -3,6 +3,7 @@
 // package; the worker that finishes last writes the package file.
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,11 +25,13 @@ namespace tavelund {
 class PackageWriter {
 public:
     virtual ~PackageWriter() = default;
-    virtual Status createFolder() = 0;
+    // Makes the package folder and makes sure the job can write what it will; a job that
+    // cannot starts nothing.
+    virtual Status prepare() = 0;
     // Writes the header of `packageVersion` and then `body` (quote markers still in it) to
     // `savePath`, and logs the result.
     virtual Status writeFile(const std::string& body, int packageVersion,
-                             const std::string& savePath) = 0;
+                             const std::filesystem::path& savePath) = 0;
 };
 
 // What a job works with. Everything referred to must outlive the job.
@@ -59,12 +62,13 @@ public:
 
     // The save path as the front end shows it, set on every change. A job refuses to start
     // while it is empty; the package file goes where it points when the job ends.
-    void setSavePath(std::string path);
-    std::string savePath() const;
+    void setSavePath(std::filesystem::path path);
+    std::filesystem::path savePath() const;
 
     // "生成数据包": resets the counters and starts the workers. An empty list, or a press while
     // a job runs, does nothing. Fails with the message to show (UTF-8, under the title "提示")
-    // when the job cannot start.
+    // when the job cannot start: no save path, no credential, or a package folder that cannot
+    // be written (found before anything is downloaded).
     Result<JobStart> start();
     // "暂停" / "继续": requests a pause or withdraws it, as the button's caption says.
     void pauseOrContinue();
@@ -78,8 +82,9 @@ private:
     // The next row's 1-based item number, or none when every row is taken. Each row is handed
     // out exactly once, whichever workers ask.
     std::optional<int> claimRow();
-    // Appends one finished item's line to the package body and counts it as a success.
-    void appendLine(const std::string& line);
+    // Appends one finished item's line to the package body and counts it as a success, with the
+    // pictures it had to go without.
+    void appendLine(const std::string& line, int lostPictures);
     int successCount() const;
 
     // Counts a worker out of its loop; true for the one worker that was the last.
@@ -103,13 +108,14 @@ private:
     std::atomic<int> nextRow_{0};
     std::atomic<int> finishedWorkers_{0};
     std::atomic<int> failureCount_{0};
+    std::atomic<int> picturesFailed_{0};
 
     mutable std::mutex bodyMutex_;  // the body and the success count change together
     std::string packageBody_;
     int successCount_ = 0;
 
     mutable std::mutex savePathMutex_;
-    std::string savePath_;
+    std::filesystem::path savePath_;
 
     std::mutex controlsMutex_;
     bool running_ = false;

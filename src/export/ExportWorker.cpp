@@ -1,6 +1,7 @@
 #include "export/ExportWorker.h"
 
 #include "net/FetchBytes.h"
+#include "text/Encoding.h"
 #include "text/SystemTexts.h"
 
 namespace tavelund {
@@ -55,32 +56,45 @@ bool ExportWorker::exportItem(int itemNumber, ItemStages& stages) {
             systemText(line, context_.workerNumber, context_.itemNumber, context_.rowCount));
     };
     const auto& pausePoint = context_.pausePoint;
+    // The first failure of the item's steps decides; the steps after it still run.
+    Status outcome;
+    const auto keep = [&outcome](Status step) {
+        if (outcome && !step) {
+            outcome = std::move(step);
+        }
+    };
 
+    context_.lostPictures = 0;
     context_.log.write(systemText(Text::WorkerStartDownload, context_.workerNumber, itemNumber,
                                   context_.rowCount, context_.listTitle));
-    stages.fetchItem(context_);
+    keep(stages.fetchItem(context_));
     if (!pausePoint()) {
         return false;
     }
     log(Text::WorkerStartReading);
-    stages.readRecord(context_);
+    keep(stages.readRecord(context_));
     log(Text::WorkerReadDone);
     if (!pausePoint()) {
         return false;
     }
-    stages.rewriteDescription(context_);
+    keep(stages.rewriteDescription(context_));
     if (!pausePoint()) {
         return false;
     }
-    stages.fetchPictures(context_);
+    keep(stages.fetchPictures(context_));
     if (!pausePoint()) {
         return false;
     }
-    // An item without a line counts as a failure when the job settles.
-    if (const Result<std::string> line = stages.packageLine(context_)) {
-        job_.appendLine(*line);
+    Result<std::string> line = stages.packageLine(context_);
+    keep(line.status());
+    if (outcome) {
+        job_.appendLine(*line, context_.lostPictures);
+        log(Text::WorkerItemDone);
+    } else {
+        // Counted as a failure when the job settles.
+        context_.log.write(systemText(Text::WorkerItemFailed, context_.workerNumber, itemNumber,
+                                      context_.rowCount, utf8ToGbk(outcome.reason())));
     }
-    log(Text::WorkerItemDone);
     return true;
 }
 

@@ -25,45 +25,68 @@ std::string propertyEntryTail(const XmlDocument& document, const std::string& pi
     return (version == 4 ? ":1:0:" : ":2:0:") + document.text(picturePath + "/properties") + "|;";
 }
 
-// False when a stop ended it.
-bool downloadKind(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
-                  DataPackage& package, const PictureKind& kind) {
+// The picture at `address`, asked for once more when the first download fails.
+Result<std::string> downloadedTwice(WorkerContext& context, const std::string& address) {
+    Result<std::string> bytes = context.fetchPicture(address);
+    if (!bytes && !context.cancelToken.cancelled() && context.pausePoint()) {
+        bytes = context.fetchPicture(address);
+    }
+    return bytes;
+}
+
+// Fails when a picture could not be stored, or when a stop ended the stage.
+Status downloadKind(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
+                    DataPackage& package, const PictureKind& kind) {
     const std::string caption = systemText(kind.caption);
     context.log.write(
         systemText(Text::PicturesStart, context.itemNumber, context.rowCount, caption));
     const int count = document.childCount(kind.listPath);
-    const std::filesystem::path folder = gbkPath(package.packageFolder());
+    const std::filesystem::path folder = package.packageFolder();
     for (int number = 1; number <= count; ++number) {
         if (!context.pausePoint()) {
-            return false;
+            return Failure{"stopped"};
         }
         context.log.write(systemText(Text::PictureDownloading, number, count, caption));
         const std::string picturePath = kind.listPath + "/@" + std::to_string(number);
+        const std::string address = document.text(picturePath + "/url");
+        const Result<std::string> bytes = downloadedTwice(context, address);
+        if (context.cancelToken.cancelled()) {
+            return Failure{"stopped"};
+        }
+        if (!bytes) {
+            // The package does without it: no entry, no empty file.
+            context.log.write(systemText(Text::PictureFailed, number, count, caption, address,
+                                         utf8ToGbk(bytes.reason())));
+            ++context.lostPictures;
+            continue;
+        }
         const std::string name = package.pictureNames().next(record.title, context.itemId);
+        if (Status written = writePictureFile(folder / (name + ".tbi"), *bytes); !written) {
+            return Failure{"the picture " + pathUtf8(folder / (name + ".tbi")) +
+                           " could not be written: " + written.reason()};
+        }
         record.picture +=
             name + kind.entryTail(document, picturePath, number, context.packageVersion);
-        const std::string bytes =
-            context.fetchPicture(document.text(picturePath + "/url")).valueOr({});
-        // A picture that cannot be stored is not worth ending the item for.
-        static_cast<void>(writePictureFile(folder / (name + ".tbi"), bytes));
     }
     context.log.write(
         systemText(Text::PicturesDone, context.itemNumber, context.rowCount, caption));
-    return true;
+    return {};
 }
 
 }  // namespace
 
-void ImageStage::run(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
-                     DataPackage& package) {
+Status ImageStage::run(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
+                       DataPackage& package) {
     record.picture.clear();
     const PictureKind mainPictures{"item_get_response/item/item_imgs", Text::MainPictures,
                                    mainEntryTail};
     const PictureKind propertyPictures{"item_get_response/item/prop_imgs", Text::PropertyPictures,
                                        propertyEntryTail};
-    if (downloadKind(context, document, record, package, mainPictures)) {
-        downloadKind(context, document, record, package, propertyPictures);
+    Status stored = downloadKind(context, document, record, package, mainPictures);
+    if (stored) {
+        stored = downloadKind(context, document, record, package, propertyPictures);
     }
+    return stored;
 }
 
 }  // namespace tavelund

@@ -12,13 +12,15 @@ namespace tavelund {
 
 class ImageStage {
 public:
-    // Sets `record.picture` from the pictures of the answer in `document`, main pictures first,
-    // and writes each download (empty when it failed) to the package folder under a name of
-    // `package.pictureNames()`, each downloaded through `context.fetchPicture`. The version's tags
-    // come from `context.packageVersion`. Waits at a pause point before each download and leaves
-    // the rest once a stop is requested.
-    static void run(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
-                    DataPackage& package);
+    // Sets `record.picture` from the pictures of the answer in `document`, main pictures first:
+    // each is downloaded through `context.fetchPicture` (once more when that fails) and written
+    // to the package folder under a name of `package.pictureNames()`. A picture that cannot be
+    // had is left out of the text, with no file, a log line naming its address and why, and one
+    // more `context.lostPictures`. The version's tags come from `context.packageVersion`. Waits
+    // at a pause point before each download. Fails when a picture cannot be written (the item
+    // cannot go into the package whole) and when a stop ends the stage.
+    static Status run(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
+                      DataPackage& package);
 };
 
 }  // namespace tavelund

@@ -43,23 +43,29 @@ struct WorkerContext {
     // returns at once. Stages call it between their network requests.
     std::function<bool()> pausePoint;
     PictureFetch fetchPicture;
+    // Pictures of the current item that did not make it into the package (a failed download the
+    // item goes on without); the worker sets it to 0 for each item.
+    int lostPictures = 0;
 };
 
 class ItemStages {
 public:
     virtual ~ItemStages() = default;
 
+    // Each step fails, saying why, when the item cannot go into the package whole; the worker
+    // still runs the steps after it (they see whatever the failed one left) and then counts the
+    // item as failed.
+
     // Fetches the record of `context.itemId` from the gateway, moving the credential cursor on
-    // refusals; the worker goes on with whatever answer it got.
-    virtual void fetchItem(WorkerContext& context) = 0;
+    // refusals.
+    virtual Status fetchItem(WorkerContext& context) = 0;
     // Reads and cleans the item's values and applies the price and stock rules.
-    virtual void readRecord(WorkerContext& context) = 0;
+    virtual Status readRecord(WorkerContext& context) = 0;
     // Rewrites the description and, when wanted, fetches the pictures it shows.
-    virtual void rewriteDescription(WorkerContext& context) = 0;
+    virtual Status rewriteDescription(WorkerContext& context) = 0;
     // Fetches the main pictures, then the property pictures.
-    virtual void fetchPictures(WorkerContext& context) = 0;
-    // The item's package line for `context.packageVersion`; fails, saying why, when the item
-    // yields none (it then counts as a failure).
+    virtual Status fetchPictures(WorkerContext& context) = 0;
+    // The item's package line for `context.packageVersion`; fails when the item yields none.
     virtual Result<std::string> packageLine(WorkerContext& context) = 0;
 };
 
@@ -68,12 +74,14 @@ class ForwardingStages : public ItemStages {
 public:
     explicit ForwardingStages(std::unique_ptr<ItemStages> stages) : stages_(std::move(stages)) {}
 
-    void fetchItem(WorkerContext& context) override { stages_->fetchItem(context); }
-    void readRecord(WorkerContext& context) override { stages_->readRecord(context); }
-    void rewriteDescription(WorkerContext& context) override {
-        stages_->rewriteDescription(context);
+    Status fetchItem(WorkerContext& context) override { return stages_->fetchItem(context); }
+    Status readRecord(WorkerContext& context) override { return stages_->readRecord(context); }
+    Status rewriteDescription(WorkerContext& context) override {
+        return stages_->rewriteDescription(context);
     }
-    void fetchPictures(WorkerContext& context) override { stages_->fetchPictures(context); }
+    Status fetchPictures(WorkerContext& context) override {
+        return stages_->fetchPictures(context);
+    }
     Result<std::string> packageLine(WorkerContext& context) override {
         return stages_->packageLine(context);
     }

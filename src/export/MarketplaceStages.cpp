@@ -4,29 +4,30 @@
 
 namespace tavelund {
 
-void MarketplaceStages::fetchItem(WorkerContext& context) {
-    fetched_ =
-        fetch_.fetchItem(context.itemId, {context.workerNumber, context.credentialCursor,
-                                          context.log, context.pausePoint, context.cancelToken});
+Status MarketplaceStages::fetchItem(WorkerContext& context) {
+    return fetch_.fetchItem(context.itemId, {context.workerNumber, context.credentialCursor,
+                                             context.log, context.pausePoint, context.cancelToken});
 }
 
-void MarketplaceStages::readRecord(WorkerContext& context) {
+Status MarketplaceStages::readRecord(WorkerContext& context) {
     record_ = ItemRecord::read(fetch_.document(), context.packageVersion, context.options);
+    if (record_.title.empty()) {
+        return Failure{"the gateway's answer holds no item"};
+    }
+    return {};
 }
 
-void MarketplaceStages::rewriteDescription(WorkerContext& context) {
-    // A stop ends the stage half way; the worker's next pause point ends the item.
-    description_.run(context, fetch_.document(), record_, package_);
+Status MarketplaceStages::rewriteDescription(WorkerContext& context) {
+    return description_.run(context, fetch_.document(), record_, package_);
 }
 
-void MarketplaceStages::fetchPictures(WorkerContext& context) {
-    // A stop ends the stage half way; the worker's next pause point ends the item.
-    ImageStage::run(context, fetch_.document(), record_, package_);
+Status MarketplaceStages::fetchPictures(WorkerContext& context) {
+    return ImageStage::run(context, fetch_.document(), record_, package_);
 }
 
 Result<std::string> MarketplaceStages::packageLine(WorkerContext& context) {
     if (record_.title.empty()) {
-        return Failure{fetched_ ? "the gateway's answer holds no item" : fetched_.reason()};
+        return Failure{"the item has no title"};
     }
     return package_.buildLine(record_, context.itemId, context.packageVersion);
 }

@@ -19,15 +19,14 @@ public:
     MarketplaceStages(GatewayRequest gateway, Transfers& transfers, DataPackage& package)
         : fetch_(std::move(gateway), transfers), package_(package) {}
 
-    void fetchItem(WorkerContext& context) override;
-    void readRecord(WorkerContext& context) override;
-    void rewriteDescription(WorkerContext& context) override;
-    void fetchPictures(WorkerContext& context) override;
+    Status fetchItem(WorkerContext& context) override;
+    Status readRecord(WorkerContext& context) override;
+    Status rewriteDescription(WorkerContext& context) override;
+    Status fetchPictures(WorkerContext& context) override;
     Result<std::string> packageLine(WorkerContext& context) override;
 
 private:
     ItemFetch fetch_;
-    Status fetched_;  // how the item's gateway call went
     DataPackage& package_;
     DescriptionStage description_;
     ItemRecord record_;

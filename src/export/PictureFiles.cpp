@@ -95,10 +95,11 @@ Status writePictureFile(const std::filesystem::path& path, std::string_view byte
     out.flush();
     if (!out) {
         const std::string reason = std::strerror(errno);
-        // Part of the bytes may be on disk (a full disk, a file size limit): the file is emptied,
-        // as a failed download leaves it, so that no package names a broken picture.
+        // Part of the bytes may be on disk (a full disk, a file size limit): no broken picture
+        // is left behind.
         out.close();
-        std::ofstream(path, std::ios::binary | std::ios::trunc);
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
         return Failure{reason};
     }
     return {};

@@ -49,7 +49,7 @@ std::string imageSignatureText(std::string_view bytes);
 std::string imageTypeOf(std::string_view bytes);
 
 // Writes the downloaded bytes as they came, whatever they are, creating or truncating the file.
-// The file holds them whole or is left empty, never with part of them; a failed write says why.
+// The file holds them whole or is not there, never with part of them; a failed write says why.
 // (Written in place rather than through a temporary file and a rename, which cost the 10,000-item
 // soak a few per cent of its pace.)
 Status writePictureFile(const std::filesystem::path& path, std::string_view bytes);

@@ -64,6 +64,22 @@ void CurlTransfer::setTimeout(std::chrono::milliseconds timeout) {
     curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, milliseconds);
 }
 
+void CurlTransfer::setStallLimit(std::chrono::milliseconds stall) {
+    const auto seconds = std::max<std::chrono::seconds::rep>(
+        1, std::chrono::ceil<std::chrono::seconds>(stall).count());
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(seconds * 1000));
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, static_cast<long>(seconds));
+}
+
+long CurlTransfer::responseCode() const {
+    long code = 0;
+    if (easy_ != nullptr) {
+        curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
+    }
+    return code;
+}
+
 Result<std::string> CurlTransfer::perform(const CancelToken* cancel) {
     if (easy_ == nullptr) {
         return Failure{"the transfer could not be set up"};

@@ -44,6 +44,9 @@ public:
 
     // Bounds connecting, and the whole exchange.
     void setTimeout(std::chrono::milliseconds timeout);
+    // Bounds connecting, and every stretch in which no byte arrives (whole seconds, at least
+    // one); the exchange as a whole may take as long as it needs.
+    void setStallLimit(std::chrono::milliseconds stall);
 
     // Runs the exchange: the body of the final response whatever its status, or why there is
     // none (the exchange failed or timed out, was cancelled, or its body exceeded the cap).
@@ -51,6 +54,8 @@ public:
 
     // The status line and header lines of the final response (after redirects), as received.
     const std::string& headerBlock() const { return headerBlock_; }
+    // The HTTP status of the final response; 0 when none came.
+    long responseCode() const;
 
 private:
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);

@@ -18,8 +18,9 @@ namespace tavelund {
 struct TransferLimits {
     // The HTTP engine's calls that give no time-out of their own (gateway answers, shop pages).
     std::chrono::milliseconds pageTimeout = std::chrono::seconds(90);
-    // fetchBytes (pictures).
-    std::chrono::milliseconds pictureTimeout = std::chrono::seconds(30);
+    // fetchBytes (pictures): connecting, and any stretch without a byte of the answer. A slow but
+    // live line finishes however long the picture takes; a stalled one fails.
+    std::chrono::milliseconds pictureStall = std::chrono::seconds(30);
     // The largest response body any download accepts; a larger body is a failed download.
     std::size_t bodyCap = std::size_t{64} << 20;
 };

@@ -56,7 +56,7 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
             &CollectionPage::applyPlaceholderOnFocusLoss);
     // The job writes the package to whatever the box shows when it ends.
     connect(savePathBox_, &QLineEdit::textChanged, this,
-            [this](const QString& path) { job_->setSavePath(gbkPathText(path)); });
+            [this](const QString& path) { job_->setSavePath(localPath(path)); });
 }
 
 CollectionPage::~CollectionPage() {
@@ -189,7 +189,7 @@ const FileDialog& CollectionPage::packagePathDialog() {
 
 void CollectionPage::setSavePath(const QString& path) {
     savePathBox_->setText(path);
-    setup_.package.deriveFolder(gbkPathText(path));
+    setup_.package.deriveFolder(localPath(path));
 }
 
 void CollectionPage::changeSavePath() {

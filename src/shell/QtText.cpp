@@ -22,10 +22,6 @@ std::filesystem::path localPath(const QString& path) {
                                                static_cast<std::size_t>(utf8.size())));
 }
 
-std::string gbkPathText(const QString& path) {
-    return pathText(localPath(path));
-}
-
 QString fromLocalPath(const std::filesystem::path& path) {
     const std::u8string utf8 = path.u8string();
     return QString::fromUtf8(reinterpret_cast<const char*>(utf8.data()),

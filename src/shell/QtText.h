@@ -15,9 +15,8 @@ QString fromGbk(std::string_view gbk);
 // Characters that GBK lacks become "?".
 std::string toGbk(const QString& text);
 
-// A path the user chose, as a path of the platform and as the engine's GBK path text.
+// A path the user chose, as a path of the platform (exactly as given: nothing is converted).
 std::filesystem::path localPath(const QString& path);
-std::string gbkPathText(const QString& path);
 QString fromLocalPath(const std::filesystem::path& path);
 
 // Chinese text must never show as boxes, so every font names the Chinese families to try before

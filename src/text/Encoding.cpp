@@ -217,4 +217,9 @@ std::string pathText(const std::filesystem::path& path) {
     return utf8ToGbk(path.string());
 }
 
+std::string pathUtf8(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
 }  // namespace tavelund

@@ -17,5 +17,7 @@ std::string gbkToUtf8(std::string_view gbk);
 std::filesystem::path gbkPath(std::string_view gbk);
 // A path of the platform back as a GBK text.
 std::string pathText(const std::filesystem::path& path);
+// A path as UTF-8, for the reasons of failures and the terminal.
+std::string pathUtf8(const std::filesystem::path& path);
 
 }  // namespace tavelund

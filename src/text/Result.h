@@ -58,6 +58,7 @@ public:
     const T* operator->() const { return &value(); }
 
     // The value, or `fallback` after a failure.
+    T valueOr(T fallback) const& { return ok() ? value() : std::move(fallback); }
     T valueOr(T fallback) && { return ok() ? std::move(value()) : std::move(fallback); }
 
     // Empty when ok().

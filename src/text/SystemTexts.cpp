@@ -45,6 +45,12 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
     {Text::PicturesDone, "  下载完毕 第：{}/{}  个宝贝   {}！\r\n"},
     {Text::PackageWritten, " 文件写成功！\r\n"},
     {Text::PackageNotWritten, " 文件写失败：{}\r\n"},
+    {Text::PackageFolderUnusable, "数据包文件夹无法写入，未开始下载："},
+    {Text::WorkerItemFailed, " 线程：{} 第：{}/{} 个宝贝 下载失败：{}\r\n"},
+    {Text::PictureFailed, "  下载失败 第：{}/{}  张 {} {}：{}\r\n"},
+    {Text::DescriptionPictureFailed,
+     " 线程：{}  第:{}/{} 个宝贝 描述图片 {}/{} 下载失败 {}：{}\r\n"},
+    {Text::JobTotals, " 数据包共 {} 个宝贝，失败 {} 个宝贝，{} 张图片未能下载\r\n"},
 
     {Text::CredentialsNotLoaded, "预定信息 加载失败，请重新启动--"},
 
@@ -58,6 +64,8 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
     {Text::CrawlReading, "  线程：{}  正在读取宝贝列表 第：  {} /{} 页\r\n"},
     {Text::CrawlRead, "  线程：{}  读取成功，成功提取了：  {}  个宝贝\r\n"},
     {Text::CrawlDone, "  宝贝下载完成 【共提取了：  {}  个宝贝】\r\n"},
+    {Text::CrawlPageFailed, "  线程：{}  读取失败 第：  {} /{} 页 {}：{}\r\n"},
+    {Text::CrawlPagesFailed, "  有 {} 页读取失败，可能缺少 {} 个宝贝\r\n"},
 
     {Text::ListSaved, "宝贝列表已经成功导出！"},
     {Text::ListLoaded, "已经成功导入宝贝列表！"},

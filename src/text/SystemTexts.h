@@ -42,6 +42,11 @@ enum class Text {
     PicturesDone,
     PackageWritten,
     PackageNotWritten,
+    PackageFolderUnusable,
+    WorkerItemFailed,
+    PictureFailed,
+    DescriptionPictureFailed,
+    JobTotals,
 
     // Start-up.
     CredentialsNotLoaded,
@@ -57,6 +62,8 @@ enum class Text {
     CrawlReading,
     CrawlRead,
     CrawlDone,
+    CrawlPageFailed,
+    CrawlPagesFailed,
 
     // The list file and the spreadsheet.
     ListSaved,

@@ -1,16 +1,13 @@
 // tavelund-cli collect, run as a program against the sandbox.
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "lists/ItemListFile.h"
 #include "sandbox/ShopCatalogue.h"
 #include "settings/IniFile.h"
+#include "support/CliRun.h"
 #include "support/Gbk.h"
 #include "support/SandboxSuite.h"
 #include "support/TempDir.h"
@@ -19,20 +16,6 @@ namespace tavelund {
 namespace {
 
 using Arguments = std::vector<std::string>;
-
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& word) {
-    std::string result = "'";
-    for (char c : word) {
-        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return result + "'";
-}
 
 class CollectCommandTest : public testing::SandboxSuite {
 protected:
@@ -44,30 +27,11 @@ protected:
         ASSERT_TRUE(ini.write("SERVICE", "mall_host", "detail.localhost:" + port));
     }
 
-    ProgramRun run(const Arguments& arguments) const {
-        std::string command = TAVELUND_CLI_EXECUTABLE;
-        for (const std::string& argument : arguments) {
-            command += " " + quoted(argument);
-        }
-        const std::filesystem::path errFile = folder_.path() / "stderr.txt";
-        command += " 2>" + quoted(errFile.string());
-        ProgramRun result;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) {
-            return result;
-        }
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            result.out.append(buffer, n);
-        }
-        const int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream err(errFile);
-        result.err.assign(std::istreambuf_iterator<char>(err), {});
-        return result;
+    testing::CliRun run(const Arguments& arguments) const {
+        return testing::runCli(arguments, folder_.path());
     }
 
-    ProgramRun collect(const std::string& mode, const std::string& address) const {
+    testing::CliRun collect(const std::string& mode, const std::string& address) const {
         return run({"collect", "--mode", mode, "--url", address, "--out", list_.string(),
                     "--options", options_.string()});
     }
@@ -87,8 +51,8 @@ protected:
 };
 
 TEST_F(CollectCommandTest, ShopIsCrawledToItsEndIntoTheListFile) {
-    const ProgramRun result = collect("shop", url("tiny", "/"));
-    EXPECT_EQ(result.status, 0) << result.err;
+    const testing::CliRun result = collect("shop", url("tiny", "/"));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
 
     const sandbox::ShopResultPage page = sandbox::resultPage(sandbox::shopDefinition("tiny"), 0, 1);
     std::vector<ItemListRow> expected;
@@ -116,7 +80,7 @@ TEST_F(CollectCommandTest, ShopIsCrawledToItsEndIntoTheListFile) {
 
 TEST_F(CollectCommandTest, SingleItemGivesOneRow) {
     const std::string address = url("item", "/item.htm?id=15000103");
-    EXPECT_EQ(collect("item", address).status, 0);
+    EXPECT_EQ(collect("item", address).exitCode, 0);
     const auto rows = ItemListFile::load(list_);
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 1u);
@@ -125,18 +89,18 @@ TEST_F(CollectCommandTest, SingleItemGivesOneRow) {
 }
 
 TEST_F(CollectCommandTest, NothingCollectedWritesNoFileAndFails) {
-    const ProgramRun result = collect("item", url("item", "/item.htm?id=99"));
-    EXPECT_EQ(result.status, 1);
+    const testing::CliRun result = collect("item", url("item", "/item.htm?id=99"));
+    EXPECT_EQ(result.exitCode, 1);
     ASSERT_EQ(linesOf(result.out).size(), 1u);
     EXPECT_TRUE(result.out.ends_with("  地址输入不正确，未识别到宝贝！\n"));
     EXPECT_FALSE(std::filesystem::exists(list_));
 }
 
 TEST_F(CollectCommandTest, UnwritableListFileFailsWithItsReason) {
-    const ProgramRun result =
+    const testing::CliRun result =
         run({"collect", "--mode", "item", "--url", url("item", "/item.htm?id=15000103"), "--out",
              (folder_.path() / "missing" / "list.txt").string(), "--options", options_.string()});
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_FALSE(result.err.empty());
 }
 
@@ -154,8 +118,8 @@ TEST_F(CollectCommandTest, UsageErrorsExitWithTwoAndNoOutput) {
          (folder_.path() / "none.ini").string()},
     };
     for (const Arguments& arguments : cases) {
-        const ProgramRun result = run(arguments);
-        EXPECT_EQ(result.status, 2) << ::testing::PrintToString(arguments);
+        const testing::CliRun result = run(arguments);
+        EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(arguments);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find("usage: tavelund-cli"), std::string::npos);
     }

@@ -1,8 +1,6 @@
 // tavelund-cli export run as a program against the sandbox: exit codes, standard output and the
 // package it writes.
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include "net/FetchBytes.h"
 #include "sandbox/Catalogue.h"
 #include "settings/IniFile.h"
+#include "support/CliRun.h"
 #include "support/CsvRecords.h"
 #include "support/FileText.h"
 #include "support/Gbk.h"
@@ -22,29 +21,15 @@
 namespace tavelund {
 namespace {
 
+using testing::CliRun;
 using testing::gbk;
+using testing::runCli;
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;  // standard output
-    std::string err;  // standard error
-};
-
-// Runs tavelund-cli with `arguments`; standard error is a file, so no progress line shows.
-CliRun runCli(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
-    std::string command = "'" TAVELUND_CLI_EXECUTABLE "'";
-    for (const std::string& argument : arguments) {
-        command += " '" + argument + "'";
-    }
-    const std::filesystem::path out = folder / "stdout.txt";
-    const std::filesystem::path err = folder / "stderr.txt";
-    command += " >'" + out.string() + "' 2>'" + err.string() + "'";
-    CliRun run;
-    const int status = std::system(command.c_str());
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = testing::fileText(out);
-    run.err = testing::fileText(err);
-    return run;
+// The time text of the last line of `out`, which every log line starts with.
+std::string timeTextOf(const std::string& out) {
+    const std::size_t lastLine = out.rfind('\n', out.size() - 2) + 1;
+    const std::size_t end = out.find(' ', lastLine);
+    return out.substr(lastLine, end - lastLine);
 }
 
 // Every line of standard output is a log line: the time text, a message, the line end.
@@ -114,7 +99,9 @@ TEST_F(ExportCommandTest, WritesThePackageAndPrintsOnlyLogLines) {
         EXPECT_EQ(run.err, "");  // no progress line where standard error is no terminal
         expectOnlyLogLines(run.out);
         EXPECT_NE(run.out.find("下载完成！成功： 14 失败：0 正在写文件...\n"), std::string::npos);
-        EXPECT_TRUE(run.out.ends_with(" 文件写成功！\n"));
+        EXPECT_TRUE(run.out.ends_with(" 文件写成功！\n" + timeTextOf(run.out) +
+                                      " 数据包共 14 个宝贝，失败 0 个宝贝，0 张图片未能下载\n"))
+            << run.out;
 
         const std::string bytes = testing::fileText(packagePath());
         const auto records = testing::csvRecords(bytes);  // GBK, read byte-wise
@@ -137,10 +124,18 @@ TEST_F(ExportCommandTest, FailsWithoutCredentialsOrWhenThePackageCannotBeWritten
     EXPECT_FALSE(std::filesystem::exists(packagePath()));
     ASSERT_EQ(control("/reset"), "ok");
 
+    // Found before any item is downloaded.
+    sandbox().clearLog();
     run = exportTo(dir.path() / "missing" / "p.csv");
     EXPECT_EQ(run.exitCode, 1);
-    expectOnlyLogLines(run.out);
-    EXPECT_NE(run.out.find(" 文件写失败："), std::string::npos);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("数据包文件夹无法写入，未开始下载：" +
+                           (dir.path() / "missing" / "p").string()),
+              std::string::npos)
+        << run.err;
+    for (const testing::LoggedRequest& request : sandbox().requests()) {
+        EXPECT_FALSE(request.target.starts_with("/router/rest")) << request.target;
+    }
 
     run = runCli({"export", "--list", (dir.path() / "none.txt").string(), "--out",
                   packagePath().string(), "--options", settings().string()},

@@ -45,9 +45,12 @@ public:
 struct CrawlLines {
     std::multiset<std::string> pagesRead;  // "p /P" of each "正在读取宝贝列表" line
     int successLines = 0;
+    int failureLines = 0;  // "读取失败" lines
     int completionLines = 0;
+    // The last line is the completion line, or it is followed by the pages-failed line alone.
     bool lastIsCompletionWith(std::size_t rows) const { return lastCompletion == rows; }
-    std::optional<std::size_t> lastCompletion;  // the row count, when the last line is one
+    std::optional<std::size_t> lastCompletion;  // the row count of the completion line
+    std::optional<std::string> failedPagesLine;  // "有 N 页读取失败…", when it is the last line
 };
 
 // The text between `left` and `right` when `message` holds both in that order.
@@ -65,17 +68,26 @@ std::optional<std::string> between(std::string_view message, std::string_view le
 CrawlLines crawlLines(const Messages& messages) {
     CrawlLines lines;
     for (const std::string& message : messages) {
-        lines.lastCompletion.reset();
+        const bool failedPages = message.starts_with("  有 ") &&
+                                 message.find(" 页读取失败，可能缺少 ") != std::string::npos;
+        if (!failedPages) {
+            lines.lastCompletion.reset();
+        }
+        lines.failedPagesLine.reset();
         if (message.starts_with("  线程：")) {
             if (auto page = between(message, "  正在读取宝贝列表 第：  ", " 页\r\n")) {
                 lines.pagesRead.insert(*page);
             } else if (auto rows = between(message, "  读取成功，成功提取了：  ", "  个宝贝\r\n")) {
                 lines.successLines += rows->find_first_not_of("0123456789") == std::string::npos;
+            } else if (message.find("  读取失败 第：  ") != std::string::npos) {
+                ++lines.failureLines;
             }
         } else if (auto rows =
                        between(message, "  宝贝下载完成 【共提取了：  ", "  个宝贝】\r\n")) {
             ++lines.completionLines;
             lines.lastCompletion = std::stoul(*rows);
+        } else if (failedPages) {
+            lines.failedPagesLine = message;
         }
     }
     return lines;
@@ -170,6 +182,7 @@ protected:
 struct ShopCase {
     std::string shop;
     std::size_t rowCount;  // what its pages' oddities leave of the 12 items listed
+    int failedPages = 0;   // pages whose items the crawler cannot read
 };
 
 class ShopTemplates : public ItemCollectorTest, public ::testing::WithParamInterface<ShopCase> {};
@@ -195,17 +208,27 @@ TEST_P(ShopTemplates, WholeShopGivesExactlyTheRowsOfItsPages) {
     EXPECT_EQ(messages[1], "  宝贝页码从第 1 页到第  3  页下载，总页码数是 3 页！\r\n");
     const CrawlLines lines = crawlLines(messages);
     EXPECT_EQ(lines.pagesRead, pageLabels({1, 2, 3}, 3));
-    EXPECT_EQ(lines.successLines, 3);  // also for a page that gives no rows
+    EXPECT_EQ(lines.successLines, 3 - c.failedPages);
+    EXPECT_EQ(lines.failureLines, c.failedPages);
     EXPECT_EQ(lines.completionLines, 1);
     EXPECT_TRUE(lines.lastIsCompletionWith(rows.size()));
+    // The shop said 12 items: what the failed pages held is what may be missing.
+    EXPECT_EQ(lines.failedPagesLine,
+              c.failedPages == 0
+                  ? std::nullopt
+                  : std::optional<std::string>("  有 " + std::to_string(c.failedPages) +
+                                               " 页读取失败，可能缺少 " +
+                                               std::to_string(12 - rows.size()) + " 个宝贝\r\n"));
+    EXPECT_EQ(collector_->lastCrawl(),
+              (CrawlOutcome{3, c.failedPages, static_cast<int>(rows.size())}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachTemplate, ShopTemplates,
                          ::testing::Values(ShopCase{"normal",
                                                     11},  // one link with its id last is skipped
-                                           ShopCase{"wangpu", 12},  // upper-case tags
-                                           ShopCase{"street", 12},  // two items without a price
-                                           ShopCase{"tmall", 8}),   // one page without "到第"
+                                           ShopCase{"wangpu", 12},    // upper-case tags
+                                           ShopCase{"street", 12},    // two items without a price
+                                           ShopCase{"tmall", 8, 1}),  // a page without "到第"
                          [](const auto& info) { return info.param.shop; });
 
 TEST_F(ItemCollectorTest, StreetItemsWithoutAPriceKeepAnEmptyPriceColumn) {

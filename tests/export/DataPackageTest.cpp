@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 
 #include "export/Answers.h"
@@ -72,7 +74,7 @@ protected:
     // The package file as written, back in UTF-8.
     std::string written(const std::string& body, int version) {
         const std::filesystem::path path = dir.path() / "package.csv";
-        EXPECT_TRUE(package.writeFile(body, version, pathText(path)));
+        EXPECT_TRUE(package.writeFile(body, version, path));
         return testing::utf8(testing::fileText(path));
     }
 
@@ -85,28 +87,67 @@ TEST_F(DataPackageTest, FolderIsTheSavePathUpToTheFirstDotOfItsName) {
     struct Case {
         std::string path, directory, baseName, folder;
     };
+    // Paths stay as the user gave them: "ö" has no GBK form and must not turn into "?".
     const Case cases[] = {
-        {"/home/u/csv1379988303.csv", "/home/u/", "csv1379988303", "/home/u/csv1379988303"},
-        {"/home/u/pkg.v2.csv", "/home/u/", "pkg", "/home/u/pkg"},
+        {"/home/u/csv1379988303.csv", "/home/u", "csv1379988303", "/home/u/csv1379988303"},
+        {"/home/u/pkg.v2.csv", "/home/u", "pkg", "/home/u/pkg"},
         {"pkg.csv", "", "pkg", "pkg"},
-        {gbk("/数据/宝贝.csv"), gbk("/数据/"), gbk("宝贝"), gbk("/数据/宝贝")},
-        {"/home/u.d/pkg", "/home/u.d/", "", "/home/u.d/"},  // a dot only in a folder name
-        {"/home/u/.csv", "/home/u/", "", "/home/u/"},
+        {"/数据/宝贝.csv", "/数据", "宝贝", "/数据/宝贝"},
+        {"/home/Jörg/宝贝包.csv", "/home/Jörg", "宝贝包", "/home/Jörg/宝贝包"},
+        {"/home/u.d/pkg", "/home/u.d", "", "/home/u.d/"},  // a dot only in a folder name
+        {"/home/u/.csv", "/home/u", "", "/home/u/"},
         {"", "", "", ""},
     };
     for (const Case& c : cases) {
         package.deriveFolder(c.path);
-        EXPECT_EQ(package.saveDirectory(), c.directory) << c.path;
+        EXPECT_EQ(package.saveDirectory(), std::filesystem::path(c.directory)) << c.path;
         EXPECT_EQ(package.packageBaseName(), c.baseName) << c.path;
-        EXPECT_EQ(package.packageFolder(), c.folder) << c.path;
+        EXPECT_EQ(package.packageFolder(), std::filesystem::path(c.folder)) << c.path;
     }
 }
 
-TEST_F(DataPackageTest, CreateFolderMakesTheFolderBesideTheFile) {
-    package.deriveFolder(pathText(dir.path()) + gbk("/宝贝包.csv"));
-    package.createFolder();
-    package.createFolder();  // an existing folder is harmless
+TEST_F(DataPackageTest, PrepareMakesTheFolderBesideTheFile) {
+    package.deriveFolder(dir.path() / "宝贝包.csv");
+    EXPECT_TRUE(package.prepare());
+    EXPECT_TRUE(package.prepare());  // an existing folder is harmless
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "宝贝包"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
+}
+
+TEST_F(DataPackageTest, PrepareSaysWhichFolderTakesNoFiles) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& save)> arrange;
+        std::string named;  // the folder the reason names
+    };
+    const Case cases[] = {
+        {"a file where the folder should be",
+         [](const auto& save) {
+             ASSERT_TRUE(writeFileAtomically(save.parent_path() / "包", "a file"));
+         },
+         "包"},
+        {"a save directory that is gone",
+         [](const auto& save) { std::filesystem::remove_all(save.parent_path()); }, "包"},
+        {"a package folder that takes no files",
+         [](const auto& save) {
+             // A folder in the probe's place: nothing can be written under that name.
+             std::filesystem::create_directories(save.parent_path() / "包" / ".tavelund-probe" /
+                                                 "x");
+         },
+         "包"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir folder;
+        const std::filesystem::path save = folder.path() / "out" / "包.csv";
+        std::filesystem::create_directories(save.parent_path());
+        c.arrange(save);
+        package.deriveFolder(save);
+        const Status prepared = package.prepare();
+        EXPECT_FALSE(prepared);
+        EXPECT_TRUE(prepared.reason().starts_with(pathUtf8(save.parent_path() / c.named)))
+            << prepared.reason();
+    }
 }
 
 TEST_F(DataPackageTest, HeadersAreTheVersionsBlocks) {
@@ -197,7 +238,7 @@ TEST_F(DataPackageTest, AWrittenFileIsLoggedAndAFailedOneLeavesTheOldFileAndSays
     const std::filesystem::path blocked = dir.path() / "blocked.csv";
     std::filesystem::create_directory(blocked);
     std::filesystem::create_directory(blocked / "inside");
-    EXPECT_FALSE(package.writeFile("|*|x|*|\r\n", 5, pathText(blocked)));
+    EXPECT_FALSE(package.writeFile("|*|x|*|\r\n", 5, blocked));
     ASSERT_EQ(log.messages().size(), 2u);
     EXPECT_TRUE(log.messages()[1].starts_with(" 文件写失败："));
     EXPECT_GT(log.messages()[1].size(), std::string(" 文件写失败：\r\n").size());
@@ -207,7 +248,7 @@ TEST_F(DataPackageTest, AWrittenFileIsLoggedAndAFailedOneLeavesTheOldFileAndSays
                             std::filesystem::directory_iterator()),
               2);  // no temporary file left behind
 
-    EXPECT_FALSE(package.writeFile("", 4, pathText(dir.path() / "missing" / "p.csv")));
+    EXPECT_FALSE(package.writeFile("", 4, dir.path() / "missing" / "p.csv"));
     EXPECT_TRUE(log.messages()[2].starts_with(" 文件写失败："));
 }
 

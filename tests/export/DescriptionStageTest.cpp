@@ -46,17 +46,19 @@ constexpr std::string_view kRewritten =
 // The pictures each pass visits: the image tags (picture 0 twice), then the backgrounds.
 const std::vector<std::vector<int>> kVisits = {{0, 1, 2, 3, 4, 5, 6, 0}, {7, 8}};
 
-// The type of each picture's first download: picture 4 is asked for with a full-width comma and
-// gets a 404 page ("<html>..."), pictures 5, 6 and 8 get no bytes.
-const std::string kTypes[] = {"jpg",  "png",  "gif", "jpg", "3C68746D6C.JPG",
-                              ".JPG", ".JPG", "jpg", ".JPG"};
-const std::string kNotFoundPage = "<html><body>404 Not Found</body></html>";
+// The type of each picture's first download; a download that fails gives no type.
+const std::string kTypes[] = {"jpg", "png", "gif", "jpg", ".JPG", ".JPG", ".JPG", "jpg", ".JPG"};
 
-bool alwaysEmpty(int picture) {
-    return picture == 5 || picture == 8;
+// Picture 4 is asked for with a full-width comma and gets a 404 page, which is no picture;
+// pictures 5 and 8 always answer with no bytes, picture 6 the first time only.
+bool alwaysFails(int picture) {
+    return picture == 4 || picture == 5 || picture == 8;
 }
-bool firstEmpty(int picture) {
-    return alwaysEmpty(picture) || picture == 6;
+bool firstFails(int picture) {
+    return alwaysFails(picture) || picture == 6;
+}
+std::string reasonOf(int picture) {
+    return picture == 4 ? "HTTP 404" : "the answer is empty";
 }
 
 // The form of the answer, the failure mode, "taobao pictures only".
@@ -69,8 +71,8 @@ protected:
     void SetUp() override {
         ASSERT_EQ(control("/reset"), "ok");
         sandbox().clearLog();
-        package.deriveFolder(pathText(dir.path()) + gbk("/宝贝包.csv"));
-        ASSERT_TRUE(package.createFolder());
+        package.deriveFolder(dir.path() / "宝贝包.csv");
+        ASSERT_TRUE(package.prepare());
         // Its folder is "样品一款100".
         record.title = gbk("样品/一.款 100%");
         context.workerNumber = 3;
@@ -78,10 +80,10 @@ protected:
         context.itemNumber = 2;
     }
 
-    void run(const CatalogueItem& item) {
+    Status run(const CatalogueItem& item) {
         XmlDocument document;
         EXPECT_TRUE(document.load(sandbox::itemAnswerXml(item, sandbox().port())));
-        stage.run(context, document, record, package);
+        return stage.run(context, document, record, package);
     }
 
     // Picture k's address as the rewritten description holds it, without "http://" (GBK).
@@ -138,6 +140,7 @@ class DescriptionPictures : public DescriptionStageTest,
                             public ::testing::WithParamInterface<Setting> {
 protected:
     bool cdata() const { return std::get<0>(GetParam()); }
+    const CatalogueItem& item() const { return catalogue.pictureShowcase(cdata()); }
     ImageFailureMode mode() const { return std::get<1>(GetParam()); }
     bool taobaoOnly() const { return std::get<2>(GetParam()); }
 
@@ -145,7 +148,7 @@ protected:
         if (taobaoOnly() && picture == 1) {
             return Fate::Remote;  // not on the marketplace's host
         }
-        if (!firstEmpty(picture)) {
+        if (!firstFails(picture)) {
             return Fate::Local;
         }
         switch (mode()) {
@@ -154,7 +157,7 @@ protected:
             case ImageFailureMode::Delete:
                 return Fate::Removed;
             default:
-                return alwaysEmpty(picture) ? Fate::Removed : Fate::Local;
+                return alwaysFails(picture) ? Fate::Removed : Fate::Local;
         }
     }
 
@@ -171,16 +174,26 @@ protected:
                     continue;
                 }
                 lines.push_back(" 线程：3  正在下载第:2/7 个宝贝 描述图片 " + at + "\r\n");
-                if (!firstEmpty(picture)) {
+                if (!firstFails(picture)) {
                     continue;
+                }
+                const bool retried = mode() == ImageFailureMode::RetryThenDelete;
+                if (retried) {
+                    lines.push_back(" 线程：3  第:2/7 个宝贝 描述图片 字节集为0 正在重新下载 " +
+                                    at + "\r\n");
+                }
+                if (alwaysFails(picture) || !retried) {
+                    lines.push_back(
+                        " 线程：3  第:2/7 个宝贝 描述图片 " + at + " 下载失败 http://" +
+                        testing::utf8(captured(
+                            item().descPictures[static_cast<std::size_t>(picture)], cdata())) +
+                        "：" + reasonOf(picture) + "\r\n");
                 }
                 if (mode() == ImageFailureMode::Delete) {
                     lines.push_back(" 线程：3  第:2/7 个宝贝 描述图片 字节集为0 已经删除 " + at +
                                     "\r\n");
-                } else if (mode() == ImageFailureMode::RetryThenDelete) {
-                    lines.push_back(" 线程：3  第:2/7 个宝贝 描述图片 字节集为0 正在重新下载 " +
-                                    at + "\r\n");
-                    if (alwaysEmpty(picture) && pass == 1) {  // the first pass logs no failure
+                } else if (retried) {
+                    if (alwaysFails(picture) && pass == 1) {  // the first pass logs no failure
                         lines.push_back(
                             " 线程：3  第:2/7 个宝贝 描述图片 字节集为0 "
                             "重新下载失败===已经删除图片 " +
@@ -215,7 +228,7 @@ protected:
                     downloads = 0;
                 } else if (picture == 2 && !taobaoOnly()) {
                     downloads = 2;  // the type from D, the content from E
-                } else if (firstEmpty(picture) && mode() == ImageFailureMode::RetryThenDelete) {
+                } else if (firstFails(picture) && mode() == ImageFailureMode::RetryThenDelete) {
                     downloads = 2;
                 }
                 lines.insert(lines.end(), downloads, targets[picture]);
@@ -241,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(FormsModesAndHosts, DescriptionPictures,
                          settingName);
 
 TEST_P(DescriptionPictures, PointAtLocalCopiesOrActByTheFailureMode) {
-    const CatalogueItem& item = catalogue.pictureShowcase(cdata());
+    const CatalogueItem& item = this->item();
     ExportOptions settings;
     settings.downloadDescriptionImages = true;
     settings.taobaoImagesOnly = taobaoOnly();
@@ -250,7 +263,7 @@ TEST_P(DescriptionPictures, PointAtLocalCopiesOrActByTheFailureMode) {
     settings.replacements[1] = {"desc_b.png", "desc_b.webp"};
     options.set(settings);
 
-    run(item);
+    EXPECT_TRUE(run(item));
 
     std::string expected = gbk(kRewritten);
     std::map<std::string, std::string> files;
@@ -262,8 +275,7 @@ TEST_P(DescriptionPictures, PointAtLocalCopiesOrActByTheFailureMode) {
         switch (fateOf(picture)) {
             case Fate::Local:
                 address = localAddress(name);
-                files[name] =
-                    picture == 4 ? kNotFoundPage : sandbox::Catalogue::pictureBytes(source);
+                files[name] = sandbox::Catalogue::pictureBytes(source);
                 break;
             case Fate::Remote:
                 address = "http://" + u;
@@ -279,6 +291,8 @@ TEST_P(DescriptionPictures, PointAtLocalCopiesOrActByTheFailureMode) {
     EXPECT_EQ(filesInPictureFolder(), files);
     EXPECT_EQ(log.messages(), expectedLog());
     EXPECT_EQ(requests(), expectedRequests(item));
+    // Pictures 4, 5 and 8 never come; 6 comes when it is asked for again.
+    EXPECT_EQ(context.lostPictures, mode() == ImageFailureMode::RetryThenDelete ? 3 : 4);
 }
 
 TEST_F(DescriptionStageTest, ALocalAddressOpensItsFile) {
@@ -286,7 +300,7 @@ TEST_F(DescriptionStageTest, ALocalAddressOpensItsFile) {
     settings.downloadDescriptionImages = true;
     options.set(settings);
     const CatalogueItem& item = catalogue.pictureShowcase(true);
-    run(item);
+    EXPECT_TRUE(run(item));
     const std::string name = shortMd5Text(captured(item.descPictures[2], true)) + ".gif";
     EXPECT_EQ(ComHttpRequest::fetch(Transfers(), localAddress(name)).valueOr({}),
               sandbox::Catalogue::pictureBytes(item.descPictures[2]));
@@ -297,7 +311,7 @@ TEST_F(DescriptionStageTest, WithoutDescriptionPicturesOnlyTheTextIsRewritten) {
     settings.replacements[0] = {gbk("细节"), gbk("细部")};
     options.set(settings);
     const CatalogueItem& item = catalogue.pictureShowcase(false);
-    run(item);
+    EXPECT_TRUE(run(item));
 
     std::string expected = gbk(kRewritten);
     for (int picture = 0; picture < 9; ++picture) {
@@ -319,12 +333,12 @@ TEST_F(DescriptionStageTest, ADescriptionWithoutPicturesMakesNoFolder) {
     ASSERT_TRUE(
         document.load("<item_get_response><item><desc>&lt;p&gt;a,b&lt;/p&gt;\r\n</desc></item>"
                       "</item_get_response>"));
-    stage.run(context, document, record, package);
+    EXPECT_TRUE(stage.run(context, document, record, package));
     EXPECT_EQ(record.desc, gbk("<p>a，b</p>"));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
 
     ASSERT_TRUE(document.load("<item_get_response><item></item></item_get_response>"));
-    stage.run(context, document, record, package);
+    EXPECT_TRUE(stage.run(context, document, record, package));
     EXPECT_EQ(record.desc, "");
     EXPECT_TRUE(sandbox().requests().empty());
 }
@@ -341,7 +355,7 @@ TEST_F(DescriptionStageTest, AnEmptyAddressLeavesEveryOtherAddressAlone) {
         document.load("<item_get_response><item><desc><![CDATA[<IMG src=\"http://\">"
                       "<IMG src=\"" +
                       other + "\">]]></desc></item></item_get_response>"));
-    stage.run(context, document, record, package);
+    EXPECT_TRUE(stage.run(context, document, record, package));
     // The second picture gives no bytes, so Delete removes its address; the bare "http://" of
     // the first stays, and only the second address was asked for.
     EXPECT_EQ(record.desc, "<IMG src=\"\"http://\"\"><IMG src=\"\"\"\">");
@@ -356,7 +370,7 @@ TEST_F(DescriptionStageTest, AStopBetweenDownloadsEndsTheStage) {
     options.set(settings);
     int calls = 0;
     worker.pausePoint = [&calls] { return ++calls < 3; };  // a stop after the second download
-    run(catalogue.pictureShowcase(true));
+    EXPECT_EQ(run(catalogue.pictureShowcase(true)).reason(), "stopped");
     EXPECT_EQ(sandbox().requests().size(), 2u);
     const std::vector<std::string> messages = log.messages();
     ASSERT_EQ(messages.size(), 5u);

@@ -132,13 +132,14 @@ TEST_F(ExportJobTest, WorkerLoopLogsEveryStepAndTheLastWorkerWritesThePackageOnc
         expected.push_back(" 线程：1 " + item + " 下载完成！\r\n");
     }
     expected.push_back(summaryLine(5, 0, 3, 3, 0));
+    expected.push_back(" 数据包共 3 个宝贝，失败 0 个宝贝，0 张图片未能下载\r\n");
     EXPECT_EQ(log.messages(), expected);
 
-    EXPECT_EQ(writer.foldersCreated(), 1);
+    EXPECT_EQ(writer.preparations(), 1);
     EXPECT_EQ(
         writer.writes(),
         (std::vector<testing::PackageWrite>{{line(1) + line(2) + line(3), 5, "/out/package.csv"}}));
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 3, 0, true, ""}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 3, 0, 0, true, ""}}));
     EXPECT_EQ(observer.controls(), (std::vector<JobControls>{kRunning, kIdle}));
 }
 
@@ -148,12 +149,56 @@ TEST_F(ExportJobTest, AJobWhoseItemsAllFailStillWritesThePackage) {
     ASSERT_TRUE(testing::started(job->start()));
     ASSERT_TRUE(waitForCompletion());
 
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{2, 0, 2, true, ""}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{2, 0, 2, 0, true, ""}}));
     ASSERT_EQ(writer.writes().size(), 1u);
     EXPECT_EQ(writer.writes()[0].body, "");
-    const std::string summary = log.messages().back();
+    const std::vector<std::string> messages = log.messages();
+    ASSERT_GE(messages.size(), 2u);
+    const std::string summary = messages[messages.size() - 2];
     const auto [worker, itemNumber] = namedInSummary(summary);
     EXPECT_EQ(summary, summaryLine(worker, itemNumber, 2, 0, 2));
+    EXPECT_EQ(messages.back(), " 数据包共 0 个宝贝，失败 2 个宝贝，0 张图片未能下载\r\n");
+}
+
+TEST_F(ExportJobTest, AnItemThatFailsAtAnyStepIsNamedWithItsReasonAndLeftOut) {
+    // The steps after a failed one still run; the first failure is the item's reason.
+    const std::string ids[] = {"fetch-fails",    "read-fails", "description-fails",
+                               "pictures-fails", "untitled",   "fine"};
+    for (const std::string& id : ids) {
+        items.append({id, "", "", id});
+    }
+    std::map<std::string, int> stepsSeen;
+    stages.onStage = [&](std::string_view, WorkerContext& context) {
+        std::lock_guard lock(mutex);
+        ++stepsSeen[context.itemId];
+    };
+    ASSERT_TRUE(testing::started(job->start()));
+    ASSERT_TRUE(waitForCompletion());
+
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{6, 1, 5, 0, true, ""}}));
+    EXPECT_EQ(writer.writes().at(0).body, "|*|fine|*|\r\n");
+    const std::vector<std::string> messages = log.messages();
+    for (std::size_t n = 0; n < std::size(ids); ++n) {
+        SCOPED_TRACE(ids[n]);
+        EXPECT_EQ(stepsSeen[ids[n]], 5);
+        const std::string item = " 第：" + std::to_string(n + 1) + "/6 个宝贝 ";
+        const auto failed = std::find_if(messages.begin(), messages.end(), [&](const auto& line) {
+            return line.find(item + "下载失败：") != std::string::npos;
+        });
+        const auto done = std::find_if(messages.begin(), messages.end(), [&](const auto& line) {
+            return line.ends_with(item + "下载完成！\r\n");
+        });
+        if (ids[n] == "fine") {
+            EXPECT_EQ(failed, messages.end());
+            EXPECT_NE(done, messages.end());
+        } else {
+            ASSERT_NE(failed, messages.end());
+            EXPECT_TRUE(failed->ends_with(
+                ids[n] == "untitled" ? "下载失败：no title\r\n"
+                                     : ids[n].substr(0, ids[n].find('-')) + " failed\r\n"));
+            EXPECT_EQ(done, messages.end());
+        }
+    }
 }
 
 TEST_F(ExportJobTest, EveryRowIsClaimedOnceAndEachWorkerCyclesThroughTheCredentials) {
@@ -175,7 +220,7 @@ TEST_F(ExportJobTest, EveryRowIsClaimedOnceAndEachWorkerCyclesThroughTheCredenti
     ASSERT_TRUE(testing::started(job->start()));
     ASSERT_TRUE(waitForCompletion());
 
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{100, 100, 0, true, ""}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{100, 100, 0, 0, true, ""}}));
     EXPECT_EQ(lineCount(writer.writes().at(0).body), 100);
     std::sort(fetches.begin(), fetches.end(),
               [](const Fetch& a, const Fetch& b) { return a.itemNumber < b.itemNumber; });
@@ -192,7 +237,9 @@ TEST_F(ExportJobTest, EveryRowIsClaimedOnceAndEachWorkerCyclesThroughTheCredenti
     }
 
     // The summary names the worker that ended the job and the last item it claimed.
-    const std::string summary = log.messages().back();
+    const std::vector<std::string> messages = log.messages();
+    ASSERT_GE(messages.size(), 2u);
+    const std::string summary = messages[messages.size() - 2];
     const auto [worker, itemNumber] = namedInSummary(summary);
     EXPECT_EQ(summary, summaryLine(worker, itemNumber, 100, 100, 0));
     EXPECT_EQ(itemNumber, lastItemOfWorker[worker]);
@@ -253,7 +300,7 @@ TEST_F(ExportJobTest, APausedWorkerWaitsUntilContinue) {
     EXPECT_TRUE(continuedBeforeReturn);
     EXPECT_EQ(observer.controls(),
               (std::vector<JobControls>{kRunning, kRunningPaused, kRunning, kIdle}));
-    EXPECT_EQ(writer.foldersCreated(), 1);
+    EXPECT_EQ(writer.preparations(), 1);
     EXPECT_EQ(writer.writes().size(), 1u);
 }
 
@@ -292,9 +339,9 @@ TEST_F(ExportJobTest, StopWhilePausedEndsTheJobAndTheNextStartBeginsAfresh) {
     fetchGate.open();
     ASSERT_TRUE(waitForCompletion());
 
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 3, 0, true, ""}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 3, 0, 0, true, ""}}));
     EXPECT_EQ(lineCount(writer.writes().at(0).body), 3);
-    EXPECT_EQ(writer.foldersCreated(), 2);
+    EXPECT_EQ(writer.preparations(), 2);
 }
 
 TEST_F(ExportJobTest, DestroyingARunningJobStopsItsWorkers) {
@@ -325,6 +372,8 @@ TEST(ExportJobStartTest, AJobThatCannotRunSaysWhyAndStartsNothing) {
         {"empty list", 0, "", 0, std::nullopt},
         {"empty save path", 1, "", 3, "请检查保存的文件名是否正确！"},
         {"no credentials", 1, "/out/a.csv", 0, "预定信息为空，无法生成数据包，请重新启动程序！"},
+        {"an unusable package folder", 1, "/out/a.csv", 3,
+         "数据包文件夹无法写入，未开始下载：/out/a: read-only"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,6 +386,7 @@ TEST(ExportJobStartTest, AJobThatCannotRunSaysWhyAndStartsNothing) {
         testing::RecordingObserver observer;
         testing::StandInStagesFactory stages;
         testing::RecordingWriter writer;
+        writer.preparation = Failure{"/out/a: read-only"};
         const CredentialList list = credentials(c.credentialCount);
         ExportJob job({items, log, options, observer, stages, writer, list});
         job.setSavePath(c.savePath);
@@ -348,7 +398,7 @@ TEST(ExportJobStartTest, AJobThatCannotRunSaysWhyAndStartsNothing) {
             EXPECT_EQ(std::move(start).valueOr(JobStart::Started), JobStart::NothingToDo);
         }
         EXPECT_TRUE(observer.controls().empty());
-        EXPECT_EQ(writer.foldersCreated(), 0);
+        EXPECT_TRUE(writer.writes().empty());
     }
 }
 

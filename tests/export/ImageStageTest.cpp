@@ -50,8 +50,8 @@ std::vector<Entry> entriesOf(const std::string& picture) {
 class ImageStageTest : public testing::SandboxSuite {
 protected:
     ImageStageTest() {
-        package.deriveFolder(pathText(dir.path()) + gbk("/宝贝包.csv"));
-        EXPECT_TRUE(package.createFolder());
+        package.deriveFolder(dir.path() / "宝贝包.csv");
+        EXPECT_TRUE(package.prepare());
         record.title = gbk("连衣裙");
         context.workerNumber = 2;
         context.rowCount = 9;
@@ -88,6 +88,11 @@ protected:
         return document;
     }
 
+    // Why the download of `path` fails, as the picture download says it.
+    std::string reasonOf(const std::string& path) {
+        return fetchBytes(worker.transfers, url("static", path)).reason();
+    }
+
     std::string pictureFile(const std::string& name) const {
         const std::string bytes = testing::fileText(dir.path() / "宝贝包" / (name + ".tbi"));
         return bytes;
@@ -102,30 +107,30 @@ protected:
 };
 
 TEST_F(ImageStageTest, DownloadsMainThenPropertyPicturesIntoTbiFilesAndListsThem) {
+    const std::string resetReason = reasonOf("/fault/reset");
+    sandbox().clearLog();
     record.picture = "left over from the last item";
-    ImageStage::run(context, answer(), record, package);
+    EXPECT_TRUE(ImageStage::run(context, answer(), record, package));
 
+    // The reset and the 404 page are tried twice each and left out: no entry, no file.
     const std::vector<Entry> entries = entriesOf(record.picture);
-    ASSERT_EQ(entries.size(), 6u);
-    const std::string tails[] = {
-        ":1:0:", ":1:1:", ":1:2:", ":1:3:", ":2:0:1627207:28320", ":2:0:1627207:28341"};
+    ASSERT_EQ(entries.size(), 4u);
+    const std::string tails[] = {":1:0:", ":1:1:", ":1:2:", ":2:0:1627207:28320"};
     std::set<std::string> names;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         EXPECT_TRUE(looksLikePictureName(entries[i].name)) << entries[i].name;
         EXPECT_EQ(entries[i].tail, tails[i]);
         names.insert(entries[i].name);
     }
-    EXPECT_EQ(names.size(), 6u);
-
+    EXPECT_EQ(names.size(), 4u);
     EXPECT_EQ(pictureFile(entries[0].name), sandbox::jpegPicture());
     EXPECT_EQ(pictureFile(entries[1].name), sandbox::pngPicture());
     EXPECT_EQ(pictureFile(entries[2].name), sandbox::gifPicture());
-    EXPECT_EQ(pictureFile(entries[3].name), "");  // a failed download leaves an empty file
-    EXPECT_EQ(pictureFile(entries[4].name), sandbox::gifPicture());
-    EXPECT_NE(pictureFile(entries[5].name), "");  // the 404 page's body, as it came
+    EXPECT_EQ(pictureFile(entries[3].name), sandbox::gifPicture());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "宝贝包"),
                             std::filesystem::directory_iterator()),
-              6);
+              4);
+    EXPECT_EQ(context.lostPictures, 2);
 
     const std::vector<std::string> expectedLog = {
         "  开始下载 第：4/9  个宝贝   宝贝主图数据！\r\n",
@@ -133,52 +138,67 @@ TEST_F(ImageStageTest, DownloadsMainThenPropertyPicturesIntoTbiFilesAndListsThem
         "  正在下载 第：2/4  张 宝贝主图数据... \r\n",
         "  正在下载 第：3/4  张 宝贝主图数据... \r\n",
         "  正在下载 第：4/4  张 宝贝主图数据... \r\n",
+        "  下载失败 第：4/4  张 宝贝主图数据 " + url("static", "/fault/reset") + "：" +
+            resetReason + "\r\n",
         "  下载完毕 第：4/9  个宝贝   宝贝主图数据！\r\n",
         "  开始下载 第：4/9  个宝贝   销售属性图片数据！\r\n",
         "  正在下载 第：1/2  张 销售属性图片数据... \r\n",
         "  正在下载 第：2/2  张 销售属性图片数据... \r\n",
+        "  下载失败 第：2/2  张 销售属性图片数据 " + url("static", "/fault/404") + "：HTTP 404\r\n",
         "  下载完毕 第：4/9  个宝贝   销售属性图片数据！\r\n",
     };
     EXPECT_EQ(log.messages(), expectedLog);
 
-    // One request per picture, one after another, in the answer's order.
+    // One request per picture, one after another, in the answer's order; a failed one twice.
     std::vector<std::string> targets;
     for (const testing::LoggedRequest& request : sandbox().requests()) {
         targets.push_back(request.target);
     }
     EXPECT_EQ(targets, (std::vector<std::string>{"/picture.jpg", "/picture.png", "/picture.gif",
-                                                 "/fault/reset", "/picture.gif", "/fault/404"}));
+                                                 "/fault/reset", "/fault/reset", "/picture.gif",
+                                                 "/fault/404", "/fault/404"}));
 }
 
-TEST_F(ImageStageTest, APictureIsWrittenWholeOrLeftEmpty) {
+TEST_F(ImageStageTest, APictureThatCannotBeWrittenFailsTheItemAndLeavesNoFile) {
     XmlDocument document;
     ASSERT_TRUE(document.load("<item_get_response><item><item_imgs><item_img><url>" +
                               url("static", "/picture.jpg") + "</url></item_img><item_img><url>" +
-                              url("static", "/fault/cut") +
+                              url("static", "/picture.png") +
                               "</url></item_img></item_imgs></item></item_get_response>"));
+    Status stored;
     {
         // A disk that fills up half way through the picture.
         const testing::FileSizeLimit full(sandbox::jpegPicture().size() / 2);
-        ImageStage::run(context, document, record, package);
+        stored = ImageStage::run(context, document, record, package);
     }
+    EXPECT_FALSE(stored);
+    EXPECT_TRUE(stored.reason().starts_with("the picture " + pathUtf8(dir.path() / "宝贝包")))
+        << stored.reason();
+    EXPECT_EQ(record.picture, "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
+}
+
+TEST_F(ImageStageTest, ASlowPictureArrivesAndACutOneIsLeftOut) {
+    XmlDocument document;
+    ASSERT_TRUE(document.load("<item_get_response><item><item_imgs><item_img><url>" +
+                              url("any", "/fault/slow?bytes=64&ms=100") +
+                              "</url></item_img><item_img><url>" + url("static", "/fault/cut") +
+                              "</url></item_img></item_imgs></item></item_get_response>"));
+    EXPECT_TRUE(ImageStage::run(context, document, record, package));
     const std::vector<Entry> entries = entriesOf(record.picture);
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(pictureFile(entries[0].name), "");
-    // The host promised more than it sent before the connection broke.
-    EXPECT_EQ(pictureFile(entries[1].name), "");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "宝贝包"),
-                            std::filesystem::directory_iterator()),
-              2);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(pictureFile(entries[0].name), sandbox::jpegPicture());
+    EXPECT_EQ(context.lostPictures, 1);
 }
 
 TEST_F(ImageStageTest, VersionFourTagsTheEntriesDifferently) {
     context.packageVersion = 4;
-    ImageStage::run(context, answer(), record, package);
+    EXPECT_TRUE(ImageStage::run(context, answer(), record, package));
     const std::vector<Entry> entries = entriesOf(record.picture);
-    ASSERT_EQ(entries.size(), 6u);
+    ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].tail, ":0:0:");
-    EXPECT_EQ(entries[3].tail, ":0:3:");
-    EXPECT_EQ(entries[4].tail, ":1:0:1627207:28320");
+    EXPECT_EQ(entries[2].tail, ":0:2:");
+    EXPECT_EQ(entries[3].tail, ":1:0:1627207:28320");
 }
 
 TEST_F(ImageStageTest, AnAnswerWithoutPicturesGivesAnEmptyTextAndNoFiles) {
@@ -186,7 +206,7 @@ TEST_F(ImageStageTest, AnAnswerWithoutPicturesGivesAnEmptyTextAndNoFiles) {
     ASSERT_TRUE(
         document.load("<item_get_response><item><title>x</title></item></item_get_response>"));
     record.picture = "stale";
-    ImageStage::run(context, document, record, package);
+    EXPECT_TRUE(ImageStage::run(context, document, record, package));
     EXPECT_EQ(record.picture, "");
     EXPECT_EQ(log.messages().size(), 4u);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
@@ -196,7 +216,7 @@ TEST_F(ImageStageTest, AnAnswerWithoutPicturesGivesAnEmptyTextAndNoFiles) {
 TEST_F(ImageStageTest, AStopBetweenDownloadsEndsTheStageAtOnce) {
     int calls = 0;
     worker.pausePoint = [&calls] { return ++calls < 2; };  // a stop comes after the first one
-    ImageStage::run(context, answer(), record, package);
+    EXPECT_EQ(ImageStage::run(context, answer(), record, package).reason(), "stopped");
     EXPECT_EQ(sandbox().requests().size(), 1u);
     EXPECT_EQ(entriesOf(record.picture).size(), 1u);
     const std::vector<std::string> messages = log.messages();

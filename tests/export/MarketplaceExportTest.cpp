@@ -106,9 +106,9 @@ protected:
     void SetUp() override {
         ASSERT_EQ(control("/reset"), "ok");
         sandbox().clearLog();
-        package.deriveFolder(pathText(dir.path()) + gbk("/宝贝包.csv"));
+        package.deriveFolder(dir.path() / "宝贝包.csv");
         job.emplace(ExportJobSetup{items, log, options, observer, stages, package, credentials});
-        job->setSavePath(pathText(dir.path()) + gbk("/宝贝包.csv"));
+        job->setSavePath(dir.path() / "宝贝包.csv");
     }
 
     void addItem(const sandbox::CatalogueItem& item) {
@@ -268,8 +268,11 @@ TEST_P(MarketplaceLineTest, ItemsWithAndWithoutSkusMakeTheLinesOfTheLayoutInFini
                  "0,0,,\"\",,1.25\r\n";
 
     EXPECT_EQ(file, utf8(DataPackage::header(version)) + plainLine + skuLine);
-    EXPECT_EQ(observer.completions().back(), (JobTotals{2, 2, 0, true, ""}));
-    EXPECT_EQ(log.messages().back(), " 文件写成功！\r\n");
+    EXPECT_EQ(observer.completions().back(), (JobTotals{2, 2, 0, 0, true, ""}));
+    const std::vector<std::string> messages = log.messages();
+    EXPECT_EQ(std::vector<std::string>(messages.end() - 2, messages.end()),
+              (std::vector<std::string>{
+                  " 文件写成功！\r\n", " 数据包共 2 个宝贝，失败 0 个宝贝，0 张图片未能下载\r\n"}));
 }
 
 TEST_F(MarketplaceExportTest, AJobWhoseItemsAllFailWritesTheHeaderAlone) {
@@ -278,7 +281,7 @@ TEST_F(MarketplaceExportTest, AJobWhoseItemsAllFailWritesTheHeaderAlone) {
     items.append({"c", "", "", "x"});
     const std::string file = exported();
     EXPECT_EQ(file, utf8(DataPackage::header(5)));
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 0, 3, true, ""}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 0, 3, 0, true, ""}}));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
 }
 
@@ -294,7 +297,7 @@ TEST_F(MarketplaceExportTest, EveryTitleOfTheCatalogueKeepsTheColumnsWhole) {
     for (std::size_t i = 3; i < records->size(); ++i) {
         EXPECT_EQ((*records)[i].size(), 47u) << i;
     }
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{14, 14, 0, true, ""}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{14, 14, 0, 0, true, ""}}));
     // "亅" keeps its second byte although it is "|".
     EXPECT_NE(file.find("修身连衣裙亅字挂钩"), std::string::npos);
 }
@@ -325,7 +328,8 @@ TEST_F(MarketplaceExportTest, DescriptionPicturesLandInTheFolderOfTheCleanedTitl
         EXPECT_TRUE(desc.starts_with("<P>面料舒适，做工精细 \"实拍\"</P><P><img src=\"file:///"))
             << desc;
         EXPECT_EQ(desc.find("http://"), std::string::npos) << "every picture stored or removed";
-        // Pictures 0 (twice), 1, 2, 3, 4, 6 and 7 point at the seven files of the folder.
+        // Pictures 0 (twice), 1, 2, 3, 6 and 7 point at the six files of the folder; picture 4's
+        // address, its "," read as "，", finds only a 404 page, which is no picture.
         int local = 0;
         for (std::size_t at = desc.find("file://"); at != std::string::npos;
              at = desc.find("file://", at + 1)) {
@@ -333,11 +337,11 @@ TEST_F(MarketplaceExportTest, DescriptionPicturesLandInTheFolderOfTheCleanedTitl
             EXPECT_NE(ComHttpRequest::fetch(Transfers(), address).valueOr({}), "") << address;
             ++local;
         }
-        EXPECT_EQ(local, 8);
+        EXPECT_EQ(local, 7);
         const std::filesystem::path& folder = folders.at(record[36]);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                                 std::filesystem::directory_iterator()),
-                  7);
+                  6);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -50,7 +51,7 @@ using StageHook = std::function<void(std::string_view stage, WorkerContext& cont
 
 // Every stage calls the hook with its name ("fetch", "read", "description", "pictures",
 // "line"). The line is "|*|<itemId>|*|" + CRLF; an item whose id starts with "untitled" has no
-// title and gives no line.
+// title and gives no line, one whose id starts with "<stage>-fails" fails at that stage.
 class StandInStages : public ItemStages {
 public:
     StandInStages(const StageHook& hook, std::function<void()> onEnd)
@@ -58,10 +59,12 @@ public:
     // A worker lets go of its stages as its thread ends.
     ~StandInStages() override { onEnd_(); }
 
-    void fetchItem(WorkerContext& context) override { hook_("fetch", context); }
-    void readRecord(WorkerContext& context) override { hook_("read", context); }
-    void rewriteDescription(WorkerContext& context) override { hook_("description", context); }
-    void fetchPictures(WorkerContext& context) override { hook_("pictures", context); }
+    Status fetchItem(WorkerContext& context) override { return step("fetch", context); }
+    Status readRecord(WorkerContext& context) override { return step("read", context); }
+    Status rewriteDescription(WorkerContext& context) override {
+        return step("description", context);
+    }
+    Status fetchPictures(WorkerContext& context) override { return step("pictures", context); }
     Result<std::string> packageLine(WorkerContext& context) override {
         hook_("line", context);
         if (context.itemId.starts_with("untitled")) {
@@ -71,6 +74,15 @@ public:
     }
 
 private:
+    // An item whose id starts with "<stage>-fails" fails at that stage.
+    Status step(std::string_view stage, WorkerContext& context) {
+        hook_(stage, context);
+        if (context.itemId.starts_with(std::string(stage) + "-fails")) {
+            return Failure{std::string(stage) + " failed"};
+        }
+        return {};
+    }
+
     const StageHook& hook_;
     std::function<void()> onEnd_;
 };
@@ -112,28 +124,30 @@ inline bool started(const Result<JobStart>& result) {
 struct PackageWrite {
     std::string body;
     int packageVersion = 0;
-    std::string savePath;
+    std::filesystem::path savePath;
 
     friend bool operator==(const PackageWrite&, const PackageWrite&) = default;
 };
 
 class RecordingWriter : public PackageWriter {
 public:
-    Status createFolder() override {
+    Status prepare() override {
         std::lock_guard lock(mutex_);
-        ++foldersCreated_;
-        return {};
+        ++preparations_;
+        return preparation;
     }
     Status writeFile(const std::string& body, int packageVersion,
-                     const std::string& savePath) override {
+                     const std::filesystem::path& savePath) override {
         std::lock_guard lock(mutex_);
         writes_.push_back({body, packageVersion, savePath});
         return {};
     }
 
-    int foldersCreated() const {
+    Status preparation;  // what prepare() answers
+
+    int preparations() const {
         std::lock_guard lock(mutex_);
-        return foldersCreated_;
+        return preparations_;
     }
     std::vector<PackageWrite> writes() const {
         std::lock_guard lock(mutex_);
@@ -142,7 +156,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    int foldersCreated_ = 0;
+    int preparations_ = 0;
     std::vector<PackageWrite> writes_;
 };
 

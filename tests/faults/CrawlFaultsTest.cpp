@@ -24,24 +24,30 @@ using testing::gbk;
 // What the log says about a crawl.
 struct CrawlLog {
     std::map<std::string, int> pagesRead;  // "p /P" of each "正在读取宝贝列表" line, counted
+    std::map<int, std::string> failed;     // page -> the rest of its "读取失败" line
     std::vector<std::string> completions;  // the row counts of the completion lines
-    bool endsWithCompletion = false;
+    std::string last;                      // the last line
+    std::string beforeLast;
 };
 
 CrawlLog crawlLog(const std::vector<std::string>& messages) {
     const std::string reading = "  正在读取宝贝列表 第：  ";
+    const std::string failure = "  读取失败 第：  ";
     const std::string completion = "  宝贝下载完成 【共提取了：  ";
     CrawlLog log;
     for (const std::string& message : messages) {
-        log.endsWithCompletion = false;
         if (const std::size_t at = message.find(reading); at != std::string::npos) {
             ++log.pagesRead[message.substr(at + reading.size(),
                                            message.size() - at - reading.size() - 6)];
+        } else if (const std::size_t at = message.find(failure); at != std::string::npos) {
+            const std::string rest = message.substr(at + failure.size());
+            log.failed[std::stoi(rest)] = rest;
         } else if (message.starts_with(completion)) {
             log.completions.push_back(message.substr(
                 completion.size(), message.find(' ', completion.size()) - completion.size()));
-            log.endsWithCompletion = true;
         }
+        log.beforeLast = log.last;
+        log.last = message;
     }
     return log;
 }
@@ -92,20 +98,37 @@ TEST_F(CrawlFaultsTest, PagesThatHangOrCannotBeReadAddNothingAndTheRestAddEachRo
     ASSERT_EQ(expected.size(), 12u);
     EXPECT_EQ(crawled, expected);
 
+    // Every page that gave nothing is named with its address and why; the completion line is
+    // followed by the count of them.
     const CrawlLog crawl = crawlLog(log.messages());
     EXPECT_EQ(crawl.pagesRead, everyPageOnce(shop.shopPages));
     EXPECT_EQ(crawl.completions, std::vector<std::string>{"12"});
-    EXPECT_TRUE(crawl.endsWithCompletion);
+    ASSERT_EQ(crawl.failed.size(), 9u);
+    for (const auto& [page, line] : crawl.failed) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(sandbox::roughPageReads(page));
+        EXPECT_NE(line.find(" /12 页 http://rough.localhost:" + port() +
+                            "/search.htm?&pageNum=" + std::to_string(page) + "："),
+                  std::string::npos);
+        EXPECT_NE(line.find(page % 4 == 2 ? "Timeout" : "no item found on the page"),
+                  std::string::npos);
+    }
+    EXPECT_TRUE(crawl.beforeLast.starts_with("  宝贝下载完成 【共提取了：  12"));
+    EXPECT_TRUE(crawl.last.starts_with("  有 9 页读取失败，可能缺少 ")) << crawl.last;
+    EXPECT_EQ(collector.lastCrawl(), (CrawlOutcome{12, 9, 12}));
 }
 
-TEST_F(CrawlFaultsTest, TenThousandEmptyPagesAreEachReadOnceAndEndWithOneCompletion) {
+TEST_F(CrawlFaultsTest, TenThousandEmptyPagesAreEachTriedOnceAndCountedAsFailed) {
     crawlShop("empty.localhost");
 
     EXPECT_EQ(items.size(), 0u);
     const CrawlLog crawl = crawlLog(log.messages());
     EXPECT_EQ(crawl.pagesRead, everyPageOnce(sandbox::kEmptyShopPages));
+    EXPECT_EQ(crawl.failed.size(), static_cast<std::size_t>(sandbox::kEmptyShopPages));
     EXPECT_EQ(crawl.completions, std::vector<std::string>{"0"});
-    EXPECT_TRUE(crawl.endsWithCompletion);
+    // The shop says it holds nothing, so nothing is missing, but no page was read.
+    EXPECT_EQ(crawl.last, "  有 " + std::to_string(sandbox::kEmptyShopPages) +
+                              " 页读取失败，可能缺少 0 个宝贝\r\n");
 }
 
 }  // namespace

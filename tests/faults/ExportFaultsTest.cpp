@@ -43,7 +43,6 @@ constexpr int kItems = 50;
 constexpr std::size_t kNumIidColumn = 36;  // of a 5.x line
 constexpr std::size_t kPictureColumn = 28;
 constexpr std::size_t kDescriptionColumn = 20;
-const std::string kNotFoundPage = "<html><body>404 Not Found</body></html>";
 
 CredentialList sandboxCredentials() {
     std::vector<AppCredential> credentials;
@@ -65,7 +64,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(control("/reset"), "ok");
         sandbox().clearLog();
-        const std::string savePath = pathText(dir.path()) + gbk("/宝贝包.csv");
+        const fs::path savePath = dir.path() / "宝贝包.csv";
         package.deriveFolder(savePath);
         job.emplace(ExportJobSetup{items, log, options, observer, stages, package, credentials,
                                    testing::shortLimits()});
@@ -125,22 +124,31 @@ TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
         EXPECT_NE(catalogue.find(line[kNumIidColumn]), nullptr);
     }
 
-    // The log's summary line says the same, and every item was started and finished once.
+    // The log's summary and totals lines say the same, and every item was started once and
+    // ended once, done or failed with its reason.
     const std::vector<std::string> messages = log.messages();
     const std::string summary = " 下载完成！成功： " + std::to_string(totals.successCount) +
                                 " 失败：" + std::to_string(totals.failureCount) + " 正在写文件...";
     EXPECT_EQ(linesHolding(messages, summary), 1);
-    EXPECT_EQ(messages.back(), " 文件写成功！\r\n");
+    EXPECT_EQ(std::vector<std::string>(messages.end() - 2, messages.end()),
+              (std::vector<std::string>{" 文件写成功！\r\n",
+                                        " 数据包共 " + std::to_string(totals.successCount) +
+                                            " 个宝贝，失败 " + std::to_string(totals.failureCount) +
+                                            " 个宝贝，" + std::to_string(totals.picturesFailed) +
+                                            " 张图片未能下载\r\n"}));
     for (int item = 1; item <= kItems; ++item) {
         const std::string number = "第：" + std::to_string(item) + "/50 个宝贝";
         EXPECT_EQ(linesHolding(messages, "  开始下载 " + number + ":"), 1) << item;
-        EXPECT_EQ(linesHolding(messages, " " + number + " 下载完成！\r\n"), 1) << item;
+        EXPECT_EQ(linesHolding(messages, " " + number + " 下载完成！\r\n") +
+                      linesHolding(messages, " " + number + " 下载失败："),
+                  1)
+            << item;
     }
+    EXPECT_EQ(linesHolding(messages, " 下载失败："), totals.failureCount);
 
-    // Every picture file, of the item pictures and of the descriptions' folders, holds a whole
-    // answer or nothing: the catalogue's bytes, a 404 page, or an empty file for a download that
-    // failed, however it failed.
-    std::set<std::string> wholeAnswers{"", kNotFoundPage};
+    // Every picture file, of the item pictures and of the descriptions' folders, holds one of the
+    // catalogue's pictures whole: no error page, nothing empty, nothing cut.
+    std::set<std::string> wholeAnswers;
     for (int i = 0; i < kItems; ++i) {
         const sandbox::CatalogueItem& item = catalogue.items()[i];
         for (const auto* pictures : {&item.itemImgs, &item.propImgs, &item.descPictures}) {
@@ -149,7 +157,6 @@ TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
             }
         }
     }
-    std::map<std::string, int> held;  // "", the 404 page, or "picture"
     int descriptionPictures = 0;
     for (const auto& entry : fs::recursive_directory_iterator(packageFolder())) {
         if (entry.is_directory()) {
@@ -158,8 +165,7 @@ TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
         descriptionPictures += entry.path().parent_path() != packageFolder();
         const std::string bytes = testing::fileText(entry.path());
         EXPECT_TRUE(wholeAnswers.contains(bytes))
-            << entry.path() << ": " << bytes.size() << " bytes that are no whole answer";
-        ++held[bytes.empty() || bytes == kNotFoundPage ? bytes : "picture"];
+            << entry.path() << ": " << bytes.size() << " bytes that are no whole picture";
     }
     // The line of an item names only files of the package folder, and its description only
     // local copies that exist.
@@ -184,11 +190,70 @@ TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
     // The faults did happen.
     EXPECT_GT(totals.failureCount, 0);
     EXPECT_GT(totals.successCount, 0);
-    EXPECT_GT(held[""], 0);
-    EXPECT_GT(held[kNotFoundPage], 0);
+    EXPECT_GT(totals.picturesFailed, 0);
     EXPECT_GT(descriptionPictures, 0);
     EXPECT_GT(localAddresses, 0);
     EXPECT_GT(linesHolding(messages, "通过当前App参数调用'淘宝官方接口'失败"), 0);
+}
+
+// Takes the package folder away before the pictures of the job's third item are fetched, once
+// the first two items are done.
+class FolderGoesAway : public ForwardingStages {
+public:
+    FolderGoesAway(std::unique_ptr<ItemStages> stages, fs::path folder,
+                   std::function<bool()> othersDone)
+        : ForwardingStages(std::move(stages)),
+          folder_(std::move(folder)),
+          othersDone_(std::move(othersDone)) {}
+
+    Status fetchPictures(WorkerContext& context) override {
+        if (context.itemNumber == 3) {
+            EXPECT_TRUE(testing::waitFor(othersDone_));
+            fs::remove_all(folder_);
+        }
+        return ForwardingStages::fetchPictures(context);
+    }
+
+private:
+    fs::path folder_;
+    std::function<bool()> othersDone_;
+};
+
+TEST_F(ExportFaultsTest, AFolderThatGoesAwayMidJobFailsTheItemsItWouldHold) {
+    class Factory : public ItemStagesFactory {
+    public:
+        Factory(ItemStagesFactory& stages, fs::path folder, std::function<bool()> othersDone)
+            : stages_(stages), folder_(std::move(folder)), othersDone_(std::move(othersDone)) {}
+        std::unique_ptr<ItemStages> create(WorkerContext& context) override {
+            return std::make_unique<FolderGoesAway>(stages_.create(context), folder_, othersDone_);
+        }
+
+    private:
+        ItemStagesFactory& stages_;
+        fs::path folder_;
+        std::function<bool()> othersDone_;
+    } goingAway(stages, packageFolder(),
+                [this] { return linesHolding(log.messages(), " 下载完成！\r\n") == 2; });
+    ItemList three;
+    for (int i = 0; i < 3; ++i) {
+        three.append({gbk("宝贝"), "", "", catalogue.items()[static_cast<std::size_t>(i)].numIid});
+    }
+    ExportJob threeItems(
+        {three, log, options, observer, goingAway, package, credentials, testing::shortLimits()});
+    threeItems.setSavePath(dir.path() / "宝贝包.csv");
+    ASSERT_TRUE(testing::started(threeItems.start()));
+    ASSERT_TRUE(testing::waitFor([this] { return !observer.completions().empty(); }));
+
+    // The third item's pictures had nowhere to go: it failed, saying so, and is not in the
+    // package; the two before it are, with the files they name gone with the folder.
+    const JobTotals totals = observer.completions().front();
+    EXPECT_EQ(totals.successCount, 2);
+    EXPECT_EQ(totals.failureCount, 1);
+    EXPECT_TRUE(totals.packageWritten);
+    const std::vector<std::string> messages = log.messages();
+    EXPECT_EQ(
+        linesHolding(messages, " 第：3/3 个宝贝 下载失败：the picture " + packageFolder().string()),
+        1);
 }
 
 TEST_F(ExportFaultsTest, StopDuringHungRequestsEndsTheJobAtOnce) {

@@ -39,5 +39,33 @@ TEST_F(FetchBytesTest, TheAddressIsEncodedAndRedirectsAreFollowed) {
     EXPECT_EQ(requests[1].target, "/picture.png");
 }
 
+TEST_F(FetchBytesTest, WhatIsNoPictureIsAFailure) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/fault/404", "HTTP 404"},
+        {"/fault/500", "HTTP 500"},
+        {"/fault/empty", "the answer is empty"},
+    };
+    for (const auto& [path, reason] : cases) {
+        EXPECT_EQ(fetchBytes(transfers, url("any", path)).reason(), reason) << path;
+    }
+    // Cut short: the head promised more than came before the connection broke.
+    EXPECT_FALSE(fetchBytes(transfers, url("any", "/fault/cut")));
+}
+
+TEST_F(FetchBytesTest, ASlowLineFinishesAndAStalledOneFails) {
+    TransferLimits limits;
+    limits.pictureStall = std::chrono::seconds(1);
+    const Transfers quick(limits);
+    // 16 bytes every 300 ms: about three seconds for the picture, never a second without a byte.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(fetchBytes(quick, url("any", "/fault/slow?bytes=16&ms=300")).valueOr({}),
+              sandbox::jpegPicture());
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+
+    const Result<std::string> stalled = fetchBytes(quick, url("any", "/fault/stall"));
+    EXPECT_FALSE(stalled);
+    EXPECT_FALSE(stalled.reason().empty());
+}
+
 }  // namespace
 }  // namespace tavelund

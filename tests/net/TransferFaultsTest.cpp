@@ -72,11 +72,16 @@ protected:
     Transfers transfers;
 };
 
-TEST_F(TransferFaultsTest, AnErrorPageComesBackAsItsBody) {
+TEST_F(TransferFaultsTest, AnErrorPageIsItsBodyToThePageRoutinesAndNoPicture) {
     for (const Routine& routine : kRoutines) {
-        EXPECT_EQ(routine.fetch(transfers, url("any", "/fault/404"), nullptr).valueOr({}),
-                  "<html><body><h1>404 Not Found</h1></body></html>")
-            << routine.name;
+        const Result<std::string> page =
+            routine.fetch(transfers, url("any", "/fault/404"), nullptr);
+        if (routine.name == std::string_view("fetchBytes")) {
+            EXPECT_EQ(page.reason(), "HTTP 404");
+        } else {
+            EXPECT_EQ(page.valueOr({}), "<html><body><h1>404 Not Found</h1></body></html>")
+                << routine.name;
+        }
     }
 }
 

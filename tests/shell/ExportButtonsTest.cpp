@@ -102,7 +102,8 @@ TEST_F(ExportButtonsTest, FollowTheJobThroughPauseStopAndCompletion) {
     EXPECT_THAT(
         testing::labelTexts(*done),
         ::testing::ElementsAre(QStringLiteral("复制已经完成："), QStringLiteral("下载总数： 3"),
-                               QStringLiteral("成功下载： 2"), QStringLiteral("下载失败： 1")));
+                               QStringLiteral("成功下载： 2"), QStringLiteral("下载失败： 1"),
+                               QStringLiteral("图片失败： 0")));
     const QRect screen = done->screen()->geometry();
     EXPECT_EQ(done->pos(), QPoint(screen.width() - 212 - 10, screen.height() - 148 - 30));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -154,8 +155,8 @@ TEST_F(PackagePathTest, ChangeTakesTheChosenPathAndDerivesTheFolder) {
         desktop.fileAnswers = {under(c.chosen)};
         click("添加到列表2");
         EXPECT_EQ(pathBox(), under(c.shown)) << c.chosen;
-        EXPECT_EQ(package.packageBaseName(), gbk(c.baseName)) << c.chosen;
-        EXPECT_EQ(package.saveDirectory(), pathText(dir.path()) + "/") << c.chosen;
+        EXPECT_EQ(package.packageBaseName(), c.baseName) << c.chosen;
+        EXPECT_EQ(package.saveDirectory(), dir.path()) << c.chosen;
     }
     EXPECT_THAT(desktop.messages, ::testing::IsEmpty());
 }
@@ -172,6 +173,22 @@ TEST_F(PackagePathTest, ANameWithoutADotIsRefusedAndTheBoxEmptied) {
     click("开始");
     EXPECT_EQ(desktop.messages.back(),
               (FakeDesktop::Message{"请检查保存的文件名是否正确！", "提示"}));
+}
+
+TEST(CompletionWindowTest, TellsOfLostPicturesAndOfAPackageNotWritten) {
+    JobTotals totals;
+    totals.rowCount = 5;
+    totals.successCount = 4;
+    totals.failureCount = 1;
+    totals.picturesFailed = 7;
+    totals.packageWritten = false;
+    totals.packageFailure = "No space left on device";
+    const CompletionWindow window(totals);
+    EXPECT_THAT(
+        testing::labelTexts(window),
+        ::testing::ElementsAre(QStringLiteral("数据包写入失败！"), QStringLiteral("下载总数： 5"),
+                               QStringLiteral("成功下载： 4"), QStringLiteral("下载失败： 1"),
+                               QStringLiteral("图片失败： 7")));
 }
 
 TEST(CompletionWindowTest, SitsAtTheBottomRightOfTheScreen) {

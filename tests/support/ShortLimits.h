@@ -9,7 +9,7 @@
 namespace tavelund::testing {
 
 inline TransferLimits shortLimits(std::chrono::milliseconds timeout = std::chrono::seconds(1)) {
-    return {.pageTimeout = timeout, .pictureTimeout = timeout, .bodyCap = 256 * 1024};
+    return {.pageTimeout = timeout, .pictureStall = timeout, .bodyCap = 256 * 1024};
 }
 
 }  // namespace tavelund::testing

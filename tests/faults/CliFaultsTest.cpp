@@ -1,0 +1,280 @@
+// tavelund-cli against a sandbox that fails in the ways shops and disks do: for each fault, the
+// exit code, the totals the program reports, and what is really on disk. Nothing may be counted
+// as done that is not there.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lists/ItemListFile.h"
+#include "sandbox/Catalogue.h"
+#include "sandbox/CrawlFaultSite.h"
+#include "sandbox/ShopCatalogue.h"
+#include "settings/IniFile.h"
+#include "support/CliRun.h"
+#include "support/CsvRecords.h"
+#include "support/FileText.h"
+#include "support/Gbk.h"
+#include "support/SandboxSuite.h"
+#include "support/TempDir.h"
+#include "text/FileWriting.h"
+
+namespace tavelund {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::gbk;
+
+constexpr std::size_t kPictureColumn = 28;  // in a 5.x line
+constexpr int kListed = 4;                  // catalogue items in every export's list
+
+// What one export must end with.
+struct ExportCase {
+    const char* name;
+    std::vector<std::string> faults = {};  // control requests made before the export
+    fs::path out = "宝贝包.csv";           // below the case's folder
+    std::function<void(const fs::path& folder)> arrange = [](const fs::path&) {};
+    std::vector<std::string> extraIds = {};  // list rows the catalogue does not hold
+    int exitCode = 0;
+    int written = kListed;      // items in the package
+    bool picturesLost = false;  // whether every picture is missing, or none
+};
+
+void PrintTo(const ExportCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The text of the totals line the export logs last, as numbers.
+struct Totals {
+    int written = -1;
+    int failed = -1;
+    int pictures = -1;
+};
+
+Totals totalsOf(const std::string& out) {
+    Totals totals;
+    const std::size_t at = out.rfind("数据包共 ");
+    if (at != std::string::npos) {
+        std::sscanf(out.c_str() + at, "数据包共 %d 个宝贝，失败 %d 个宝贝，%d 张图片未能下载",
+                    &totals.written, &totals.failed, &totals.pictures);
+    }
+    return totals;
+}
+
+class ExportFaults : public testing::SandboxSuite,
+                     public ::testing::WithParamInterface<ExportCase> {
+protected:
+    void SetUp() override {
+        SandboxSuite::SetUp();
+        ASSERT_EQ(control("/reset"), "ok");
+        const IniFile ini(folder() / "options.ini");
+        ASSERT_TRUE(ini.write("SERVICE", "gateway", url("gw", "/router/rest")));
+        ASSERT_TRUE(ini.write("SERVICE", "config", url("config", "/zandle_api/")));
+        ASSERT_TRUE(ini.write("SERVICE", "mall_host", "detail.tmall.localhost"));
+        ASSERT_TRUE(ini.write("SAVE", "type", "5"));
+    }
+
+    fs::path folder() const { return dir.path(); }
+
+    const sandbox::Catalogue catalogue;
+    testing::TempDir dir;
+};
+
+TEST_P(ExportFaults, ReportWhatIsOnDisk) {
+    const ExportCase& c = GetParam();
+    std::vector<ItemListRow> rows;
+    int pictures = 0;  // of the catalogue items listed
+    for (int i = 0; i < kListed; ++i) {
+        const sandbox::CatalogueItem& item = catalogue.items()[static_cast<std::size_t>(i)];
+        rows.push_back({gbk("宝贝"), item.price, "http://item.localhost/item.htm?id=" + item.numIid,
+                        item.numIid});
+        pictures += static_cast<int>(item.itemImgs.size() + item.propImgs.size());
+    }
+    for (const std::string& id : c.extraIds) {
+        rows.push_back({gbk("宝贝"), "", "http://item.localhost/item.htm?id=" + id, id});
+    }
+    ASSERT_TRUE(ItemListFile::save(folder() / "list.txt", rows));
+    ASSERT_GT(pictures, 0);
+    for (const std::string& fault : c.faults) {
+        ASSERT_EQ(control(fault), "ok") << fault;
+    }
+    c.arrange(folder());
+    const fs::path out = folder() / c.out;
+    const fs::path packageFolder = out.parent_path() / out.stem();
+
+    const testing::CliRun run =
+        testing::runCli({"export", "--list", (folder() / "list.txt").string(), "--out",
+                         out.string(), "--options", (folder() / "options.ini").string()},
+                        folder());
+
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    if (c.exitCode == 1) {
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_NE(run.lastError().find(packageFolder.string()), std::string::npos)
+            << run.lastError();
+        return;
+    }
+    // The package holds exactly the items the totals name, and its lines name exactly the
+    // picture files on disk, each a whole picture of the catalogue.
+    const auto records = testing::csvRecords(testing::fileText(out));
+    ASSERT_TRUE(records.has_value());
+    ASSERT_GE(records->size(), 3u);
+    const int lines = static_cast<int>(records->size()) - 3;
+    std::set<std::string> named;
+    for (std::size_t i = 3; i < records->size(); ++i) {
+        const std::string& picture = (*records)[i].at(kPictureColumn);
+        for (std::size_t at = 0, end; (end = picture.find("|;", at)) != std::string::npos;
+             at = end + 2) {
+            named.insert(picture.substr(at, 32) + ".tbi");
+        }
+    }
+    std::set<std::string> onDisk;
+    std::set<std::string> wholePictures;
+    for (const sandbox::CatalogueItem& item : catalogue.items()) {
+        for (const auto* list : {&item.itemImgs, &item.propImgs}) {
+            for (const sandbox::CataloguePicture& picture : *list) {
+                wholePictures.insert(sandbox::Catalogue::pictureBytes(picture));
+            }
+        }
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(packageFolder)) {
+        onDisk.insert(entry.path().filename().string());
+        EXPECT_TRUE(wholePictures.contains(testing::fileText(entry.path()))) << entry.path();
+    }
+    EXPECT_EQ(named, onDisk);
+
+    const Totals totals = totalsOf(run.out);
+    EXPECT_EQ(lines, c.written);
+    EXPECT_EQ(totals.written, c.written);
+    EXPECT_EQ(totals.failed, kListed + static_cast<int>(c.extraIds.size()) - c.written);
+    EXPECT_EQ(totals.pictures, pictures - static_cast<int>(onDisk.size()));
+    EXPECT_EQ(totals.pictures, c.picturesLost ? pictures : 0);
+    if (c.exitCode == 3) {
+        EXPECT_EQ(run.lastError(), "tavelund-cli export: " + out.string() + " holds " +
+                                       std::to_string(c.written) + " of " +
+                                       std::to_string(rows.size()) + " items; " +
+                                       std::to_string(totals.failed) + " items failed, " +
+                                       std::to_string(totals.pictures) + " pictures are missing");
+    } else {
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Export, ExportFaults,
+    ::testing::Values(
+        ExportCase{.name = "clean"},
+        ExportCase{.name = "pictures answer 404",
+                   .faults = {"/picture-faults?every=1&kind=404"},
+                   .exitCode = 3,
+                   .picturesLost = true},
+        ExportCase{.name = "pictures answer 500",
+                   .faults = {"/picture-faults?every=1&kind=500"},
+                   .exitCode = 3,
+                   .picturesLost = true},
+        ExportCase{.name = "picture connections reset",
+                   .faults = {"/picture-faults?every=1&kind=reset"},
+                   .exitCode = 3,
+                   .picturesLost = true},
+        ExportCase{.name = "pictures cut short",
+                   .faults = {"/picture-faults?every=1&kind=cut"},
+                   .exitCode = 3,
+                   .picturesLost = true},
+        // A few KB/s, but never silent: they arrive whole.
+        ExportCase{.name = "slow pictures", .faults = {"/picture-faults?every=1&kind=slow"}},
+        ExportCase{.name = "an item the gateway does not know", .extraIds = {"42"}, .exitCode = 3},
+        ExportCase{
+            .name = "a folder name outside GBK",
+            .out = "Jörg/宝贝包.csv",
+            .arrange = [](const fs::path& folder) { fs::create_directory(folder / "Jörg"); }},
+        ExportCase{.name = "a file where the package folder should be",
+                   .arrange =
+                       [](const fs::path& folder) {
+                           ASSERT_TRUE(writeFileAtomically(folder / "宝贝包", "a file"));
+                       },
+                   .exitCode = 1},
+        ExportCase{.name = "a file where the save folder should be",
+                   .out = "plain/宝贝包.csv",
+                   .arrange =
+                       [](const fs::path& folder) {
+                           ASSERT_TRUE(writeFileAtomically(folder / "plain", "a file"));
+                       },
+                   .exitCode = 1}),
+    [](const auto& info) {
+        std::string name;
+        for (const char c : std::string(info.param.name)) {
+            if (std::isalnum(static_cast<unsigned char>(c))) {
+                name += c;
+            }
+        }
+        return name;
+    });
+
+// What one collection must end with.
+struct CollectCase {
+    const char* name;
+    const char* mode;
+    std::string host;  // the shop's or the item page's host
+    std::string path;
+    int exitCode;
+    std::size_t rows;
+    std::string lastError;  // of standard error; its start, {list} for the list's path
+};
+
+void PrintTo(const CollectCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CollectFaults : public testing::SandboxSuite,
+                      public ::testing::WithParamInterface<CollectCase> {
+protected:
+    void SetUp() override {
+        SandboxSuite::SetUp();
+        const std::string port = std::to_string(sandbox().port());
+        const IniFile ini(dir.path() / "options.ini");
+        ASSERT_TRUE(ini.write("SERVICE", "item_host", "item.localhost:" + port));
+        ASSERT_TRUE(ini.write("SERVICE", "mall_host", "detail.localhost:" + port));
+    }
+
+    testing::TempDir dir;
+};
+
+TEST_P(CollectFaults, ExitCodesAndTheListTellTheTruth) {
+    const CollectCase& c = GetParam();
+    const fs::path list = dir.path() / "list.txt";
+    const testing::CliRun run =
+        testing::runCli({"collect", "--mode", c.mode, "--url", url(c.host, c.path), "--out",
+                         list.string(), "--options", (dir.path() / "options.ini").string()},
+                        dir.path());
+
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_EQ(ItemListFile::load(list).valueOr({}).size(), c.rows);
+    std::string expectedError = c.lastError;
+    if (const std::size_t at = expectedError.find("{list}"); at != std::string::npos) {
+        expectedError.replace(at, 6, list.string());
+    }
+    EXPECT_TRUE(run.lastError().starts_with(expectedError)) << run.lastError();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Collect, CollectFaults,
+    ::testing::Values(
+        CollectCase{"normal", "shop", "normal", "/", 0, 11, ""},
+        // Page 2 has no jump box: the crawler finds its region empty.
+        CollectCase{"tmall", "shop", "tmall", "/", 3, 8,
+                    "tavelund-cli collect: 1 of 3 pages could not be read; {list} holds 8 items"},
+        // Pages 2 and 5 answer 500, 3 and 6 a 404 page: only pages 1 and 4 give rows.
+        CollectCase{"broken", "shop", "broken", "/", 3, 8,
+                    "tavelund-cli collect: 4 of 6 pages could not be read; {list} holds 8 items"},
+        CollectCase{"empty", "shop", "empty", "/", 1, 0,
+                    "tavelund-cli collect: no item was collected"},
+        CollectCase{"unknownItem", "item", "item", "/item.htm?id=999", 1, 0,
+                    "tavelund-cli collect: no item was collected"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tavelund

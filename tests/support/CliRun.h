@@ -1,0 +1,58 @@
+#pragma once
+// tavelund-cli run as a program, as a seller or a script runs it. The test target defines
+// TAVELUND_CLI_EXECUTABLE, the program's path.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/FileText.h"
+
+namespace tavelund::testing {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+
+    // The last line of standard error, without its line end.
+    std::string lastError() const {
+        std::string text = err;
+        while (!text.empty() && text.back() == '\n') {
+            text.pop_back();
+        }
+        return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+    }
+};
+
+inline std::string shellQuoted(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+// Runs tavelund-cli with `arguments`; its standard output and error go to files in `folder`, so
+// standard error is no terminal and no progress line shows.
+inline CliRun runCli(const std::vector<std::string>& arguments,
+                     const std::filesystem::path& folder) {
+    std::string command = shellQuoted(TAVELUND_CLI_EXECUTABLE);
+    for (const std::string& argument : arguments) {
+        command += " " + shellQuoted(argument);
+    }
+    const std::filesystem::path out = folder / "stdout.txt";
+    const std::filesystem::path err = folder / "stderr.txt";
+    command += " >" + shellQuoted(out.string()) + " 2>" + shellQuoted(err.string());
+    CliRun run;
+    const int status = std::system(command.c_str());
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = fileText(out);
+    run.err = fileText(err);
+    return run;
+}
+
+}  // namespace tavelund::testing
