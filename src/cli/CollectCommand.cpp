@@ -58,7 +58,7 @@ Result<CollectArguments> parse(const std::vector<std::string>& arguments,
             return Failure{"no options file " + parsed.options.string()};
         }
     } else {
-        parsed.options = settingsFilePath(programDir);
+        parsed.options = programFolders(programDir).settingsFile;
     }
     return parsed;
 }

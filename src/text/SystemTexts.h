@@ -70,7 +70,15 @@ enum class Text {
     No,
     SettingsSaved,
     ChooseFailureMode,
-    SettingsSaveFailed,  // the last id
+    SettingsSaveFailed,
+    SettingsLineBreak,
+    PricePercentUnusable,
+    StockValueUnusable,
+
+    // What a first run lacks, and where the package cannot go.
+    CredentialsLookedFor,
+    SettingsFileMissing,
+    SaveFolderUnwritable,  // the last id
 };
 
 // What a front end shows in a message box: GBK text and title.
