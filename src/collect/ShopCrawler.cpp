@@ -46,6 +46,7 @@ void ShopCrawler::start(ShopCrawl crawl) {
         crawl_ = std::make_shared<const ShopCrawl>(std::move(crawl));
         pagesClaimed_ = 0;
         crawlCompleted_ = false;
+        progress_ = {progress_.crawlNumber + 1, 0, crawl_->pageCount};
         for (int threadNumber = 1; threadNumber <= kThreadCount; ++threadNumber) {
             threads_.emplace_back([this, threadNumber] { run(threadNumber); });
             ++runningThreads_;
@@ -71,9 +72,17 @@ std::optional<ShopCrawler::Claim> ShopCrawler::claimPage() {
     return Claim{crawl_, ++pagesClaimed_};
 }
 
-bool ShopCrawler::finishPage() {
+CrawlProgress ShopCrawler::progress() {
+    std::lock_guard lock(mutex_);
+    return progress_;
+}
+
+bool ShopCrawler::finishPage(const ShopCrawl& crawl) {
     std::lock_guard lock(mutex_);
     --pagesInFlight_;
+    if (&crawl == crawl_.get()) {
+        ++progress_.pagesDone;
+    }
     if (crawlCompleted_ || pagesClaimed_ < crawl_->pageCount || pagesInFlight_ > 0) {
         return false;
     }
@@ -99,7 +108,7 @@ void ShopCrawler::run(int threadNumber) {
             items_.append(std::move(row));
         }
         log_.write(systemText(Text::CrawlRead, threadNumber, items_.size()));
-        if (finishPage()) {
+        if (finishPage(*claim->crawl)) {
             log_.write(systemText(Text::CrawlDone, items_.size()));
         }
     }

@@ -19,6 +19,13 @@
 
 namespace tavelund {
 
+// How far the current crawl is: its result pages read of its page count.
+struct CrawlProgress {
+    int crawlNumber = 0;  // counts the crawls started, from 1; 0 before the first
+    int pagesDone = 0;
+    int pageCount = 0;
+};
+
 class ShopCrawler {
 public:
     static constexpr int kThreadCount = 5;
@@ -46,6 +53,9 @@ public:
     // Blocks until every thread started so far has ended.
     void waitUntilIdle();
 
+    // The current crawl's pages read so far; from any thread.
+    CrawlProgress progress();
+
 private:
     struct Claim {
         std::shared_ptr<const ShopCrawl> crawl;
@@ -57,7 +67,7 @@ private:
     std::optional<Claim> claimPage();
     // Counts a claimed page as processed; true for the one call that completes the current
     // crawl: all its pages claimed and no page of any crawl still being processed.
-    bool finishPage();
+    bool finishPage(const ShopCrawl& crawl);
     void run(int threadNumber);
     void threadEnded();
 
@@ -73,6 +83,7 @@ private:
     std::shared_ptr<const ShopCrawl> crawl_;  // the current crawl's values, replaced whole
     int pagesClaimed_ = 0;                    // of the current crawl
     bool crawlCompleted_ = false;             // its completion line is written
+    CrawlProgress progress_;                  // of the current crawl
     int pagesInFlight_ = 0;                   // claimed and not yet processed, of any crawl
     int runningThreads_ = 0;
     std::vector<std::jthread> threads_;

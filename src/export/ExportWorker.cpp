@@ -81,6 +81,7 @@ bool ExportWorker::exportItem(int itemNumber, ItemStages& stages) {
         job_.appendLine(*line);
     }
     log(Text::WorkerItemDone);
+    job_.setup_.observer.itemFinished(itemNumber, context_.rowCount);
     return true;
 }
 

@@ -394,6 +394,11 @@ TEST_F(ItemCollectorTest, SecondCrawlTakesOverTheRunningThreads) {
     EXPECT_EQ(lines.pagesRead, pagesRead);
     EXPECT_EQ(lines.completionLines, 1);
     EXPECT_TRUE(lines.lastIsCompletionWith(items_.size()));
+
+    // The progress counts the second crawl's pages only, though the first one's came in too.
+    EXPECT_EQ(collector_->crawlProgress().crawlNumber, 2);
+    EXPECT_EQ(collector_->crawlProgress().pagesDone, 3);
+    EXPECT_EQ(collector_->crawlProgress().pageCount, 3);
 }
 
 TEST_F(ItemCollectorTest, ShutDownLeavesPagesInFlightAtOnceAndWritesNothingMore) {
