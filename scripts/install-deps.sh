@@ -6,7 +6,7 @@ packages=(
     g++ cmake ninja-build pkg-config clang-format
     libssl-dev libcurl4-openssl-dev libboost-dev libboost-regex-dev libpcre2-dev libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev libxcb1-dev fonts-wqy-microhei xvfb xauth
+    qt6-base-dev qt6-translations-l10n libxcb1-dev fonts-wqy-microhei xvfb xauth
     python3-xlrd
 )
 

@@ -59,14 +59,14 @@ Result<CollectArguments> parse(const std::vector<std::string>& arguments,
             return Failure{"no options file " + parsed.options.string()};
         }
     } else {
-        parsed.options = settingsFilePath(programDir);
+        parsed.options = programFolders(programDir).settingsFile;
     }
     return parsed;
 }
 
 struct Collected {
     std::vector<ItemListRow> rows;
-    CrawlOutcome crawl;  // all zero for a single item
+    CrawlProgress crawl;  // all zero for a single item
 };
 
 Collected collect(const CollectArguments& arguments, const ServiceSettings& services) {
@@ -76,7 +76,7 @@ Collected collect(const CollectArguments& arguments, const ServiceSettings& serv
     collector.mode().selectCollectionMode(arguments.mode);
     collector.addToList(arguments.mode, utf8ToGbk(arguments.url));
     collector.waitUntilIdle();
-    return {items.rows(), collector.lastCrawl()};
+    return {items.rows(), collector.crawlProgress()};
 }
 
 }  // namespace
@@ -102,8 +102,9 @@ int runCollectCommand(const std::vector<std::string>& arguments,
     }
     if (collected.crawl.pagesFailed > 0) {
         std::cerr << "tavelund-cli collect: " << collected.crawl.pagesFailed << " of "
-                  << collected.crawl.pages << " pages could not be read; " << parsed->out.string()
-                  << " holds " << collected.rows.size() << " items and may lack some\n";
+                  << collected.crawl.pageCount << " pages could not be read; "
+                  << parsed->out.string() << " holds " << collected.rows.size()
+                  << " items and may lack some\n";
         return kExitIncomplete;
     }
     return kExitDone;

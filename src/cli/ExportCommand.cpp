@@ -135,7 +135,8 @@ Result<ExportArguments> parse(const std::vector<std::string>& arguments,
     if (!switches) {
         return Failure{switches.reason()};
     }
-    ExportArguments parsed{switches->at("list"), switches->at("out"), settingsFilePath(programDir)};
+    ExportArguments parsed{switches->at("list"), switches->at("out"),
+                           programFolders(programDir).settingsFile};
     if (switches->contains("options")) {
         parsed.options = switches->at("options");
         if (!std::filesystem::is_regular_file(parsed.options)) {

@@ -37,8 +37,8 @@ public:
 
     // Blocks until every crawler thread started so far has ended.
     void waitUntilIdle() { crawler_.waitUntilIdle(); }
-    // How the crawl started last went; all zero when none was started.
-    CrawlOutcome lastCrawl() const { return crawler_.lastOutcome(); }
+    // How far the crawl that "添加到列表" started last has come.
+    CrawlProgress crawlProgress() const { return crawler_.progress(); }
     // For shut-down: running fetches give up at once and crawler threads leave without another
     // row or line; later calls fetch nothing. The destructor does the same and joins the threads.
     void cancel() { crawler_.cancel(); }

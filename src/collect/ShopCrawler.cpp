@@ -53,7 +53,7 @@ void ShopCrawler::start(ShopCrawl crawl) {
         threads_.erase(firstEnded, threads_.end());
         endedThreads_.clear();
 
-        crawl_ = std::make_shared<Crawl>(std::move(crawl));
+        crawl_ = std::make_shared<Crawl>(std::move(crawl), ++crawlsStarted_);
         pagesClaimed_ = 0;
         crawlCompleted_ = false;
         for (int threadNumber = 1; threadNumber <= kThreadCount; ++threadNumber) {
@@ -91,12 +91,13 @@ bool ShopCrawler::finishPage() {
     return true;
 }
 
-CrawlOutcome ShopCrawler::lastOutcome() const {
+CrawlProgress ShopCrawler::progress() const {
     std::lock_guard lock(mutex_);
     if (!crawl_) {
         return {};
     }
-    return {crawl_->values.pageCount, crawl_->pagesFailed.load(), crawl_->rows.load()};
+    return {crawl_->number, crawl_->values.pageCount, crawl_->pagesDone.load(),
+            crawl_->pagesFailed.load(), crawl_->rows.load()};
 }
 
 Status ShopCrawler::readPage(const Claim& claim, int threadNumber, const ResultPageReader& reader) {
@@ -163,6 +164,7 @@ void ShopCrawler::run(int threadNumber) {
         if (!read) {
             ++claim->crawl->pagesFailed;
         }
+        ++claim->crawl->pagesDone;
         if (finishPage()) {
             logCompletion(*claim->crawl);
         }

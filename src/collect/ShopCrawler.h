@@ -22,14 +22,16 @@
 
 namespace tavelund {
 
-// How the last crawl went: its pages, the pages that failed (not fetched, an error page, or no
-// item found on it), and the rows it added.
-struct CrawlOutcome {
-    int pages = 0;
+// How far the current crawl has come: its pages read (or failed) of its page count, the pages
+// that failed (not fetched, an error page, or no item found on it), and the rows it added.
+struct CrawlProgress {
+    int crawlNumber = 0;  // counts the crawls started, from 1; 0 before the first
+    int pageCount = 0;
+    int pagesDone = 0;
     int pagesFailed = 0;
     int rows = 0;
 
-    friend bool operator==(const CrawlOutcome&, const CrawlOutcome&) = default;
+    friend bool operator==(const CrawlProgress&, const CrawlProgress&) = default;
 };
 
 class ShopCrawler {
@@ -58,14 +60,16 @@ public:
 
     // Blocks until every thread started so far has ended.
     void waitUntilIdle();
-    // Of the crawl started last; all zero before the first.
-    CrawlOutcome lastOutcome() const;
+    // Of the crawl started last; from any thread.
+    CrawlProgress progress() const;
 
 private:
     // One crawl: its values, fixed, and what its pages gave.
     struct Crawl {
-        explicit Crawl(ShopCrawl values) : values(std::move(values)) {}
+        Crawl(ShopCrawl values, int number) : values(std::move(values)), number(number) {}
         const ShopCrawl values;
+        const int number;
+        std::atomic<int> pagesDone{0};
         std::atomic<int> pagesFailed{0};
         std::atomic<int> rows{0};
     };
@@ -99,9 +103,10 @@ private:
     mutable std::mutex mutex_;  // everything below
     std::condition_variable idle_;
     std::shared_ptr<Crawl> crawl_;  // the current crawl, replaced whole
-    int pagesClaimed_ = 0;          // of the current crawl
-    bool crawlCompleted_ = false;   // its completion line is written
-    int pagesInFlight_ = 0;         // claimed and not yet processed, of any crawl
+    int crawlsStarted_ = 0;
+    int pagesClaimed_ = 0;         // of the current crawl
+    bool crawlCompleted_ = false;  // its completion line is written
+    int pagesInFlight_ = 0;        // claimed and not yet processed, of any crawl
     int runningThreads_ = 0;
     std::vector<std::jthread> threads_;
     std::vector<std::thread::id> endedThreads_;  // ended, not yet joined

@@ -80,6 +80,9 @@ public:
     virtual void jobControlsChanged(const JobControls& controls) = 0;
     // The job ended normally: the package file has been written (or its failure logged).
     virtual void jobCompleted(const JobTotals& totals) = 0;
+    // A worker is done with item `itemNumber` of `rowCount` (whether it gave a line or not), for
+    // a front end that shows progress; one call per item of the job.
+    virtual void itemFinished(int /*itemNumber*/, int /*rowCount*/) {}
 };
 
 }  // namespace tavelund

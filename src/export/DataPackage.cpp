@@ -6,6 +6,7 @@
 #include "text/Encoding.h"
 #include "text/FileWriting.h"
 #include "text/GbkText.h"
+#include "text/SystemErrors.h"
 #include "text/SystemTexts.h"
 
 namespace tavelund {
@@ -71,18 +72,6 @@ std::string joinedLine(std::initializer_list<std::string> fields) {
     return line + std::string(kLineEnd);
 }
 
-// Creates a file in `folder` and takes it away again: what a job needs of its folders before it
-// downloads anything.
-Status acceptsFiles(const std::filesystem::path& folder) {
-    const std::filesystem::path probe = folder / ".tavelund-probe";
-    if (Status written = writeFileAtomically(probe, ""); !written) {
-        return written;
-    }
-    std::error_code ignored;
-    std::filesystem::remove(probe, ignored);
-    return {};
-}
-
 }  // namespace
 
 void DataPackage::deriveFolder(const std::filesystem::path& savePath) {
@@ -111,12 +100,12 @@ Status DataPackage::prepare() {
     const std::filesystem::path folder = packageFolder();
     std::error_code error;
     std::filesystem::create_directory(folder, error);
-    Status usable = error ? Status(Failure{error.message()}) : acceptsFiles(folder);
+    Status usable = error ? Status(Failure{systemErrorText(error)}) : checkWritableFolder(folder);
     if (!usable) {
         return Failure{pathUtf8(folder) + ": " + usable.reason()};
     }
     const std::filesystem::path directory = saveDirectory().empty() ? "." : saveDirectory();
-    if (Status writable = acceptsFiles(directory); !writable) {
+    if (Status writable = checkWritableFolder(directory); !writable) {
         return Failure{pathUtf8(directory) + ": " + writable.reason()};
     }
     return {};

@@ -95,6 +95,7 @@ bool ExportWorker::exportItem(int itemNumber, ItemStages& stages) {
         context_.log.write(systemText(Text::WorkerItemFailed, context_.workerNumber, itemNumber,
                                       context_.rowCount, utf8ToGbk(outcome.reason())));
     }
+    job_.setup_.observer.itemFinished(itemNumber, context_.rowCount);
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "text/Result.h"
+
 namespace tavelund {
 
 // What happens to a description picture whose download gives no bytes ("组合框1"); None, before
@@ -29,5 +31,11 @@ struct ExportOptions {
     std::array<TextReplacement, 3> replacements;
     int packageVersion = 5;
 };
+
+// Whether the price and stock rules can be applied as they stand: a ticked "价格调整" needs a
+// percentage above 0 (an empty or wrong one would make every price 0), a ticked "库存统一为" a
+// whole number of 0 or more. Fails with the message to show (UTF-8) otherwise. The settings
+// page checks before it saves, the desktop before it starts an export.
+Status checkRuleValues(const ExportOptions& options);
 
 }  // namespace tavelund

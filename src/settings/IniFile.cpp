@@ -3,8 +3,10 @@
 #include <optional>
 #include <vector>
 
+#include "text/Encoding.h"
 #include "text/FileWriting.h"
 #include "text/GbkText.h"
+#include "text/SystemTexts.h"
 
 namespace tavelund {
 namespace {
@@ -93,6 +95,10 @@ Location locate(const std::vector<std::string>& lines, std::string_view section,
     return found;
 }
 
+bool holdsLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string IniFile::read(std::string_view section, std::string_view key) const {
@@ -111,6 +117,11 @@ std::string IniFile::read(std::string_view section, std::string_view key) const 
 
 Status IniFile::write(std::string_view section, std::string_view key,
                       std::string_view value) const {
+    // A line break would end the line early and let the rest stand as lines of their own: a
+    // pasted "\r\n[SAVE]" would make a section.
+    if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value)) {
+        return Failure{gbkToUtf8(systemText(Text::SettingsLineBreak, key))};
+    }
     // A missing file is written from scratch.
     std::vector<std::string> lines = splitLines(readWholeFile(path_).valueOr({}));
     const std::string entry = std::string(key) + "=" + std::string(value);

@@ -21,7 +21,8 @@ public:
     // names compare without regard to case.
     std::string read(std::string_view section, std::string_view key) const;
 
-    // Writes one value; the file is replaced in one piece.
+    // Writes one value; the file is replaced in one piece. A section, key or value holding a line
+    // break is refused and nothing is written.
     Status write(std::string_view section, std::string_view key, std::string_view value) const;
 
 private:

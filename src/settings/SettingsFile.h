@@ -1,12 +1,14 @@
 #pragma once
-// The program's settings file: where it lives (the "options" folder beside the executable), and
-// the addresses of the services the program talks to, kept in its section "SERVICE" and read at
-// start-up. (The export's sections are the settings store's.)
+// The program's settings file: where it lives (the "options" folder beside the executable, or the
+// user's configuration folder when the program's folder cannot be written) together with the
+// default package folder, and the addresses of the services the program talks to, kept in its
+// section "SERVICE" and read at start-up. (The export's sections are the settings store's.)
 
 #include <filesystem>
 #include <string>
 
 #include "settings/IniFile.h"
+#include "settings/UserFolders.h"
 
 namespace tavelund {
 
@@ -14,6 +16,27 @@ namespace tavelund {
 std::filesystem::path optionsFolder(const std::filesystem::path& programDir);
 // `<programDir>/options/options.ini`
 std::filesystem::path settingsFilePath(const std::filesystem::path& programDir);
+
+// Where the program keeps its settings and puts packages by default (temp.xls goes there too).
+struct ProgramFolders {
+    std::filesystem::path programDir;
+    std::filesystem::path settingsFile;
+    std::filesystem::path packageFolder;
+};
+
+// Whether the program can keep its files beside itself: files can be made in its folder and in
+// its options folder, when there is one.
+bool keepsFilesBesideProgram(const std::filesystem::path& programDir);
+
+// Beside the program: the settings file `<programDir>/options/options.ini` and packages in
+// `<programDir>`. Otherwise `<configuration>/tavelund/options.ini` and `<documents>/Tavelund`
+// (both folders made); a settings file beside the program then gives the starting values: it is
+// copied to the user's settings file when that does not exist yet, and read where it is when the
+// copy fails.
+ProgramFolders programFolders(const std::filesystem::path& programDir, const UserFolders& user,
+                              bool besideProgram);
+// The same for this user and what the program's folder allows now.
+ProgramFolders programFolders(const std::filesystem::path& programDir);
 
 struct ServiceSettings {
     std::string gatewayEndpoint;      // "gateway"

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "text/Encoding.h"
+#include "text/SystemErrors.h"
 
 namespace tavelund {
 namespace {
@@ -43,13 +44,15 @@ Status createFolderOf(const std::filesystem::path& file) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) {
-        return Failure{error.message()};
+        return Failure{systemErrorText(error)};
     }
     return {};
 }
 
-UserMessage saveFailed(const Status& status) {
-    return systemMessage(Text::SettingsSaveFailed, Text::Notice, utf8ToGbk(status.reason()));
+// Where and why, so that the seller can do something about it.
+UserMessage saveFailed(const IniFile& ini, const Status& status) {
+    return systemMessage(Text::SettingsSaveFailed, Text::Notice,
+                         pathText(ini.path()) + utf8ToGbk("（" + status.reason() + "）"));
 }
 
 }  // namespace
@@ -87,6 +90,9 @@ void SettingsStore::load(SettingsPage& page) {
 }
 
 UserMessage SettingsStore::save(const SettingsPage& page) {
+    if (const Status usable = checkRuleValues(exportOptions(page)); !usable) {
+        return {utf8ToGbk(usable.reason()), systemText(Text::Notice)};
+    }
     Status written = createFolderOf(ini_.path());
     if (written) {
         written = writeAll(ini_, {{"DL_PIC", "download", boolText(page.downloadDescriptionImages)},
@@ -95,7 +101,7 @@ UserMessage SettingsStore::save(const SettingsPage& page) {
                                   {"PR_INFO", "n_type", boolText(page.unifyStock)}});
     }
     if (!written) {
-        return saveFailed(written);
+        return saveFailed(ini_, written);
     }
 
     if (page.imageFailureChoice == ImageFailureChoice::None) {
@@ -105,7 +111,7 @@ UserMessage SettingsStore::save(const SettingsPage& page) {
     const int mode = static_cast<int>(page.imageFailureChoice) + 1;
     if (mode >= 1 && mode <= 3) {
         if (written = ini_.write("DL_PIC", "fall", std::to_string(mode)); !written) {
-            return saveFailed(written);
+            return saveFailed(ini_, written);
         }
         imageFailureMode_ = static_cast<ImageFailureMode>(mode);
     }
@@ -123,7 +129,7 @@ UserMessage SettingsStore::save(const SettingsPage& page) {
                               {"REPLACE", kReplaceKeys[2], pairs[2].replaceWith},
                               {"SAVE", "type", version}});
     if (!written) {
-        return saveFailed(written);
+        return saveFailed(ini_, written);
     }
     packageVersion_ = page.version4Selected ? 4 : 5;
     return systemMessage(Text::SettingsSaved, Text::Notice);

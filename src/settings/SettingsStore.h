@@ -48,7 +48,8 @@ public:
     void load(SettingsPage& page);
 
     // Writes the page into the file (creating its folder when missing) and returns the message
-    // to show in every case: the confirmation, the request to choose a failure mode, or why the
+    // to show in every case: the confirmation, the request to choose a failure mode, why a
+    // ticked price or stock rule cannot be used (then nothing is written), or where and why the
     // file could not be written.
     UserMessage save(const SettingsPage& page);
 

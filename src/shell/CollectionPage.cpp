@@ -1,6 +1,7 @@
 #include "shell/CollectionPage.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -19,9 +21,11 @@
 #include "shell/ListActions.h"
 #include "shell/LogQueue.h"
 #include "shell/OperationLogView.h"
+#include "shell/ProgressView.h"
 #include "shell/QtText.h"
 #include "shell/TabControlPage.h"
 #include "text/Encoding.h"
+#include "text/FileWriting.h"
 #include "text/SystemTexts.h"
 
 namespace tavelund {
@@ -35,7 +39,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, Q
 
 CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& options,
                                BackgroundWork& work, QWidget* parent)
-    : QWidget(parent), setup_(setup), work_(work) {
+    : QWidget(parent), setup_(setup), options_(options), work_(work) {
     buildAddressRows();
     buildListArea();
     buildLog();
@@ -45,6 +49,7 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
         std::make_unique<ExportJob>(ExportJobSetup{setup.items, setup.log, options, *exportButtons,
                                                    setup.stages, setup.package, setup.credentials});
     connect(startButton_, &QPushButton::clicked, this, &CollectionPage::startExport);
+    connect(exportButtons, &ExportButtons::itemDone, progress_, &ProgressView::advance);
     connect(pauseButton_, &QPushButton::clicked, this, [this] { job_->pauseOrContinue(); });
     connect(stopButton_, &QPushButton::clicked, this, [this] { job_->stop(); });
     collector_ = std::make_unique<ItemCollector>(ItemCollectorSetup{
@@ -57,6 +62,10 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
     // The job writes the package to whatever the box shows when it ends.
     connect(savePathBox_, &QLineEdit::textChanged, this,
             [this](const QString& path) { job_->setSavePath(localPath(path)); });
+    // Crawler threads report nothing: the view looks at the crawl a few times a second.
+    auto* crawlTimer = new QTimer(this);
+    connect(crawlTimer, &QTimer::timeout, this, &CollectionPage::followCrawl);
+    crawlTimer->start(200);
 }
 
 CollectionPage::~CollectionPage() {
@@ -80,6 +89,10 @@ void CollectionPage::selectCollectionMode(CollectionMode mode) {
 void CollectionPage::addToList() {
     const std::string boxText = toGbk(addressBox_->text());
     const CollectionMode mode = collector_->mode().current();
+    // The focus stays in the emptied box: a disabled button would hand it on to the save path,
+    // whose whole text the next typed address would replace.
+    addressBox_->clear();
+    addressBox_->setFocus();
     addButton_->setEnabled(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     recognising_ = true;
@@ -124,14 +137,14 @@ void CollectionPage::buildAddressRows() {
     addressCaption_ =
         place(new QLabel(QStringLiteral("商品地址："), pictureBox), "透明标签1", {0, 0, 116, 30});
     addressCaption_->setAlignment(Qt::AlignCenter);
-    addressBox_ =
-        place(new AddressBox(QStringLiteral("请输入宝贝地址"), this), "编辑框1", {122, 2, 448, 30});
+    addressBox_ = singleLine(place(new AddressBox(QStringLiteral("请输入宝贝地址"), this),
+                                   "编辑框1", {122, 2, 448, 30}));
     addButton_ = button(this, "添加到列表", QStringLiteral("添加到列表"), {577, 2, 76, 30});
 
     auto* pathCaption =
         place(new QLabel(QStringLiteral("保存路径："), this), "画板1", {7, 37, 116, 30});
     pathCaption->setAlignment(Qt::AlignCenter);
-    savePathBox_ = place(new QLineEdit(this), "编辑框3", {122, 37, 449, 30});
+    savePathBox_ = singleLine(place(new QLineEdit(this), "编辑框3", {122, 37, 449, 30}));
     connect(button(this, "添加到列表2", QStringLiteral("更改"), {578, 37, 76, 30}),
             &QPushButton::clicked, this, &CollectionPage::changeSavePath);
 }
@@ -146,10 +159,13 @@ void CollectionPage::buildListArea() {
     listView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView_->header()->setStretchLastSection(false);
-    for (int column = 0; column < 4; ++column) {
-        listView_->setColumnWidth(column, ItemListModel::kColumnWidths[column]);
-    }
+    // The title takes what the price, the address and the id leave, so none of them is hidden
+    // beyond the view's right edge.
+    QHeaderView* header = listView_->header();
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(40);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
 
     place(new QLabel(QStringLiteral("宝贝数："), area), "标签宝贝数", {580, -2, 52, 24});
     rowCountLabel_ = place(new QLabel(QStringLiteral("0"), area), "透明标签4", {633, -2, 54, 24});
@@ -157,7 +173,7 @@ void CollectionPage::buildListArea() {
             [this](int rows) { rowCountLabel_->setNum(rows); });
 
     auto* listActions =
-        new ListActions(*model_, *listView_, setup_.desktop, setup_.runDirectory, this);
+        new ListActions(*model_, *listView_, setup_.desktop, setup_.workFolder, this);
     connect(button(area, "按钮6", QStringLiteral("删除"), {590, 20, 72, 24}), &QPushButton::clicked,
             listActions, &ListActions::deleteSelected);
     connect(button(area, "按钮7", QStringLiteral("清空"), {590, 47, 72, 24}), &QPushButton::clicked,
@@ -177,6 +193,8 @@ void CollectionPage::buildLog() {
     auto* tabs = place(new QTabWidget(this), "选择夹1", {7, 326, 688, 136});
     auto* page = new TabControlPage;
     tabs->addTab(page, QStringLiteral("操作记录"));
+    progress_ = new ProgressView;
+    tabs->setCornerWidget(progress_, Qt::TopRightCorner);
     place(new OperationLogView(setup_.log, page->canvas()), "编辑框2", {1, 23, 686, 111});
 }
 
@@ -193,7 +211,8 @@ void CollectionPage::setSavePath(const QString& path) {
 }
 
 void CollectionPage::changeSavePath() {
-    QString path = setup_.desktop.chooseFileToSave(window(), packagePathDialog());
+    QString path =
+        setup_.desktop.chooseFileToSave(window(), packagePathDialog(), savePathBox_->text());
     if (path.isEmpty()) {
         return;
     }
@@ -211,9 +230,46 @@ void CollectionPage::changeSavePath() {
 }
 
 void CollectionPage::startExport() {
-    if (const Result<JobStart> started = job_->start(); !started) {
+    const int rows = static_cast<int>(setup_.items.size());
+    Result<JobStart> started = JobStart::NothingToDo;
+    if (const Status ready = checkBeforeExport(); !ready) {
+        started = Failure{ready.reason()};
+    } else {
+        started = job_->start();
+    }
+    if (!started) {
         setup_.desktop.showMessage(window(),
                                    {utf8ToGbk(started.reason()), systemText(Text::Notice)});
+    } else if (*started == JobStart::Started) {
+        // The workers' reports are queued to this thread, so none comes before this.
+        progress_->begin(ProgressView::Unit::Items, rows);
+        followingCrawl_ = false;
+    }
+}
+
+Status CollectionPage::checkBeforeExport() const {
+    if (setup_.items.size() == 0 || savePathBox_->text().isEmpty()) {
+        return {};  // nothing to start, or the job's own message
+    }
+    // The package's folders are the job's to check, before its first download.
+    return checkRuleValues(options_.exportOptions());
+}
+
+void CollectionPage::followCrawl() {
+    const CrawlProgress crawl = collector_->crawlProgress();
+    if (crawl.crawlNumber == 0 || crawl.pageCount <= 0) {
+        return;
+    }
+    if (crawl.crawlNumber != lastCrawl_) {
+        // A new crawl; a running export keeps the view.
+        lastCrawl_ = crawl.crawlNumber;
+        followingCrawl_ = startButton_->isEnabled();
+        if (followingCrawl_) {
+            progress_->begin(ProgressView::Unit::Pages, crawl.pageCount);
+        }
+    }
+    if (followingCrawl_) {
+        progress_->showDone(crawl.pagesDone);
     }
 }
 

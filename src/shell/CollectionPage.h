@@ -39,6 +39,7 @@ protected:
 
 class BackgroundWork;
 class ItemListModel;
+class ProgressView;
 
 class CollectionPage : public QWidget {
     Q_OBJECT
@@ -56,7 +57,8 @@ public:
     // "透明标签1"; a new mode also puts its placeholder into "编辑框1".
     void selectCollectionMode(CollectionMode mode);
     // "添加到列表": recognises the address box's text off the GUI thread; the button stays
-    // disabled and the window shows a busy cursor until it is done.
+    // disabled and the window shows a busy cursor until it is done. The box is emptied and keeps
+    // the focus, ready for the next address.
     void addToList();
 
     // The package path dialog "通用对话框1".
@@ -65,15 +67,21 @@ public:
     // Puts a path into "编辑框3" as the program sets it (at start-up and by "更改"), and derives
     // the package folder from it.
     void setSavePath(const QString& path);
-    // "更改": a path from the dialog; ".csv" added when the whole path holds no "."; a name
-    // without a "." leaves no package folder, so it is refused and the box emptied.
+    // "更改": a path from the dialog, which starts in the folder of the current path; ".csv"
+    // added when the whole path holds no "."; a name without a "." leaves no package folder, so
+    // it is refused and the box emptied.
     void changeSavePath();
 
 private:
     void buildAddressRows();
     void buildListArea();
     void buildLog();
+    // "生成数据包", unless a ticked price or stock rule has no usable value or the package's
+    // folder cannot be written: then a message says so and nothing starts.
     void startExport();
+    Status checkBeforeExport() const;
+    // Follows the crawl that "添加到列表" started last in the progress view.
+    void followCrawl();
     void applyPlaceholderOnPress();
     void applyPlaceholderOnFocusLoss();
     void showAddressText(const std::string& text);
@@ -81,6 +89,7 @@ private:
     void endRecognition();
 
     const WindowSetup& setup_;
+    const OptionsSource& options_;
     BackgroundWork& work_;
     bool recognising_ = false;
 
@@ -93,6 +102,9 @@ private:
     QPushButton* startButton_ = nullptr;  // "开始"
     QPushButton* pauseButton_ = nullptr;  // "暂停按钮"
     QPushButton* stopButton_ = nullptr;   // "停止按钮"
+    ProgressView* progress_ = nullptr;    // beside the tab "操作记录"
+    int lastCrawl_ = 0;                   // the crawl seen last, 0 for none
+    bool followingCrawl_ = false;         // the progress view shows that crawl
 
     ItemListModel* model_ = nullptr;
     std::unique_ptr<ExportJob> job_;

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "shell/ExitWindow.h"
@@ -10,7 +11,8 @@
 namespace tavelund {
 namespace {
 
-QString chooseFile(QWidget* parent, const FileDialog& dialog, QFileDialog::AcceptMode mode) {
+QString chooseFile(QWidget* parent, const FileDialog& dialog, QFileDialog::AcceptMode mode,
+                   const QString& current = {}) {
     QFileDialog chooser(parent);
     chooser.setObjectName(dialog.name);
     chooser.setAcceptMode(mode);
@@ -20,6 +22,11 @@ QString chooseFile(QWidget* parent, const FileDialog& dialog, QFileDialog::Accep
     // patterns in brackets, which is the form Qt reads.
     chooser.setNameFilter(dialog.filter.section(QLatin1Char('|'), 0, 0));
     chooser.setDefaultSuffix(dialog.defaultSuffix);
+    if (!current.isEmpty()) {
+        const QFileInfo file(current);
+        chooser.setDirectory(file.absolutePath());
+        chooser.selectFile(file.fileName());
+    }
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
         return {};
     }
@@ -38,8 +45,9 @@ QString QtDesktop::chooseFileToOpen(QWidget* parent, const FileDialog& dialog) {
     return chooseFile(parent, dialog, QFileDialog::AcceptOpen);
 }
 
-QString QtDesktop::chooseFileToSave(QWidget* parent, const FileDialog& dialog) {
-    return chooseFile(parent, dialog, QFileDialog::AcceptSave);
+QString QtDesktop::chooseFileToSave(QWidget* parent, const FileDialog& dialog,
+                                    const QString& current) {
+    return chooseFile(parent, dialog, QFileDialog::AcceptSave, current);
 }
 
 void QtDesktop::openUrl(const QUrl& url) {

@@ -26,7 +26,10 @@ public:
     virtual void showMessage(QWidget* parent, const UserMessage& message) = 0;
     // The chosen path, or an empty text when the user cancels.
     virtual QString chooseFileToOpen(QWidget* parent, const FileDialog& dialog) = 0;
-    virtual QString chooseFileToSave(QWidget* parent, const FileDialog& dialog) = 0;
+    // The dialog starts in the folder of `current` with its name filled in; an empty `current`
+    // leaves the start to the dialog.
+    virtual QString chooseFileToSave(QWidget* parent, const FileDialog& dialog,
+                                     const QString& current) = 0;
     // Hands an address to the desktop's program for it.
     virtual void openUrl(const QUrl& url) = 0;
     // The exit window "退出程序？", modal: whether the user confirms leaving the program.
@@ -38,7 +41,8 @@ class QtDesktop : public Desktop {
 public:
     void showMessage(QWidget* parent, const UserMessage& message) override;
     QString chooseFileToOpen(QWidget* parent, const FileDialog& dialog) override;
-    QString chooseFileToSave(QWidget* parent, const FileDialog& dialog) override;
+    QString chooseFileToSave(QWidget* parent, const FileDialog& dialog,
+                             const QString& current) override;
     void openUrl(const QUrl& url) override;
     bool confirmExit(QWidget* parent) override;
 };

@@ -26,6 +26,12 @@ void ExportButtons::jobCompleted(const JobTotals& totals) {
         this, [this, totals] { showCompletion(totals); }, Qt::QueuedConnection);
 }
 
+void ExportButtons::itemFinished(int, int) {
+    // This runs on a worker's thread; hand it to the GUI thread.
+    QMetaObject::invokeMethod(
+        this, [this] { emit itemDone(); }, Qt::QueuedConnection);
+}
+
 void ExportButtons::showControls(const JobControls& controls) {
     start_->setEnabled(controls.startEnabled);
     pause_->setEnabled(controls.pauseEnabled);

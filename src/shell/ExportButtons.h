@@ -21,6 +21,11 @@ public:
 
     void jobControlsChanged(const JobControls& controls) override;
     void jobCompleted(const JobTotals& totals) override;
+    void itemFinished(int itemNumber, int rowCount) override;
+
+signals:
+    // On the GUI thread, once per item a worker is done with.
+    void itemDone();
 
 private:
     void showControls(const JobControls& controls);

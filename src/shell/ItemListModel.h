@@ -17,9 +17,6 @@ class ItemListModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    // The columns' headings and widths in the view.
-    static constexpr int kColumnWidths[4] = {500, 100, 50, 100};
-
     explicit ItemListModel(ItemList& items, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -28,12 +28,12 @@ const FileDialog& ListActions::listFileDialog() {
 }
 
 ListActions::ListActions(ItemListModel& model, QTreeView& view, Desktop& desktop,
-                         std::filesystem::path runDirectory, QWidget* window)
+                         std::filesystem::path workFolder, QWidget* window)
     : QObject(window),
       model_(model),
       view_(view),
       desktop_(desktop),
-      runDirectory_(std::move(runDirectory)),
+      workFolder_(std::move(workFolder)),
       window_(window) {
     buildMenu();
     view_.setContextMenuPolicy(Qt::CustomContextMenu);
@@ -87,7 +87,7 @@ void ListActions::exportList() {
     if (model_.items().size() == 0) {
         return;
     }
-    const QString path = desktop_.chooseFileToSave(window_, listFileDialog());
+    const QString path = desktop_.chooseFileToSave(window_, listFileDialog(), {});
     if (path.isEmpty()) {
         return;
     }
@@ -102,7 +102,7 @@ void ListActions::openCurrentRow() {
 }
 
 void ListActions::openInSpreadsheet() {
-    const std::filesystem::path path = SpreadsheetFile::pathIn(runDirectory_);
+    const std::filesystem::path path = SpreadsheetFile::pathIn(workFolder_);
     if (const Status saved = SpreadsheetFile::save(path, model_.items().rows()); !saved) {
         desktop_.showMessage(window_, systemMessage(Text::SpreadsheetFailed, Text::Notice,
                                                     utf8ToGbk(saved.reason())));

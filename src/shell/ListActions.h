@@ -25,7 +25,7 @@ public:
     static const FileDialog& listFileDialog();
 
     ListActions(ItemListModel& model, QTreeView& view, Desktop& desktop,
-                std::filesystem::path runDirectory, QWidget* window);
+                std::filesystem::path workFolder, QWidget* window);
 
     // "清空"
     void clear();
@@ -37,7 +37,8 @@ public:
     void exportList();
     // "用IE打开宝贝链接": the current row's address, when it is an http or https address.
     void openCurrentRow();
-    // "用EXCEL打开宝贝列表": the list as temp.xls beside the program, opened by the desktop.
+    // "用EXCEL打开宝贝列表": the list as temp.xls in the work folder (where packages go
+    // by default), opened by the desktop.
     void openInSpreadsheet();
     // "复制宝贝地址", "复制宝贝名称"
     void copyAddress();
@@ -50,7 +51,7 @@ private:
     ItemListModel& model_;
     QTreeView& view_;
     Desktop& desktop_;
-    std::filesystem::path runDirectory_;
+    std::filesystem::path workFolder_;
     QWidget* window_;
     QMenu* menu_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -27,6 +28,12 @@ namespace {
 
 const QColor kBarBackground(179, 71, 24);
 const QColor kCaptionColour(122, 44, 12);
+
+constexpr int kClientWidth = 694;
+constexpr int kClientHeight = 573;
+
+// The buttons before "退出系统", which lead to pages.
+constexpr int kPageButtons = 6;
 
 const char* const kButtonCaptions[7] = {"开始页面", "单个采集", "列表采集", "店铺采集",
                                         "下载配置", "使用帮助", "退出系统"};
@@ -92,6 +99,7 @@ void MainWindow::buildPages() {
     pages_->addTab(settingsPage, QStringLiteral("配置"));
     pages_->addTab(helpPage_, QStringLiteral("帮助"));
     pages_->setCurrentIndex(StartTab);
+    pages_->installEventFilter(this);
 }
 
 void MainWindow::showStartBanner() {
@@ -99,7 +107,11 @@ void MainWindow::showStartBanner() {
 }
 
 void MainWindow::applyStartUpSizes() {
-    resize(width(), 618);
+    // The layout's 703 x 618 are the window's outer size, frame and title bar included; what its
+    // controls fill is the client area: to the right edge of the banner picture (695 wide at
+    // -1) and to the bottom of "高级选择夹1" (107 + 466). Fixed, so that nothing the layout
+    // leaves outside (the bar's host beyond it, the sliders at 760) comes into view.
+    setFixedSize(kClientWidth, kClientHeight);
     pages_->resize(pages_->width(), 466);
     helpPage_->browser().resize(helpPage_->browser().width(), 440);
 }
@@ -159,6 +171,26 @@ void MainWindow::selectCollectionMode(int banner) {
     showBanner(banner, fromGbk(collectionModeTexts(mode).description));
     pages_->setCurrentIndex(CollectionTab);
     collectionPage_->selectCollectionMode(mode);
+}
+
+void MainWindow::stepNavigation(int step) {
+    int from = bar_->selected();
+    if (from > kPageButtons) {  // "退出系统": the next is the first, the previous the last
+        from = step > 0 ? 0 : kPageButtons + 1;
+    }
+    bar_->select((from - 1 + step + kPageButtons) % kPageButtons + 1);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pages_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::ControlModifier) &&
+            (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            stepNavigation(key->key() == Qt::Key_Tab ? 1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::showBanner(int index, const QString& caption) {

@@ -36,7 +36,8 @@ public:
     // The start-up's steps on the window.
     // The start page's banner with an empty mode caption on "画板8".
     void showStartBanner();
-    // The sizes the start-up gives: the window 618 high, "高级选择夹1" 466, "超文本浏览框2" 440.
+    // The sizes the start-up gives: the window 618 high outside (694 x 573 inside, fixed),
+    // "高级选择夹1" 466, "超文本浏览框2" 440.
     void applyStartUpSizes();
     // The bar's looks, its click handler and its seven buttons, a separator after the fifth.
     void fillNavigationBar();
@@ -65,6 +66,9 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Ctrl+Tab and Ctrl+Shift+Tab on "高级选择夹1" move through the bar (as a click on the next
+    // or the previous of its page buttons), so that the bar and the page never disagree.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Refused: the window hides in the tray (or is minimised); only the exit question ends the
     // program.
     void closeEvent(QCloseEvent* event) override;
@@ -77,6 +81,8 @@ private:
     void showBanner(int index, const QString& caption);
     // Banner 1 to 3: the single-item, list and shop modes.
     void selectCollectionMode(int banner);
+    // Selects the page button `step` places on from the selected one, round the six.
+    void stepNavigation(int step);
 
     WindowSetup setup_;
     OptionsSnapshot options_;

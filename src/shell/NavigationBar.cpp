@@ -149,14 +149,27 @@ void NavigationBar::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void NavigationBar::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && hot_ != 0) {
-        redrawButton(hot_, Look::Pressed);
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    pressed_ = rect().contains(event->position().toPoint()) ? hitTest(event->position().x()) : 0;
+    if (pressed_ != 0) {
+        redrawButton(pressed_, Look::Pressed);
     }
 }
 
+// The bar holds the pointer from the press on, so the release may lie anywhere: only one on the
+// button that was pressed clicks it.
 void NavigationBar::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        click(event->position().x());
+    if (event->button() != Qt::LeftButton || pressed_ == 0) {
+        return;
+    }
+    const int pressed = std::exchange(pressed_, 0);
+    const QPointF at = event->position();
+    if (rect().contains(at.toPoint()) && hitTest(at.x()) == pressed) {
+        choose(pressed);
+    } else {
+        redrawButton(pressed, pressed == hot_ ? Look::Hot : Look::Plain);
     }
 }
 
@@ -221,11 +234,13 @@ void NavigationBar::hotChange(int number) {
     }
 }
 
-void NavigationBar::click(double x) {
-    const int number = hitTest(x);
-    if (number == 0) {
-        return;
+void NavigationBar::select(int number) {
+    if (number >= 1 && number <= buttonCount()) {
+        choose(number);
     }
+}
+
+void NavigationBar::choose(int number) {
     const int previous = std::exchange(selected_, number);
     if (previous != number) {
         redrawButton(previous);

@@ -1,8 +1,9 @@
 #pragma once
 // The picture-button bar across the top of the main window: a row of fixed-size buttons, each a
 // picture above its caption. The button under the pointer looks hot, the one under a held left
-// button looks pressed, one button is always the selected one, and a click on another button is
-// reported to the click handler by its number (from 1).
+// button looks pressed, one button is always the selected one, and a click on another button (a
+// press and a release of the left button on the same button) is reported to the click handler by
+// its number (from 1).
 //
 // The bar keeps its last drawing in an off-screen image, as wide as the parent. A paint only
 // copies from it (a host wider than the parent gets plain background beyond it); the whole bar
@@ -46,6 +47,12 @@ public:
     // Draws the whole bar again at the next paint.
     void invalidate();
 
+    // Selects a button as a click on it does, calling the click handler when it was not
+    // selected (the keyboard's way through the bar).
+    void select(int number);
+    // The selected button's number, 0 before the first button is added.
+    int selected() const { return selected_; }
+
     int buttonCount() const { return static_cast<int>(buttons_.size()); }
     QRect buttonRect(int number) const;
 
@@ -74,7 +81,7 @@ private:
     double iconSide() const;
     int hitTest(double x) const;
     void hover(double x);
-    void click(double x);
+    void choose(int number);
     void hotChange(int number);
     // Draws one button into the off-screen image over fresh background and repaints its place.
     void redrawButton(int number, Look look = Look::Plain);
@@ -96,6 +103,7 @@ private:
     int hot_ = 0;  // the button under the pointer, 0 for none
     int drawnHot_ = 0;
     int selected_ = 0;
+    int pressed_ = 0;  // the button the left button went down on, 0 for none
     ClickHandler clickHandler_;
 
     bool fullRedrawDue_ = true;

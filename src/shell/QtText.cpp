@@ -1,6 +1,9 @@
 #include "shell/QtText.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "text/Encoding.h"
 
@@ -43,6 +46,19 @@ QFont chineseFont(int pixelSize) {
 
 void useChineseFont() {
     QApplication::setFont(chineseFont());
+}
+
+bool useChineseTranslations() {
+    const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+    QLocale::setDefault(chinese);
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tavelund

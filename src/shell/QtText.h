@@ -30,4 +30,10 @@ QFont chineseFont(int pixelSize = 12);
 // Makes chineseFont() the application's font, for every window made after the call.
 void useChineseFont();
 
+// Qt's own texts (the buttons of message boxes, the file dialog, the edit boxes' menus) in
+// Chinese, whatever the system's language: the program speaks Chinese everywhere. Loads Qt's
+// translations from where Qt keeps them (Debian: qt6-translations-l10n); false when they are not
+// there, and Qt's texts stay English.
+bool useChineseTranslations();
+
 }  // namespace tavelund

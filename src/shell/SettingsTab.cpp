@@ -22,7 +22,7 @@ QLabel* label(QWidget* canvas, const char* name, const QString& text, QRect wher
 }
 
 QLineEdit* edit(QWidget* canvas, const char* name, const QString& text, QRect where) {
-    return place(new QLineEdit(text, canvas), name, where);
+    return singleLine(place(new QLineEdit(text, canvas), name, where));
 }
 
 QCheckBox* checkBox(QWidget* canvas, const char* name, const QString& text, QRect where) {

@@ -12,6 +12,7 @@
 #include "shell/ProcessTuning.h"
 #include "shell/QtText.h"
 #include "shell/SettingsTab.h"
+#include "text/Encoding.h"
 #include "text/SystemTexts.h"
 #include "text/TimeText.h"
 
@@ -27,11 +28,11 @@ void linger(int milliseconds) {
 
 }  // namespace
 
-StartUp::StartUp(std::filesystem::path runDirectory, Desktop& desktop)
-    : runDirectory_(std::move(runDirectory)),
+StartUp::StartUp(ProgramFolders folders, Desktop& desktop)
+    : folders_(std::move(folders)),
       desktop_(desktop),
-      settings_(settingsFilePath(runDirectory_)),
-      services_(loadServiceSettings(IniFile(settingsFilePath(runDirectory_)), runDirectory_)),
+      settings_(folders_.settingsFile),
+      services_(loadServiceSettings(IniFile(folders_.settingsFile), folders_.programDir)),
       package_(log_, services_.mallItemHost),
       stages_(services_.gatewayEndpoint, package_),
       splash_(std::make_unique<SplashWindow>()) {}
@@ -56,7 +57,7 @@ void StartUp::begin() {
     // Made after the theme, so that every control is dressed in it; hidden until the end.
     window_ = std::make_unique<MainWindow>(WindowSetup{items_, log_, settings_, services_, stages_,
                                                        package_, credentials_, desktop_, theme_,
-                                                       runDirectory_});
+                                                       folders_.packageFolder});
     splash_->show();
     splash_->showStatus(QString::fromUtf8(kConnecting));
     QApplication::processEvents();
@@ -68,17 +69,28 @@ bool StartUp::loadCredentials() {
     if (credentials_.load(Transfers(), services_.configBaseUrl)) {
         return true;
     }
-    const UserMessage failure = systemMessage(Text::CredentialsNotLoaded, Text::Notice);
-    splash_->showStatus(fromGbk(failure.text));
-    desktop_.showMessage(splash_.get(), failure);
+    splash_->showStatus(fromGbk(systemText(Text::CredentialsNotLoaded)));
+    desktop_.showMessage(splash_.get(), credentialFailure());
     window_.reset();
     splash_.reset();
     return false;
 }
 
+UserMessage StartUp::credentialFailure() const {
+    UserMessage failure = systemMessage(Text::CredentialsNotLoaded, Text::Notice);
+    failure.text +=
+        "\n\n" + systemText(Text::CredentialsLookedFor, services_.configBaseUrl + "/app3.xml");
+    std::error_code error;
+    if (!std::filesystem::exists(folders_.settingsFile, error)) {
+        failure.text +=
+            "\n" + systemText(Text::SettingsFileMissing, pathText(folders_.settingsFile));
+    }
+    return failure;
+}
+
 void StartUp::prepareWindow() {
     window_->showStartBanner();
-    window_->collectionPage().setSavePath(defaultPackagePath(runDirectory_));
+    window_->collectionPage().setSavePath(defaultPackagePath(folders_.packageFolder));
     window_->applyStartUpSizes();
     theme_.exclude(window_->navigationBar());
     splash_->showProgress(85);
@@ -100,9 +112,9 @@ void StartUp::finish() {
     bindToFirstProcessor();
 }
 
-QString StartUp::defaultPackagePath(const std::filesystem::path& runDirectory) {
+QString StartUp::defaultPackagePath(const std::filesystem::path& packageFolder) {
     const std::filesystem::path path =
-        runDirectory / ("csv" + secondsText(currentLocalTime()) + ".csv");
+        packageFolder / ("csv" + secondsText(currentLocalTime()) + ".csv");
     return fromLocalPath(path);
 }
 

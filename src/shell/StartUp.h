@@ -23,6 +23,7 @@
 #include "shell/SplashWindow.h"
 #include "shell/Theme.h"
 #include "shell/TrayIcon.h"
+#include "text/SystemTexts.h"
 
 namespace tavelund {
 
@@ -36,15 +37,15 @@ public:
     // How long the full progress bar stays before the splash goes.
     static constexpr int kSplashLingerMs = 300;
 
-    // Reads the service addresses from the settings file beside the program; they name the
-    // gateway of the export's stages and the mall host of its package. The splash window is
-    // made here, hidden, so that what it will show can be followed.
-    StartUp(std::filesystem::path runDirectory, Desktop& desktop);
+    // Reads the service addresses from the settings file; they name the gateway of the export's
+    // stages and the mall host of its package. The splash window is made here, hidden, so that
+    // what it will show can be followed.
+    StartUp(ProgramFolders folders, Desktop& desktop);
     ~StartUp();
 
     // Runs the creation sequence. False when the credential list could not be loaded: its
-    // message has been shown on the splash and in a box, no window is left, and the program
-    // ends (exit code 0).
+    // message has been shown on the splash and in a box (with where the document was looked
+    // for, and a missing settings file), no window is left, and the program ends (exit code 0).
     bool run();
 
     Theme& theme() { return theme_; }
@@ -54,18 +55,20 @@ public:
     // The trimming shows nowhere; its timer tells whether it runs.
     const MemoryTrimmer& memoryTrimmer() const { return trimmer_; }
 
-    // `<runDirectory>/csv<secondsText>.csv`
-    static QString defaultPackagePath(const std::filesystem::path& runDirectory);
+    // `<packageFolder>/csv<secondsText>.csv`
+    static QString defaultPackagePath(const std::filesystem::path& packageFolder);
 
 private:
     // The theme, the hidden window and the splash; the credential list; the window's steps; the
     // window shown.
     void begin();
     bool loadCredentials();
+    // What the box says when no credential could be loaded.
+    UserMessage credentialFailure() const;
     void prepareWindow();
     void finish();
 
-    std::filesystem::path runDirectory_;
+    ProgramFolders folders_;
     Desktop& desktop_;
     ItemList items_;
     LogQueue log_;

@@ -9,6 +9,8 @@ namespace tavelund {
 TrayIcon::TrayIcon(QWidget& window, std::function<void()> exitRequested)
     : window_(window), menu_(new QMenu) {
     menu_->setObjectName(QStringLiteral("系统菜单"));
+    connect(menu_->addAction(QStringLiteral("显示主窗口")), &QAction::triggered, this,
+            &TrayIcon::showWindow);
     QAction* exit = menu_->addAction(QStringLiteral("退出程序"));
     connect(exit, &QAction::triggered, this, [exitRequested = std::move(exitRequested)] {
         // Queued: the menu closes before the modal exit question opens.
@@ -44,9 +46,12 @@ bool TrayIcon::inTray() {
 }
 
 void TrayIcon::activate(QSystemTrayIcon::ActivationReason reason) {
-    if (reason != QSystemTrayIcon::DoubleClick) {
-        return;
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+        showWindow();
     }
+}
+
+void TrayIcon::showWindow() {
     window_.showNormal();
     window_.raise();
     window_.activateWindow();

@@ -1,7 +1,8 @@
 #pragma once
 // The program's icon in the system tray, which keeps a hidden main window reachable: the
-// window's icon with the window's title as its tip; a double click shows the window in its
-// normal state; the right button opens the menu "系统菜单" with its one item "退出程序".
+// window's icon with the window's title as its tip; a click or a double click shows the window in
+// its normal state (trays that speak StatusNotifierItem report only the click); the right button
+// opens the menu "系统菜单" with "显示主窗口" and "退出程序".
 //
 // When the tray's host restarts, Qt puts the icon back by itself: on X11 (XEmbed) it watches the
 // tray's manager selection and docks the icon again when a new tray announces itself; over
@@ -31,10 +32,14 @@ public:
 
     QSystemTrayIcon& icon() { return icon_; }
 
-    // What the icon does on a click of the tray: a double click brings the window back.
+    // What the icon does on a click of the tray: a click or a double click brings the window
+    // back.
     void activate(QSystemTrayIcon::ActivationReason reason);
 
 private:
+    // In its normal state (not minimised, not maximised), in front.
+    void showWindow();
+
     QWidget& window_;
     QMenu* menu_;
     QSystemTrayIcon icon_;

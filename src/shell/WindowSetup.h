@@ -29,8 +29,8 @@ struct WindowSetup {
     Desktop& desktop;
     // The look the sliders "滑块条1" to "滑块条3" adjust.
     Theme& theme;
-    // The folder of the program: temp.xls goes there.
-    std::filesystem::path runDirectory;
+    // Where the program writes files of its own (temp.xls): the default package folder.
+    std::filesystem::path workFolder;
 };
 
 }  // namespace tavelund

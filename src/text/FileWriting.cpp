@@ -1,11 +1,13 @@
 #include "text/FileWriting.h"
 
 #include <atomic>
-#include <cstring>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 #include <thread>
+
+#include "text/SystemErrors.h"
 
 namespace tavelund {
 namespace {
@@ -34,12 +36,12 @@ Status writeFileAtomically(const std::filesystem::path& path,
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) {
-            return Failure{std::strerror(errno)};
+            return Failure{systemErrorText(errno)};
         }
         write(out);
         out.flush();
         if (!out) {
-            std::string text = std::strerror(errno);
+            std::string text = systemErrorText(errno);
             out.close();
             std::error_code ignored;
             std::filesystem::remove(temporary, ignored);
@@ -51,7 +53,7 @@ Status writeFileAtomically(const std::filesystem::path& path,
     if (error) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        return Failure{error.message()};
+        return Failure{systemErrorText(error)};
     }
     return {};
 }
@@ -59,14 +61,35 @@ Status writeFileAtomically(const std::filesystem::path& path,
 Result<std::string> readWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return Failure{std::strerror(errno)};
+        return Failure{systemErrorText(errno)};
     }
     std::ostringstream content;
     content << in.rdbuf();
     if (in.bad()) {
-        return Failure{std::strerror(errno)};
+        return Failure{systemErrorText(errno)};
     }
     return content.str();
+}
+
+Status checkWritableFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::path existing = folder;
+    while (!std::filesystem::exists(existing, error) && existing.has_relative_path()) {
+        existing = existing.parent_path();
+    }
+    if (!std::filesystem::is_directory(existing, error)) {
+        return Failure{systemErrorText(std::make_error_code(std::errc::not_a_directory))};
+    }
+    // Only a file made there tells: permissions, read-only mounts and access lists all count.
+    const std::filesystem::path probe = temporaryBeside(existing / ".tavelund-probe");
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            return Failure{systemErrorText(errno)};
+        }
+    }
+    std::filesystem::remove(probe, error);
+    return {};
 }
 
 }  // namespace tavelund

@@ -12,12 +12,16 @@
 namespace tavelund {
 
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a failed write
-// leaves the old file whole. The reason of a failure comes from the system.
+// leaves the old file whole. The reason of a failure is the system's, in Chinese.
 Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 // The same for a file written piece by piece into `out`, so that a large file need not be held
 // in memory a second time as one text; a stream error counts as a failed write.
 Status writeFileAtomically(const std::filesystem::path& path,
                            const std::function<void(std::ostream& out)>& write);
+
+// Whether files can be made in `folder`, or, when it does not exist yet, in the nearest folder
+// above it that does (where the missing ones would be made). Fails with the reason otherwise.
+Status checkWritableFolder(const std::filesystem::path& folder);
 
 // The whole file.
 Result<std::string> readWholeFile(const std::filesystem::path& path);

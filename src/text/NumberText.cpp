@@ -55,6 +55,24 @@ double readNumber(std::string_view input) {
     return negative ? -value : value;
 }
 
+std::optional<double> wholeNumber(std::string_view input) {
+    const std::string text = trimSpaces(toAsciiDigits(input));
+    std::size_t pos = text.starts_with('+') || text.starts_with('-') ? 1 : 0;
+    // The same plain decimal forms as readNumber: no "inf", "nan" or hexadecimal.
+    if (pos >= text.size() || !(isDigit(text[pos]) || (text[pos] == '.' && pos + 1 < text.size() &&
+                                                       isDigit(text[pos + 1])))) {
+        return std::nullopt;
+    }
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] =
+        std::from_chars(text.data() + pos, end, value, std::chars_format::general);
+    if (error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return text[0] == '-' ? -value : value;
+}
+
 std::string writeNumber(double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.13g", value);

@@ -78,6 +78,14 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
     {Text::SettingsSaved, "已经保存！"},
     {Text::ChooseFailureMode, "请设置图片下载失败处理方式"},
     {Text::SettingsSaveFailed, "配置保存失败：{}"},
+    {Text::SettingsLineBreak, "配置项 {} 的值里有换行，不能保存"},
+    {Text::PricePercentUnusable,
+     "已勾选“价格调整”，但百分比“{}”不是大于 0 的数字。请填写百分比（100 表示价格不变）。"},
+    {Text::StockValueUnusable,
+     "已勾选“库存统一为”，但库存“{}”不是 0 或更大的整数。请填写库存数量。"},
+
+    {Text::CredentialsLookedFor, "没有读到预定信息文件：{}"},
+    {Text::SettingsFileMissing, "没有设置文件 {}，服务地址用的是默认值。"},
 };
 
 // The table holds every id once, in the order of the ids, so an id is its own index.
@@ -87,9 +95,9 @@ constexpr bool inIdOrder() {
             return false;
         }
     }
-    return std::size(kTexts) == static_cast<std::size_t>(Text::SettingsSaveFailed) + 1;
+    return std::size(kTexts) == static_cast<std::size_t>(Text::Count);
 }
-static_assert(inIdOrder(), "one text per id, in the order of the ids, the last id last");
+static_assert(inIdOrder(), "one text per id, in the order of the ids");
 
 const std::vector<std::string>& gbkTexts() {
     static const std::vector<std::string> texts = [] {

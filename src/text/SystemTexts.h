@@ -77,7 +77,16 @@ enum class Text {
     No,
     SettingsSaved,
     ChooseFailureMode,
-    SettingsSaveFailed,  // the last id
+    SettingsSaveFailed,
+    SettingsLineBreak,
+    PricePercentUnusable,
+    StockValueUnusable,
+
+    // What a first run lacks.
+    CredentialsLookedFor,
+    SettingsFileMissing,
+
+    Count  // not a text: the number of texts
 };
 
 // What a front end shows in a message box: GBK text and title.

@@ -219,8 +219,8 @@ TEST_P(ShopTemplates, WholeShopGivesExactlyTheRowsOfItsPages) {
                   : std::optional<std::string>("  有 " + std::to_string(c.failedPages) +
                                                " 页读取失败，可能缺少 " +
                                                std::to_string(12 - rows.size()) + " 个宝贝\r\n"));
-    EXPECT_EQ(collector_->lastCrawl(),
-              (CrawlOutcome{3, c.failedPages, static_cast<int>(rows.size())}));
+    EXPECT_EQ(collector_->crawlProgress(),
+              (CrawlProgress{1, 3, 3, c.failedPages, static_cast<int>(rows.size())}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachTemplate, ShopTemplates,
@@ -417,6 +417,11 @@ TEST_F(ItemCollectorTest, SecondCrawlTakesOverTheRunningThreads) {
     EXPECT_EQ(lines.pagesRead, pagesRead);
     EXPECT_EQ(lines.completionLines, 1);
     EXPECT_TRUE(lines.lastIsCompletionWith(items_.size()));
+
+    // The progress counts the second crawl's pages only, though the first one's came in too.
+    EXPECT_EQ(collector_->crawlProgress().crawlNumber, 2);
+    EXPECT_EQ(collector_->crawlProgress().pagesDone, 3);
+    EXPECT_EQ(collector_->crawlProgress().pageCount, 3);
 }
 
 TEST_F(ItemCollectorTest, ShutDownLeavesPagesInFlightAtOnceAndWritesNothingMore) {

@@ -128,13 +128,6 @@ TEST_F(DataPackageTest, PrepareSaysWhichFolderTakesNoFiles) {
          "包"},
         {"a save directory that is gone",
          [](const auto& save) { std::filesystem::remove_all(save.parent_path()); }, "包"},
-        {"a package folder that takes no files",
-         [](const auto& save) {
-             // A folder in the probe's place: nothing can be written under that name.
-             std::filesystem::create_directories(save.parent_path() / "包" / ".tavelund-probe" /
-                                                 "x");
-         },
-         "包"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

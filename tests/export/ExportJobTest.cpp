@@ -222,6 +222,13 @@ TEST_F(ExportJobTest, EveryRowIsClaimedOnceAndEachWorkerCyclesThroughTheCredenti
 
     EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{100, 100, 0, 0, true, ""}}));
     EXPECT_EQ(lineCount(writer.writes().at(0).body), 100);
+    // Each item is reported finished once, with the job's row count, before the completion.
+    std::vector<std::pair<int, int>> finished = observer.finishedItems();
+    std::sort(finished.begin(), finished.end());
+    ASSERT_EQ(finished.size(), 100u);
+    for (int n = 1; n <= 100; ++n) {
+        EXPECT_EQ(finished[n - 1], std::make_pair(n, 100));
+    }
     std::sort(fetches.begin(), fetches.end(),
               [](const Fetch& a, const Fetch& b) { return a.itemNumber < b.itemNumber; });
     ASSERT_EQ(fetches.size(), 100u);

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/CancelToken.h"
@@ -170,6 +171,10 @@ public:
         std::lock_guard lock(mutex_);
         completions_.push_back(totals);
     }
+    void itemFinished(int itemNumber, int rowCount) override {
+        std::lock_guard lock(mutex_);
+        finishedItems_.push_back({itemNumber, rowCount});
+    }
 
     std::vector<JobControls> controls() const {
         std::lock_guard lock(mutex_);
@@ -183,11 +188,17 @@ public:
         std::lock_guard lock(mutex_);
         return completions_;
     }
+    // Item number and row count of each report of a finished item, in the order they came.
+    std::vector<std::pair<int, int>> finishedItems() const {
+        std::lock_guard lock(mutex_);
+        return finishedItems_;
+    }
 
 private:
     mutable std::mutex mutex_;
     std::vector<JobControls> controls_;
     std::vector<JobTotals> completions_;
+    std::vector<std::pair<int, int>> finishedItems_;
 };
 
 }  // namespace tavelund::testing

@@ -115,7 +115,7 @@ TEST_F(CrawlFaultsTest, PagesThatHangOrCannotBeReadAddNothingAndTheRestAddEachRo
     }
     EXPECT_TRUE(crawl.beforeLast.starts_with("  宝贝下载完成 【共提取了：  12"));
     EXPECT_TRUE(crawl.last.starts_with("  有 9 页读取失败，可能缺少 ")) << crawl.last;
-    EXPECT_EQ(collector.lastCrawl(), (CrawlOutcome{12, 9, 12}));
+    EXPECT_EQ(collector.crawlProgress(), (CrawlProgress{1, 12, 12, 9, 12}));
 }
 
 TEST_F(CrawlFaultsTest, TenThousandEmptyPagesAreEachTriedOnceAndCountedAsFailed) {

@@ -59,5 +59,31 @@ TEST(IniFileTest, AWriteIntoAMissingFolderFailsWithAReason) {
     EXPECT_FALSE(written.reason().empty());
 }
 
+// Whatever the caller: a line break would end the line and let the rest stand as lines of their
+// own ("\r\n[SAVE]" a section).
+TEST(IniFileTest, ALineBreakIsRefusedAndNothingIsWritten) {
+    testing::TempDir dir;
+    IniFile ini(dir.path() / "options.ini");
+    ASSERT_TRUE(ini.write("PR_INFO", "price", "100"));
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"PR_INFO", "price", "120\r\n[SAVE]\r\ntype=4"},
+        {"PR_INFO", "price", "120\n"},
+        {"PR_INFO", "price", "\r120"},
+        {"PR_INFO", "num\n[SAVE]", "1"},
+        {"SAVE]\r\n[PR_INFO", "type", "4"},
+    };
+    for (const Case& c : cases) {
+        const Status written = ini.write(c.section, c.key, c.value);
+        EXPECT_FALSE(written) << c.value;
+        EXPECT_EQ(written.reason(), "配置项 " + std::string(c.key) + " 的值里有换行，不能保存");
+    }
+    EXPECT_EQ(contents(ini.path()), "[PR_INFO]\r\nprice=100\r\n");
+}
+
 }  // namespace
 }  // namespace tavelund

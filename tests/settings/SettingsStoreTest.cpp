@@ -207,8 +207,9 @@ TEST_F(SettingsStoreTest, AFailedWriteIsReportedAndChangesNoHeldValue) {
     std::filesystem::create_directories(file());
     SettingsStore store(file());
     const UserMessage message = store.save(editedPage());
-    EXPECT_TRUE(message.text.starts_with(gbk("配置保存失败："))) << testing::utf8(message.text);
-    EXPECT_GT(message.text.size(), gbk("配置保存失败：").size());
+    // Where and why, in Chinese.
+    EXPECT_EQ(testing::utf8(message.text),
+              "配置保存失败：" + file().string() + "（这个名字已经是一个文件夹）");
     EXPECT_EQ(message.title, gbk("提示"));
     EXPECT_EQ(store.exportOptions({}).imageFailureMode, ImageFailureMode::None);
     EXPECT_EQ(store.exportOptions({}).packageVersion, 0);
@@ -236,6 +237,59 @@ TEST_F(SettingsStoreTest, ExportOptionsTakeThePageAsItStandsAndTheHeldValuesAsSa
     options = store.exportOptions(page);
     EXPECT_EQ(options.imageFailureMode, ImageFailureMode::Delete);
     EXPECT_EQ(options.packageVersion, 4);
+}
+
+// An empty or wrong percentage would make every price 0; the save says so and writes nothing.
+TEST_F(SettingsStoreTest, ATickedRuleWithoutAUsableValueWritesNothing) {
+    SettingsStore store(file());
+    SettingsPage page = editedPage();
+    page.pricePercent = "";
+    UserMessage message = store.save(page);
+    EXPECT_EQ(testing::utf8(message.text),
+              "已勾选“价格调整”，但百分比“”不是大于 0 的数字。请填写百分比（100 表示价格不变）。");
+    EXPECT_EQ(message.title, gbk("提示"));
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    EXPECT_EQ(store.exportOptions({}).packageVersion, 0);
+
+    page = editedPage();
+    page.stockValue = gbk("五十");
+    message = store.save(page);
+    EXPECT_EQ(testing::utf8(message.text),
+              "已勾选“库存统一为”，但库存“五十”不是 0 或更大的整数。请填写库存数量。");
+    EXPECT_FALSE(std::filesystem::exists(file()));
+
+    // Unticked rules keep whatever their boxes hold, as before.
+    page.adjustPrice = false;
+    page.unifyStock = false;
+    page.pricePercent = "";
+    EXPECT_EQ(store.save(page).text, gbk("已经保存！"));
+}
+
+TEST(RuleValuesTest, ATickedRuleNeedsAUsableValue) {
+    struct Case {
+        bool adjustPrice;
+        const char* percent;
+        bool unifyStock;
+        const char* stock;
+        bool usable;
+    };
+    const Case cases[] = {
+        {true, "100", true, "50", true},      {true, " 112.5 ", false, "", true},
+        {true, "１２０", true, "５０", true}, {false, "", false, "x", true},
+        {true, "", false, "", false},         {true, "abc", false, "", false},
+        {true, "0", false, "", false},        {true, "-10", false, "", false},
+        {true, "120%", false, "", false},     {false, "", true, "", false},
+        {false, "", true, "5.5", false},      {false, "", true, "-1", false},
+        {false, "", true, "0", true},
+    };
+    for (const Case& c : cases) {
+        ExportOptions options;
+        options.adjustPrice = c.adjustPrice;
+        options.pricePercent = gbk(c.percent);
+        options.unifyStock = c.unifyStock;
+        options.stockValue = gbk(c.stock);
+        EXPECT_EQ(checkRuleValues(options).ok(), c.usable) << c.percent << " " << c.stock;
+    }
 }
 
 }  // namespace

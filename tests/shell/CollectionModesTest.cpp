@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <gmock/gmock.h>
@@ -97,9 +98,16 @@ TEST_F(CollectionModesTest, AddressBoxPlaceholdersFollowPressAndFocus) {
 TEST_F(CollectionModesTest, RecognitionRunsOffTheWindowWithTheButtonDisabled) {
     clickNavigation(2);
     // The item page answers after a while; the window goes on meanwhile.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     typeAddress(QString::fromStdString(url("static", "/fault/delay?ms=700")));
     click("添加到列表");
     EXPECT_FALSE(find("添加到列表")->isEnabled());
+    // The box is emptied and keeps the focus for the next address; the save path keeps its
+    // text, unselected.
+    EXPECT_EQ(QApplication::focusWidget(), find("编辑框1"));
+    EXPECT_EQ(text("编辑框1"), QString());
+    EXPECT_FALSE(find<QLineEdit>("编辑框3")->hasSelectedText());
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
     ASSERT_TRUE(waitForGui([this] { return find("添加到列表")->isEnabled(); }));
@@ -115,6 +123,17 @@ TEST_F(CollectionModesTest, RecognitionRunsOffTheWindowWithTheButtonDisabled) {
         << logText().toStdString();
     EXPECT_EQ(items.row(0).itemId, "11000203");
     EXPECT_EQ(items.row(0).address, address);
+}
+
+TEST_F(CollectionModesTest, ACrawlShowsItsPagesInTheProgressBar) {
+    clickNavigation(4);
+    typeAddress(QString::fromStdString(url("normal", "/")));
+    click("添加到列表");
+    auto* bar = find<QProgressBar>("进度条");
+    ASSERT_TRUE(waitForGui([bar] { return bar->isVisible() && bar->value() == 3; }))
+        << logText().toStdString();
+    EXPECT_EQ(bar->text(), QStringLiteral("第 3/3 页"));
+    EXPECT_TRUE(find<QLabel>("进度说明")->text().startsWith(QStringLiteral("完成，用时 ")));
 }
 
 TEST_F(CollectionModesTest, ClosingTheWindowEndsARecognitionThatHangs) {

@@ -63,7 +63,7 @@ protected:
 
 TEST_F(DesktopSessionTest, TheWindowHidesInTheTrayAndComesBackFromIt) {
     FakeTrayHost tray(x);
-    StartUp startUp(dir.path(), desktop);
+    StartUp startUp(programFolders(dir.path()), desktop);
     ASSERT_TRUE(startUp.run());
     MainWindow& window = *testing::topLevel<MainWindow>();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -87,10 +87,18 @@ TEST_F(DesktopSessionTest, TheWindowHidesInTheTrayAndComesBackFromIt) {
     EXPECT_FALSE(menu->isVisible());
     EXPECT_FALSE(window.isVisible());
 
-    // A double click brings the window back as it was before it was minimised or maximised.
+    // A double click brings the window back in its normal state, not maximised.
     window.showMaximized();
     window.hide();
     QTest::mouseDClick(icon, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(waitForGui([&window] { return window.isVisible(); }));
+    EXPECT_EQ(window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized),
+              Qt::WindowNoState);
+
+    // So does a single click, all that trays speaking StatusNotifierItem report.
+    window.showMaximized();
+    window.hide();
+    QTest::mouseClick(icon, Qt::LeftButton, {}, at);
     ASSERT_TRUE(waitForGui([&window] { return window.isVisible(); }));
     EXPECT_EQ(window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized),
               Qt::WindowNoState);
@@ -98,7 +106,7 @@ TEST_F(DesktopSessionTest, TheWindowHidesInTheTrayAndComesBackFromIt) {
 
 TEST_F(DesktopSessionTest, TheIconComesBackWhenTheTrayRestarts) {
     auto tray = std::make_unique<FakeTrayHost>(x);
-    StartUp startUp(dir.path(), desktop);
+    StartUp startUp(programFolders(dir.path()), desktop);
     ASSERT_TRUE(startUp.run());
     ASSERT_TRUE(waitForGui([&tray] { return !tray->dockRequests().empty(); }));
 

@@ -96,7 +96,7 @@ TEST(EndToEndTest, CollectsAShopAndExportsTheSamePackageAsTheCommandLine) {
     fs::create_directories(dir.path() / "cli");
 
     testing::FakeDesktop desktop;
-    StartUp startUp(dir.path(), desktop);
+    StartUp startUp(programFolders(dir.path()), desktop);
     ASSERT_TRUE(startUp.run());
     MainWindow& window = *testing::topLevel<MainWindow>();
     const auto control = [&window](const char* name) { return testing::findControl(window, name); };

@@ -1,15 +1,21 @@
 #include "shell/ExportButtons.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 
 #include <gmock/gmock.h>
 
+#include "ModalAnswer.h"
 #include "WindowFixture.h"
 #include "shell/CollectionPage.h"
 #include "shell/CompletionWindow.h"
+#include "shell/ProgressView.h"
 #include "support/FileText.h"
 #include "text/Encoding.h"
 #include "text/FileWriting.h"
@@ -115,6 +121,102 @@ TEST_F(ExportButtonsTest, FollowTheJobThroughPauseStopAndCompletion) {
     EXPECT_TRUE(logText().contains(QStringLiteral("开始下载 第：3/3 个宝贝:宝贝3\n")));
 }
 
+TEST_F(ExportButtonsTest, TheProgressBarCountsTheItemsBesideTheLog) {
+    auto* bar = find<QProgressBar>("进度条");
+    EXPECT_FALSE(bar->isVisible());
+    click("开始");
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), 3);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(bar->text(), QStringLiteral("0/3 个宝贝"));
+    EXPECT_EQ(find<QLabel>("进度说明")->text(), QStringLiteral("正在计算剩余时间"));
+    // Beside the tab "操作记录", above the log.
+    EXPECT_EQ(find<QTabWidget>("选择夹1")->cornerWidget(Qt::TopRightCorner), bar->parentWidget());
+
+    gate.open();
+    ASSERT_TRUE(waitForGui([bar] { return bar->value() == 3; }));
+    EXPECT_EQ(bar->text(), QStringLiteral("3/3 个宝贝"));  // the item without a line counts too
+    EXPECT_TRUE(find<QLabel>("进度说明")->text().startsWith(QStringLiteral("完成，用时 0:0")));
+
+    // A second job starts from nothing.
+    gate.close();
+    click("开始");
+    EXPECT_TRUE(buttonsAre(kRunning)) << buttons();
+    EXPECT_EQ(bar->value(), 0);
+    click("停止按钮");
+}
+
+TEST(ProgressViewTest, SaysTheRateAndTheTimeLeft) {
+    using Unit = ProgressView::Unit;
+    struct Case {
+        Unit unit;
+        int done;
+        int total;
+        double seconds;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Unit::Items, 0, 40, 3, "正在计算剩余时间"},
+        {Unit::Items, 10, 40, 4, "2.5 个/秒，剩余 0:12"},
+        {Unit::Items, 1, 4000, 2, "0.5 个/秒，剩余 2:13:18"},
+        {Unit::Pages, 3, 12, 6, "0.5 页/秒，剩余 0:18"},
+        {Unit::Pages, 12, 12, 75.4, "完成，用时 1:15"},
+        {Unit::Items, 0, 0, 0, "完成，用时 0:00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ProgressView::rateText(c.unit, c.done, c.total, c.seconds),
+                  QString::fromUtf8(c.expected))
+            << c.expected;
+    }
+}
+
+// A ticked rule without a usable value would make every price 0 or write a stock that is no
+// number: the export does not start, and says why.
+TEST_F(ExportButtonsTest, AnUnusableRuleValueStartsNothing) {
+    struct Case {
+        const char* checkBox;
+        const char* edit;
+        const char* value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"选择框1", "编辑框4", "",
+         "已勾选“价格调整”，但百分比“”不是大于 0 的数字。请填写百分比（100 表示价格不变）。"},
+        {"选择框1", "编辑框4", "九十",
+         "已勾选“价格调整”，但百分比“九十”不是大于 0 的数字。请填写百分比（100 表示价格不变）。"},
+        {"选择框2", "编辑框5", "-1",
+         "已勾选“库存统一为”，但库存“-1”不是 0 或更大的整数。请填写库存数量。"},
+    };
+    for (const Case& c : cases) {
+        find<QCheckBox>("选择框1")->setChecked(false);
+        find<QCheckBox>("选择框2")->setChecked(false);
+        find<QCheckBox>(c.checkBox)->setChecked(true);
+        find<QLineEdit>(c.edit)->setText(QString::fromUtf8(c.value));
+        desktop.messages.clear();
+        click("开始");
+        EXPECT_THAT(desktop.messages,
+                    ::testing::ElementsAre(FakeDesktop::Message{c.message, "提示"}));
+        EXPECT_EQ(buttons(), kIdle);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "a"));
+}
+
+TEST_F(ExportButtonsTest, ASaveFolderThatCannotBeWrittenStartsNothing) {
+    // A file where a folder of the path should be defeats the write even for root.
+    std::filesystem::create_directory(dir.path() / "sub");
+    ASSERT_TRUE(writeFileAtomically(dir.path() / "sub" / "file", "x"));
+    const QString path = QString::fromStdString((dir.path() / "sub" / "file" / "a.csv").string());
+    window->collectionPage().setSavePath(path);
+    click("开始");
+    // The job finds out before its first download and names the package folder.
+    const std::string folder = (dir.path() / "sub" / "file" / "a").string();
+    EXPECT_THAT(
+        desktop.messages,
+        ::testing::ElementsAre(FakeDesktop::Message{
+            "数据包文件夹无法写入，未开始下载：" + folder + ": 路径中有一段不是文件夹", "提示"}));
+    EXPECT_EQ(buttons(), kIdle);
+}
+
 TEST_F(ExportButtonsTest, AnEmptySavePathStartsNothing) {
     std::filesystem::remove(dir.path() / "a");
     find<QLineEdit>("编辑框3")->clear();
@@ -159,6 +261,28 @@ TEST_F(PackagePathTest, ChangeTakesTheChosenPathAndDerivesTheFolder) {
         EXPECT_EQ(package.saveDirectory(), dir.path()) << c.chosen;
     }
     EXPECT_THAT(desktop.messages, ::testing::IsEmpty());
+}
+
+TEST_F(PackagePathTest, TheDialogStartsInTheFolderOfTheCurrentPath) {
+    std::filesystem::create_directories(dir.path() / "packages");
+    window->collectionPage().setSavePath(under("packages/first.csv"));
+    click("添加到列表2");
+    EXPECT_THAT(desktop.saveDialogStarts, ::testing::ElementsAre(under("packages/first.csv")));
+
+    // The real dialog opens there, with the name filled in.
+    QString shownFolder;
+    QStringList shownFiles;
+    testing::whenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        shownFolder = dialog.directory().absolutePath();
+        shownFiles = dialog.selectedFiles();
+        dialog.reject();
+    });
+    QtDesktop real;
+    EXPECT_EQ(real.chooseFileToSave(window.get(), CollectionPage::packagePathDialog(),
+                                    under("packages/first.csv")),
+              QString());
+    EXPECT_EQ(shownFolder, under("packages"));
+    EXPECT_THAT(shownFiles, ::testing::ElementsAre(under("packages/first.csv")));
 }
 
 TEST_F(PackagePathTest, ANameWithoutADotIsRefusedAndTheBoxEmptied) {

@@ -29,7 +29,8 @@ public:
     QString chooseFileToOpen(QWidget*, const FileDialog& dialog) override {
         return answer(dialog, "open");
     }
-    QString chooseFileToSave(QWidget*, const FileDialog& dialog) override {
+    QString chooseFileToSave(QWidget*, const FileDialog& dialog, const QString& current) override {
+        saveDialogStarts.push_back(current);
         return answer(dialog, "save");
     }
     void openUrl(const QUrl& url) override { opened.push_back(url); }
@@ -43,6 +44,8 @@ public:
     // The answers of the next dialogs; an empty text (or none left) cancels.
     std::deque<QString> fileAnswers;
     std::vector<FileDialog> dialogSettings;
+    // The path each save dialog was to start at.
+    std::vector<QString> saveDialogStarts;
     std::vector<Message> messages;
     std::vector<QUrl> opened;
     int exitQuestions = 0;

@@ -38,7 +38,13 @@ QRect placeIn(const QWidget* control, const QWidget* reference) {
 
 TEST_F(MainWindowTest, PlacesEveryControlAsLaidOut) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tavelund V3.12"));
-    EXPECT_EQ(window->geometry(), QRect(50, 50, 703, 618));
+    // The layout's 703 x 618 are the outer size: inside, the banner picture reaches the right
+    // edge and the pages the bottom, with no strip or notch of bare window, and the size is fixed.
+    EXPECT_EQ(window->geometry(), QRect(50, 50, 694, 573));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    const QLabel* banner = find<QLabel>("画板8");
+    EXPECT_EQ(banner->x() + banner->pixmap().width(), window->width());
+    EXPECT_EQ(pages()->geometry().bottom() + 1, window->height());
 
     struct Case {
         int page;  // the page of "高级选择夹1" to show first
@@ -118,14 +124,32 @@ TEST_F(MainWindowTest, PlacesEveryControlAsLaidOut) {
         EXPECT_TRUE(control->isVisible()) << c.name;
     }
 
-    const auto* columns = find<QTreeView>("超级列表框1");
+    auto* columns = find<QTreeView>("超级列表框1");
     const char* headings[] = {"名称", "价格", "宝贝地址", "ID"};
-    const int widths[] = {500, 100, 50, 100};
     for (int column = 0; column < 4; ++column) {
         EXPECT_EQ(columns->model()->headerData(column, Qt::Horizontal).toString(),
                   QString::fromUtf8(headings[column]));
-        EXPECT_EQ(columns->columnWidth(column), widths[column]);
     }
+    // The price, the address and the id are as wide as what they hold, and the title takes the
+    // rest: every column stays in view.
+    items.append({testing::gbk("2024新款 纯棉短袖T恤"), "59.00",
+                  "http://item.taobao.com/item.htm?id=520000000001", "520000000001"});
+    pages()->setCurrentIndex(MainWindow::CollectionTab);
+    const auto total = [columns] {
+        int sum = 0;
+        for (int column = 0; column < 4; ++column) {
+            sum += columns->columnWidth(column);
+        }
+        return sum;
+    };
+    EXPECT_TRUE(testing::waitForGui([&] {
+        return columns->model()->rowCount() == 1 && total() <= columns->viewport()->width();
+    })) << total();
+    const QAbstractItemView* view = columns;  // where the content's width is public
+    for (int column = 1; column < 4; ++column) {
+        EXPECT_GE(columns->columnWidth(column), view->sizeHintForColumn(column)) << column;
+    }
+    EXPECT_GE(columns->columnWidth(0), 100);
     EXPECT_EQ(
         find<QPlainTextEdit>("编辑框7")->toPlainText(),
         QStringLiteral(
@@ -181,6 +205,49 @@ TEST_F(MainWindowTest, ClicksOnTheSelectedButtonOrBetweenButtonsDoNothing) {
     clickBarAt(600);  // beyond the last button
     EXPECT_EQ(pages()->currentIndex(), MainWindow::HelpTab);
     EXPECT_EQ(testing::selectedButton(window->navigationBar()), 5);
+}
+
+// The tab control would switch its pages by Ctrl+Tab behind the bar's back; the key moves
+// through the bar instead, wherever the focus is on the page.
+TEST_F(MainWindowTest, CtrlTabMovesThroughTheBarSoBarAndPageAgree) {
+    struct Case {
+        const char* focus;
+        Qt::Key key;
+        int button;
+        int page;
+        const char* caption;
+    };
+    const Qt::Key tab = Qt::Key_Tab, back = Qt::Key_Backtab;
+    const Case cases[] = {
+        {"编辑框7", tab, 2, MainWindow::CollectionTab,
+         "【单个模式】 就是指定采集一个点宝贝 输入该宝贝地址即可进行采集 可以添加多个"},
+        {"编辑框1", tab, 3, MainWindow::CollectionTab, nullptr},
+        {"编辑框2", back, 2, MainWindow::CollectionTab, nullptr},
+        {"编辑框3", back, 1, MainWindow::StartTab, ""},
+        {"编辑框7", back, 6, MainWindow::HelpTab, ""},
+        {"超文本浏览框2", back, 5, MainWindow::SettingsPageTab, "可以对采集的一些信息进行设置"},
+        {"编辑框4", tab, 6, MainWindow::HelpTab, ""},
+        {"超文本浏览框2", tab, 1, MainWindow::StartTab, ""},
+    };
+    for (const Case& c : cases) {
+        const Qt::KeyboardModifiers modifiers =
+            c.key == back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+        QTest::keyClick(find(c.focus), c.key, modifiers);
+        EXPECT_EQ(testing::selectedButton(window->navigationBar()), c.button) << c.focus;
+        EXPECT_EQ(pages()->currentIndex(), c.page) << c.focus;
+        if (c.caption) {
+            EXPECT_EQ(modeCaption(), QString::fromUtf8(c.caption)) << c.focus;
+        }
+    }
+
+    // From "退出系统" (the exit declined) the key goes on at the first or the last page.
+    clickNavigation(7);
+    QTest::keyClick(find("编辑框7"), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(testing::selectedButton(window->navigationBar()), 1);
+    clickNavigation(7);
+    QTest::keyClick(find("编辑框7"), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(testing::selectedButton(window->navigationBar()), 6);
+    EXPECT_EQ(desktop.exitQuestions, 2);
 }
 
 TEST_F(MainWindowTest, ExitAsksOnceUntilAnotherButtonIsClicked) {

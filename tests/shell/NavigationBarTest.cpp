@@ -66,16 +66,21 @@ protected:
     static int left(int number) { return 5 + 70 * (number - 1); }
     static double middle(int number) { return left(number) + 32.5; }
 
-    void send(QEvent::Type type, double x, Qt::MouseButton button, Qt::MouseButtons held) {
-        const QPointF at(x, 30);
+    void send(QEvent::Type type, double x, Qt::MouseButton button, Qt::MouseButtons held,
+              double y = 30) {
+        const QPointF at(x, y);
         QMouseEvent event(type, at, bar_->mapToGlobal(at), button, held, Qt::NoModifier);
         QCoreApplication::sendEvent(bar_, &event);
     }
     void moveTo(double x, Qt::MouseButtons held = Qt::NoButton) {
         send(QEvent::MouseMove, x, Qt::NoButton, held);
     }
-    void pressAt(double x) { send(QEvent::MouseButtonPress, x, Qt::LeftButton, Qt::LeftButton); }
-    void releaseAt(double x) { send(QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton); }
+    void pressAt(double x, double y = 30) {
+        send(QEvent::MouseButtonPress, x, Qt::LeftButton, Qt::LeftButton, y);
+    }
+    void releaseAt(double x, double y = 30) {
+        send(QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton, y);
+    }
     void clickAt(double x) {
         moveTo(x);
         pressAt(x);
@@ -124,17 +129,31 @@ TEST_F(NavigationBarTest, ReportsAClickOnlyOnAButtonNotSelectedBefore) {
     EXPECT_EQ(selectedButton(*bar_), 1);
 }
 
-TEST_F(NavigationBarTest, PressOnOneButtonAndReleaseOnAnotherSelectsTheSecond) {
+TEST_F(NavigationBarTest, OnlyAPressAndAReleaseOnTheSameButtonClickIt) {
     moveTo(middle(2));
     pressAt(middle(2));
     // Pressed look: the shape fills down to the bottom, alpha 0 at the top to 100 at the bottom.
     EXPECT_THAT(picture().pixel(left(2) + 3, 50), IsNear(blend(kBackground, Qt::white, 90)));
 
+    // Released over another button: nothing is clicked and the pressed look goes.
     moveTo(middle(4), Qt::LeftButton);
     releaseAt(middle(4));
-    EXPECT_EQ(selectedButton(*bar_), 4);
-    EXPECT_THAT(clicks_, ::testing::ElementsAre(4));
+    EXPECT_EQ(selectedButton(*bar_), 1);
+    EXPECT_THAT(clicks_, ::testing::IsEmpty());
     EXPECT_THAT(picture().pixel(left(2) + 3, 50), IsNear(kBackground));
+
+    // The bar holds the pointer from the press on: a release below it, even under the pressed
+    // button's x, clicks nothing; nor does a press below the buttons.
+    pressAt(middle(2));
+    releaseAt(middle(2), 200);
+    pressAt(middle(2), 200);
+    releaseAt(middle(2));
+    EXPECT_THAT(clicks_, ::testing::IsEmpty());
+
+    pressAt(middle(2));
+    releaseAt(middle(2));
+    EXPECT_EQ(selectedButton(*bar_), 2);
+    EXPECT_THAT(clicks_, ::testing::ElementsAre(2));
 }
 
 TEST_F(NavigationBarTest, HotLookFollowsThePointerAndGoesWhenItLeaves) {

@@ -6,11 +6,16 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -20,6 +25,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "ModalAnswer.h"
 #include "WindowFixture.h"
@@ -90,6 +96,42 @@ void savePicture(const QImage& picture, const char* file) {
     std::printf("screenshot: %s\n", qPrintable(QDir(path).absolutePath()));
 }
 
+// The Latin words among what the controls of `window` show in their captions, headings, tabs,
+// menus and buttons (not in what the user or the list fills in), but for the few the window's
+// own texts carry ("Tavelund", "ID", "QQ", the "X" of "4.X").
+QStringList englishWords(const QWidget& window) {
+    static const QRegularExpression kWord(QStringLiteral("[A-Za-z]+"));
+    static const QStringList kOwn = {QStringLiteral("Tavelund"), QStringLiteral("ID"),
+                                     QStringLiteral("QQ"), QStringLiteral("X")};
+    QStringList words;
+    QList<const QWidget*> controls{&window};
+    for (const QWidget* child : window.findChildren<QWidget*>()) {
+        controls << child;
+    }
+    for (const QWidget* control : controls) {
+        if (!control->isVisible() || qobject_cast<const QLineEdit*>(control) ||
+            qobject_cast<const QPlainTextEdit*>(control) ||
+            qobject_cast<const QTextBrowser*>(control) || qobject_cast<const QComboBox*>(control)) {
+            continue;
+        }
+        QStringList texts = shownTexts(control);
+        for (const QAction* action : control->actions()) {
+            texts << action->text().section(QLatin1Char('\t'), 0, 0);
+        }
+        for (const QString& text : texts) {
+            // An accelerator's letter, "(&S)", is no word.
+            const QString shown =
+                QString(text).remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+            for (const QRegularExpressionMatch& word : kWord.globalMatch(shown)) {
+                if (!kOwn.contains(word.captured())) {
+                    words << word.captured();
+                }
+            }
+        }
+    }
+    return words;
+}
+
 bool onAnXServer() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
@@ -111,6 +153,7 @@ protected:
             GTEST_SKIP() << "the screenshots need an X server: run them under xvfb-run";
         }
         useChineseFont();
+        ASSERT_TRUE(useChineseTranslations());
         WindowFixture::SetUp();
 
         // Something in every part of the collection page.
@@ -121,8 +164,11 @@ protected:
         }
         window->collectionPage().setSavePath(StartUp::defaultPackagePath(dir.path()));
         log.write(gbk("  共搜索到：6 个商品\r\n"));
-        log.write(gbk("线程：1  开始下载 第：1/6 个宝贝:2024新款 纯棉短袖T恤 宝贝1\r\n"));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // An export over the stand-in stages, for its progress beside the log.
+        clickNavigation(2);
+        click("开始");
+        ASSERT_TRUE(waitForGui([this] { return find<QProgressBar>("进度条")->value() == 6; }));
     }
 
     // Shows a page, writes its picture and checks it.
@@ -135,7 +181,7 @@ protected:
         const QImage picture = window->grab().toImage();
         savePicture(picture, file);
 
-        EXPECT_EQ(picture.size(), QSize(703, 618));
+        EXPECT_EQ(picture.size(), QSize(694, 573));
         EXPECT_GT(colourCount(picture), 40) << file;
         // Not one character of what the page shows falls back to a box.
         for (const QWidget* control : window->findChildren<QWidget*>()) {
@@ -157,11 +203,40 @@ protected:
     }
 };
 
+// Qt's own windows and menus, in Chinese: the file dialog of "更改", opened in the folder of the
+// save path, and the menu of an edit box.
+TEST_F(ScreenshotTest, QtsOwnDialogAndMenuSpeakChinese) {
+    QImage dialogPicture;
+    QStringList dialogWords;
+    QString dialogFolder;
+    testing::whenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        dialogPicture = dialog.grab().toImage();
+        dialogWords = englishWords(dialog);
+        dialogFolder = dialog.directory().absolutePath();
+        dialog.reject();
+    });
+    const QString path = find<QLineEdit>("编辑框3")->text();
+    QtDesktop().chooseFileToSave(window.get(), CollectionPage::packagePathDialog(), path);
+    ASSERT_FALSE(dialogPicture.isNull());
+    savePicture(dialogPicture, "file-dialog.png");
+    EXPECT_THAT(dialogWords, ::testing::IsEmpty());
+    EXPECT_EQ(dialogFolder, QFileInfo(path).absolutePath());
+
+    auto* box = find<QLineEdit>("编辑框1");
+    const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+    menu->popup(box->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
+    savePicture(menu->grab().toImage(), "edit-menu.png");
+    EXPECT_THAT(englishWords(*menu), ::testing::IsEmpty());
+}
+
 TEST_F(ScreenshotTest, EveryPageIsLaidOutWithChineseText) {
     shoot(1, MainWindow::StartTab, "page-start.png");
     expectInk("编辑框7");
     shoot(2, MainWindow::CollectionTab, "page-collect.png");
     expectInk("图片框1");
+    expectInk("进度条");
+    EXPECT_EQ(find<QProgressBar>("进度条")->text(), QStringLiteral("6/6 个宝贝"));
     shoot(5, MainWindow::SettingsPageTab, "page-settings.png");
     expectInk("标签3");
     shoot(6, MainWindow::HelpTab, "page-help.png");
@@ -179,13 +254,14 @@ TEST(ThemedScreenshotTest, TheSplashTheThemedWindowAndTheExitWindow) {
     }
     pictures::load();
     useChineseFont();
+    ASSERT_TRUE(useChineseTranslations());
     testing::TempDir dir;
     std::filesystem::create_directories(dir.path() / "options");
     std::ofstream(dir.path() / "options" / "app3.xml")
         << R"(<apps><app appkey="12345678" appsecret="secret"/></apps>)";
 
     testing::FakeDesktop desktop;
-    StartUp startUp(dir.path(), desktop);
+    StartUp startUp(programFolders(dir.path()), desktop);
     SplashWindow* splashWindow = testing::topLevel<SplashWindow>();
     ASSERT_NE(splashWindow, nullptr);
     QImage splash;
@@ -210,8 +286,13 @@ TEST(ThemedScreenshotTest, TheSplashTheThemedWindowAndTheExitWindow) {
             [&window] { return testing::pagesOf(window)->currentWidget()->isVisible(); }));
         const QImage picture = window.grab().toImage();
         savePicture(picture, file);
-        EXPECT_EQ(picture.size(), QSize(703, 618));
+        EXPECT_EQ(picture.size(), QSize(694, 573));
+        EXPECT_THAT(englishWords(window), ::testing::IsEmpty()) << file;
     }
+    // The window keeps the size its layout means: wider, it would show what lies beyond.
+    window.resize(1000, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(694, 573));
 
     desktop.askExit = [](QWidget* parent) { return QtDesktop().confirmExit(parent); };
     QImage exitWindow;

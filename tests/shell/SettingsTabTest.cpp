@@ -1,6 +1,8 @@
 #include "shell/SettingsTab.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -10,7 +12,9 @@
 #include <mutex>
 
 #include "WindowFixture.h"
+#include "settings/IniFile.h"
 #include "shell/CollectionPage.h"
+#include "support/FileText.h"
 
 namespace tavelund {
 namespace {
@@ -115,6 +119,43 @@ TEST_F(SettingsTabTest, SavingWithoutAFailureModeAsksForOne) {
     click("按钮4");
     EXPECT_THAT(desktop.messages, ::testing::ElementsAre(FakeDesktop::Message{
                                       "请设置图片下载失败处理方式", "信息："}));
+}
+
+// A pasted "\r\n[SAVE]" would otherwise end its line in the settings file and make a section.
+TEST_F(SettingsTabTest, PastedLineBreaksNeverReachAnEditOrTheSettingsFile) {
+    QApplication::clipboard()->setText(QStringLiteral("120\r\n[SAVE]\ntype=4\u2029"));
+    const QList<QLineEdit*> edits = window->findChildren<QLineEdit*>();
+    ASSERT_GE(edits.size(), 11);
+    for (QLineEdit* edit : edits) {
+        edit->clear();
+        edit->setCursorPosition(0);
+        edit->paste();
+        EXPECT_EQ(edit->text(), QStringLiteral("120[SAVE]type=4"))
+            << edit->objectName().toStdString();
+    }
+    find<QLineEdit>("编辑框4")->setText(QStringLiteral("1\n2"));
+    EXPECT_EQ(find<QLineEdit>("编辑框4")->text(), QStringLiteral("12"));
+
+    click("按钮4");
+    const std::string file = testing::fileText(settingsFilePath(dir.path()));
+    EXPECT_EQ(IniFile(settingsFilePath(dir.path())).read("SAVE", "type"), "5");
+    EXPECT_EQ(file.find("[SAVE]\r\ntype=4"), std::string::npos) << file;
+}
+
+TEST_F(SettingsTabTest, ATickedRuleWithoutAUsableValueIsNotSaved) {
+    find<QCheckBox>("选择框1")->setChecked(true);
+    find<QLineEdit>("编辑框4")->clear();
+    click("按钮4");
+    EXPECT_THAT(desktop.messages,
+                ::testing::ElementsAre(FakeDesktop::Message{
+                    "已勾选“价格调整”，但百分比“”不是大于 0 的数字。请填写百分比（100 "
+                    "表示价格不变）。",
+                    "提示"}));
+    EXPECT_FALSE(std::filesystem::exists(settingsFilePath(dir.path())));
+
+    find<QLineEdit>("编辑框4")->setText(QStringLiteral("110"));
+    click("按钮4");
+    EXPECT_EQ(desktop.messages.back(), (FakeDesktop::Message{"已经保存！", "提示"}));
 }
 
 }  // namespace

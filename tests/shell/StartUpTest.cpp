@@ -91,12 +91,12 @@ protected:
 };
 
 TEST_F(StartUpTest, ShowsTheWindowWithTheDefaultPathTheSettingsAndTheSitesPages) {
-    StartUp startUp(dir.path(), desktop);
+    StartUp startUp(programFolders(dir.path()), desktop);
     ASSERT_TRUE(startUp.run());
     MainWindow* window = testing::topLevel<MainWindow>();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->height(), 618);
+    EXPECT_EQ(window->size(), QSize(694, 573));
     EXPECT_THAT(desktop.messages, ::testing::IsEmpty());
 
     const QString path = window->findChild<QLineEdit*>(QStringLiteral("编辑框3"))->text();
@@ -122,7 +122,7 @@ TEST_F(StartUpTest, ShowsTheWindowWithTheDefaultPathTheSettingsAndTheSitesPages)
 }
 
 TEST_F(StartUpTest, RunsItsStepsBehindTheSplashInOrderThenShowsTheWindow) {
-    StartUp startUp(dir.path(), desktop);
+    StartUp startUp(programFolders(dir.path()), desktop);
     SplashWindow* splash = testing::topLevel<SplashWindow>();
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->size(), QSize(460, 334));
@@ -160,7 +160,7 @@ TEST_F(StartUpTest, RunsItsStepsBehindTheSplashInOrderThenShowsTheWindow) {
 }
 
 TEST_F(StartUpTest, SlidersAdjustTheThemeFromZeroAndTheBarKeepsItsOwnDrawing) {
-    StartUp startUp(dir.path(), desktop);
+    StartUp startUp(programFolders(dir.path()), desktop);
     ASSERT_TRUE(startUp.run());
     MainWindow& window = *testing::topLevel<MainWindow>();
     QWidget& bar = window.navigationBar();
@@ -205,7 +205,7 @@ TEST_F(StartUpTest, SlidersAdjustTheThemeFromZeroAndTheBarKeepsItsOwnDrawing) {
 TEST_F(StartUpTest, WithoutCredentialsShowsTheMessageOnTheSplashAndInABoxThenEnds) {
     ASSERT_EQ(control("/config?answer=empty"), "ok");
     QtDesktop realDesktop;
-    StartUp startUp(dir.path(), realDesktop);
+    StartUp startUp(programFolders(dir.path()), realDesktop);
     const Steps steps = followSplash();
 
     struct Box {
@@ -228,7 +228,9 @@ TEST_F(StartUpTest, WithoutCredentialsShowsTheMessageOnTheSplashAndInABoxThenEnd
 
     const QString message = QStringLiteral("预定信息 加载失败，请重新启动--");
     EXPECT_EQ(box.title, QStringLiteral("提示"));
-    EXPECT_EQ(box.text, message);
+    // The box also says where the document was looked for.
+    EXPECT_EQ(box.text, message + QStringLiteral("\n\n没有读到预定信息文件：") +
+                            QString::fromStdString(url("config", "/zandle_api/") + "/app3.xml"));
     EXPECT_EQ(box.icon, QMessageBox::NoIcon);
     EXPECT_EQ(box.buttons, QMessageBox::Ok);
     EXPECT_EQ(box.splashStatus, message);
@@ -239,6 +241,36 @@ TEST_F(StartUpTest, WithoutCredentialsShowsTheMessageOnTheSplashAndInABoxThenEnd
     EXPECT_EQ(testing::topLevel<MainWindow>(), nullptr);
     EXPECT_EQ(testing::topLevel<QMenu>("系统菜单"), nullptr);  // no tray icon
     EXPECT_FALSE(startUp.memoryTrimmer().timer().isActive());
+}
+
+// A first run with nothing beside the program: the box says what is missing and where.
+TEST(FirstRunTest, WithoutSettingsAndCredentialsTheBoxSaysWhatIsMissingAndWhere) {
+    testing::TempDir dir;
+    FakeDesktop desktop;
+    StartUp startUp(programFolders(dir.path()), desktop);
+    EXPECT_FALSE(startUp.run());
+    const std::string options = (dir.path() / "options").string();
+    EXPECT_THAT(
+        desktop.messages,
+        ElementsAre(FakeDesktop::Message{
+            "预定信息 加载失败，请重新启动--\n\n没有读到预定信息文件：file://" + options +
+                "//app3.xml\n没有设置文件 " + options + "/options.ini，服务地址用的是默认值。",
+            "提示"}));
+}
+
+// Installed where the user may not write: the settings come from the user's configuration
+// folder and the package goes to the documents folder.
+TEST_F(StartUpTest, TakesTheSettingsAndThePackageFolderItIsGiven) {
+    const ProgramFolders folders{dir.path() / "program", settingsFilePath(dir.path()),
+                                 dir.path() / "documents" / "Tavelund"};
+    std::filesystem::create_directories(folders.packageFolder);
+    StartUp startUp(folders, desktop);
+    ASSERT_TRUE(startUp.run());
+    MainWindow& window = *testing::topLevel<MainWindow>();
+    const QString path = testing::findControl<QLineEdit>(window, "编辑框3")->text();
+    EXPECT_TRUE(path.startsWith(QString::fromStdString((folders.packageFolder / "csv").string())))
+        << path.toStdString();
+    EXPECT_EQ(testing::findControl<QLineEdit>(window, "编辑框4")->text(), QStringLiteral("120"));
 }
 
 }  // namespace

@@ -29,18 +29,27 @@ TEST_F(TrayIconTest, ShowsTheWindowsIconAndTitleAndOpensTheSystemMenu) {
               QIcon(QString::fromUtf8(pictures::kWindowIcon)).pixmap(32).toImage());
     EXPECT_TRUE(tray->icon().isVisible());
 
-    // The right button's menu.
+    // The right button's menu: the way back to the window, and the way out.
     QMenu* menu = testing::topLevel<QMenu>("系统菜单");
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(tray->icon().contextMenu(), menu);
     const QList<QAction*> items = menu->actions();
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items[0]->text(), QStringLiteral("退出程序"));
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("显示主窗口"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("退出程序"));
+    window->showMaximized();
+    window->hide();
     items[0]->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized),
+              Qt::WindowNoState);
+    EXPECT_EQ(exitRequests, 0);
+    items[1]->trigger();
     EXPECT_TRUE(waitForGui([this] { return exitRequests == 1; }));
 }
 
-TEST_F(TrayIconTest, ADoubleClickBringsTheWindowBackInItsNormalState) {
+// Trays that speak StatusNotifierItem report only the click, XEmbed trays the double click too.
+TEST_F(TrayIconTest, AClickOrADoubleClickBringsTheWindowBackInItsNormalState) {
     struct Case {
         const char* what;
         std::function<void(QWidget&)> leave;
@@ -56,19 +65,20 @@ TEST_F(TrayIconTest, ADoubleClickBringsTheWindowBackInItsNormalState) {
          }},
         {"already normal", [](QWidget& w) { w.showNormal(); }},
     };
-    for (const Case& c : cases) {
-        c.leave(*window);
-        tray->activate(QSystemTrayIcon::DoubleClick);
-        EXPECT_TRUE(window->isVisible()) << c.what;
-        EXPECT_EQ(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized),
-                  Qt::WindowNoState)
-            << c.what;
+    for (const auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick}) {
+        for (const Case& c : cases) {
+            c.leave(*window);
+            tray->activate(reason);
+            EXPECT_TRUE(window->isVisible()) << c.what << " " << reason;
+            EXPECT_EQ(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized),
+                      Qt::WindowNoState)
+                << c.what << " " << reason;
+        }
     }
 
-    // A single click, the right or the middle button leave a hidden window hidden.
+    // The right and the middle button leave a hidden window hidden.
     window->hide();
-    for (const auto reason :
-         {QSystemTrayIcon::Trigger, QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick}) {
+    for (const auto reason : {QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick}) {
         tray->activate(reason);
         EXPECT_FALSE(window->isVisible()) << reason;
     }

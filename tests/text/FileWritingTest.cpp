@@ -1,6 +1,9 @@
 #include "text/FileWriting.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "support/TempDir.h"
 
@@ -27,7 +30,8 @@ TEST(FileWritingTest, AFailedWriteLeavesTheOldFileWholeAndSaysWhy) {
     std::filesystem::create_directories(blocked / "inside");
     const Status written = writeFileAtomically(blocked, "new");
     EXPECT_FALSE(written);
-    EXPECT_FALSE(written.reason().empty());
+    // In words a seller reads, not the system's English.
+    EXPECT_EQ(written.reason(), "这个名字已经是一个文件夹");
     EXPECT_TRUE(std::filesystem::is_directory(blocked / "inside"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
@@ -36,10 +40,33 @@ TEST(FileWritingTest, AMissingFolderIsAFailure) {
     testing::TempDir dir;
     const Status written = writeFileAtomically(dir.path() / "gone" / "a.txt", "x");
     EXPECT_FALSE(written);
-    EXPECT_FALSE(written.reason().empty());
+    EXPECT_EQ(written.reason(), "文件或文件夹不存在");
     const Result<std::string> read = readWholeFile(dir.path() / "gone" / "a.txt");
     EXPECT_FALSE(read);
     EXPECT_FALSE(read.reason().empty());
+}
+
+TEST(FileWritingTest, AFolderIsWritableWhenAFileCanBeMadeInItOrWhereItWouldBeMade) {
+    testing::TempDir dir;
+    EXPECT_TRUE(checkWritableFolder(dir.path()));
+    EXPECT_TRUE(checkWritableFolder(dir.path() / "not" / "yet"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "not"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
+
+    std::ofstream(dir.path() / "file") << "x";
+    const Status underAFile = checkWritableFolder(dir.path() / "file" / "package");
+    EXPECT_FALSE(underAFile);
+    EXPECT_EQ(underAFile.reason(), "路径中有一段不是文件夹");
+
+    // Permissions bind everyone but the superuser.
+    if (geteuid() != 0) {
+        std::filesystem::create_directory(dir.path() / "locked");
+        std::filesystem::permissions(dir.path() / "locked", std::filesystem::perms::owner_read |
+                                                                std::filesystem::perms::owner_exec);
+        const Status locked = checkWritableFolder(dir.path() / "locked" / "package");
+        EXPECT_EQ(locked.reason(), "没有权限");
+        std::filesystem::permissions(dir.path() / "locked", std::filesystem::perms::owner_all);
+    }
 }
 
 }  // namespace

@@ -33,6 +33,28 @@ TEST(NumberTextTest, ReadsTheLongestLeadingDecimalNumber) {
     }
 }
 
+TEST(NumberTextTest, AWholeNumberIsOneNumberAndNothingElse) {
+    const std::pair<std::string, std::optional<double>> cases[] = {
+        {"120", 120},
+        {" 1.5 ", 1.5},
+        {"-2", -2},
+        {"+.5", 0.5},
+        {"1e2", 100},
+        {gbk("　１２０　"), 120},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"12a", std::nullopt},
+        {"1 2", std::nullopt},
+        {"inf", std::nullopt},
+        {"0x10", std::nullopt},
+        {gbk("１２０％"), std::nullopt},
+        {"-", std::nullopt},
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(wholeNumber(text), value) << text;
+    }
+}
+
 TEST(NumberTextTest, WritesAtMostThirteenSignificantDigits) {
     const std::pair<double, const char*> cases[] = {
         {128.0, "128"},  {12.5, "12.5"},   {0, "0"},       {1.0 / 3, "0.3333333333333"},
