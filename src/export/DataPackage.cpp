@@ -12,7 +12,6 @@
 namespace tavelund {
 namespace {
 
-constexpr std::string_view kQuote = "|*|";
 constexpr std::string_view kLineEnd = "\r\n";
 
 // The header lines of the two layouts, as the listing tool expects them.
@@ -44,14 +43,25 @@ const Headers& headers() {
     return instance;
 }
 
-// A value between quote markers, its own double quotes doubled.
+// Every field is written as whole GBK characters (a character cut short becomes "?"), so no
+// reader can take a quote or a comma for the second byte of one.
+
+// A value between quotes, its own quotes doubled.
 std::string quotedField(std::string_view value) {
-    return std::string(kQuote) + replaceAll(value, "\"", "\"\"") + std::string(kQuote);
+    return '"' + replaceAll(markBrokenCharacters(value), "\"", "\"\"") + '"';
 }
 
 // The description arrives with its quotes doubled by its own stage.
 std::string quotedFieldAsIs(std::string_view value) {
-    return std::string(kQuote) + std::string(value) + std::string(kQuote);
+    return '"' + markBrokenCharacters(value) + '"';
+}
+
+// A value the layout writes without quotes (numbers and codes as the gateway sends them). One
+// that holds a comma, a quote or a line break is quoted after all, as CSV does, so that it stays
+// one field.
+std::string plainField(std::string_view value) {
+    std::string text = markBrokenCharacters(value);
+    return text.find_first_of(",\"\r\n") == std::string::npos ? text : quotedField(text);
 }
 
 std::string joinedLine(std::initializer_list<std::string> fields) {
@@ -117,24 +127,24 @@ std::string DataPackage::buildLine(const ItemRecord& r, const std::string& itemI
         const std::string link = "http://" + mallItemHost_ + "/item.htm?id=" + itemId + "&";
         return joinedLine({
             quotedField(r.title),
-            r.cid,
+            plainField(r.cid),
             quotedField(r.seller_cids),
             "0",
             quotedField(r.state),
             quotedField(r.city),
             quotedField("1"),
-            r.price,
+            plainField(r.price),
             "0",
-            r.num,
-            r.valid_thru,
-            r.freight_payer,
-            r.post_fee,
-            r.ems_fee,
-            r.express_fee,
+            plainField(r.num),
+            plainField(r.valid_thru),
+            plainField(r.freight_payer),
+            plainField(r.post_fee),
+            plainField(r.ems_fee),
+            plainField(r.express_fee),
             "",
             "",
             "0",
-            r.has_warranty,
+            plainField(r.has_warranty),
             "1",
             "0",
             "1",
@@ -148,7 +158,7 @@ std::string DataPackage::buildLine(const ItemRecord& r, const std::string& itemI
             "0",
             "0",
             quotedField(r.modified),
-            r.approve_status,
+            plainField(r.approve_status),
             "",
             "0",
             quotedField(r.picture),
@@ -160,28 +170,28 @@ std::string DataPackage::buildLine(const ItemRecord& r, const std::string& itemI
             quotedField(r.property_alias + ";"),
             "0",
             quotedField(itemId),
-            itemId,
+            plainField(itemId),
             quotedField(link),
         });
     }
     return joinedLine({
         quotedField(r.title),
-        r.cid,
+        plainField(r.cid),
         quotedField(r.seller_cids),
         "1",
         quotedField(r.state),
         quotedField(r.city),
         "1",
-        r.price,
+        plainField(r.price),
         "0",
-        r.num,
-        r.valid_thru,
-        r.freight_payer,
-        r.post_fee,
-        r.ems_fee,
-        r.express_fee,
+        plainField(r.num),
+        plainField(r.valid_thru),
+        plainField(r.freight_payer),
+        plainField(r.post_fee),
+        plainField(r.ems_fee),
+        plainField(r.express_fee),
         "0",
-        r.has_warranty,
+        plainField(r.has_warranty),
         "1",
         "0",
         quotedField(r.list_time),
@@ -190,7 +200,7 @@ std::string DataPackage::buildLine(const ItemRecord& r, const std::string& itemI
         "0",
         "0",
         quotedField(r.modified),
-        r.approve_status,
+        plainField(r.approve_status),
         "",
         "0",
         quotedField(r.picture),
@@ -201,7 +211,7 @@ std::string DataPackage::buildLine(const ItemRecord& r, const std::string& itemI
         quotedField(r.outer_id),
         quotedField(r.property_alias),
         "0",
-        itemId,
+        plainField(itemId),
         "0",
         "2",
         "",
@@ -210,8 +220,8 @@ std::string DataPackage::buildLine(const ItemRecord& r, const std::string& itemI
         "0",
         "",
         quotedField(r.features),
-        r.item_size,
-        r.item_weight,
+        plainField(r.item_size),
+        plainField(r.item_weight),
     });
 }
 
@@ -226,17 +236,11 @@ std::string DataPackage::header(int packageVersion) {
 
 Status DataPackage::writeFile(const std::string& body, int packageVersion,
                               const std::filesystem::path& savePath) {
-    // Streamed: the body of a large job is not copied, with its markers turned into quotes, into
-    // a second and a third text of its size on the way to the file.
+    // Streamed: the body of a large job is not copied into a second text of its size on the way
+    // to the file.
     const auto write = [&body, packageVersion](std::ostream& out) {
         out << header(packageVersion);
-        std::size_t copied = 0;
-        for (std::size_t at; (at = findText(body, kQuote, copied)) != kNotFound;
-             copied = at + kQuote.size()) {
-            out.write(body.data() + copied, static_cast<std::streamsize>(at - copied));
-            out.put('"');
-        }
-        out.write(body.data() + copied, static_cast<std::streamsize>(body.size() - copied));
+        out.write(body.data(), static_cast<std::streamsize>(body.size()));
     };
     Status written = writeFileAtomically(savePath, write);
     log_.write(written ? systemText(Text::PackageWritten)

@@ -35,15 +35,16 @@ public:
     Status prepare() override;
     PictureNames& pictureNames() { return pictureNames_; }
 
-    // The item's line for `packageVersion` (46 fields for 4, 47 for 5, then CRLF) with "|*|"
-    // standing for each quote. A double quote inside a quoted value other than the description is
-    // doubled, so it cannot end its field early; the description carries its quotes doubled
-    // already.
+    // The item's line for `packageVersion` (46 fields for 4, 47 for 5, then CRLF), quoted as CSV
+    // whatever the texts hold, so that a CSV reader always finds 46 or 47 fields: a quote inside
+    // a quoted value is doubled (the description carries its quotes doubled already); a value the
+    // layout writes without quotes is quoted after all when it holds a comma, a quote or a line
+    // break; a lead byte without its second byte becomes "?" (markBrokenCharacters).
     std::string buildLine(const ItemRecord& record, const std::string& itemId,
                           int packageVersion) const;
 
-    // The header block of `packageVersion` and the body with every "|*|" turned into a quote,
-    // written in one piece to `savePath`; logs " 文件写成功！", or " 文件写失败：" and the reason.
+    // The header block of `packageVersion` and then the body, written in one piece to
+    // `savePath`; logs " 文件写成功！", or " 文件写失败：" and the reason.
     Status writeFile(const std::string& body, int packageVersion,
                      const std::filesystem::path& savePath) override;
 

@@ -176,6 +176,17 @@ private:
     Status ending_;
 };
 
+// The seller's pairs as they apply to a text whose quotes are all doubled: doubled alike, a
+// quote in them can neither end the description's field nor split a doubled one, and each
+// finds what it finds in the text the listing tool will read.
+ExportOptions withQuotesDoubled(ExportOptions options) {
+    for (TextReplacement& pair : options.replacements) {
+        pair.find = replaceAll(pair.find, "\"", "\"\"");
+        pair.replaceWith = replaceAll(pair.replaceWith, "\"", "\"\"");
+    }
+    return options;
+}
+
 }  // namespace
 
 std::string rewrittenDescription(std::string_view desc) {
@@ -226,7 +237,7 @@ Status DescriptionStage::run(WorkerContext& context, const XmlDocument& document
         }
         ending = pictures.ending();
     }
-    record.desc = applyReplacements(desc, options);
+    record.desc = applyReplacements(desc, withQuotesDoubled(options));
     return ending;
 }
 

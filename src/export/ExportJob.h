@@ -28,8 +28,7 @@ public:
     // Makes the package folder and makes sure the job can write what it will; a job that
     // cannot starts nothing.
     virtual Status prepare() = 0;
-    // Writes the header of `packageVersion` and then `body` (quote markers still in it) to
-    // `savePath`, and logs the result.
+    // Writes the header of `packageVersion` and then `body` to `savePath`, and logs the result.
     virtual Status writeFile(const std::string& body, int packageVersion,
                              const std::filesystem::path& savePath) = 0;
 };

@@ -25,7 +25,7 @@ constexpr JobControls kIdle{true, false, false, false};
 constexpr JobControls kIdleShowingContinue{true, false, false, true};
 
 std::string line(int itemId) {
-    return "|*|" + std::to_string(itemId) + "|*|\r\n";
+    return "\"" + std::to_string(itemId) + "\"\r\n";
 }
 
 ExportOptions withPackageVersion(int version) {
@@ -176,7 +176,7 @@ TEST_F(ExportJobTest, AnItemThatFailsAtAnyStepIsNamedWithItsReasonAndLeftOut) {
     ASSERT_TRUE(waitForCompletion());
 
     EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{6, 1, 5, 0, true, ""}}));
-    EXPECT_EQ(writer.writes().at(0).body, "|*|fine|*|\r\n");
+    EXPECT_EQ(writer.writes().at(0).body, "\"fine\"\r\n");
     const std::vector<std::string> messages = log.messages();
     for (std::size_t n = 0; n < std::size(ids); ++n) {
         SCOPED_TRACE(ids[n]);

@@ -51,7 +51,7 @@ private:
 using StageHook = std::function<void(std::string_view stage, WorkerContext& context)>;
 
 // Every stage calls the hook with its name ("fetch", "read", "description", "pictures",
-// "line"). The line is "|*|<itemId>|*|" + CRLF; an item whose id starts with "untitled" has no
+// "line"). The line is the quoted item id + CRLF; an item whose id starts with "untitled" has no
 // title and gives no line, one whose id starts with "<stage>-fails" fails at that stage.
 class StandInStages : public ItemStages {
 public:
@@ -71,7 +71,7 @@ public:
         if (context.itemId.starts_with("untitled")) {
             return Failure{"no title"};
         }
-        return "|*|" + context.itemId + "|*|\r\n";
+        return "\"" + context.itemId + "\"\r\n";
     }
 
 private:
