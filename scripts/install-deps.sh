@@ -32,7 +32,7 @@ fi
 generate=()
 for name in "${test_locales[@]}"; do
     short=$(echo "$name" | sed 's/UTF-8$/utf8/')
-    locale -a | grep -qx "$short" || generate+=("$name")
+    locale -a | grep -x "$short" >/dev/null || generate+=("$name")
 done
 if [ ${#generate[@]} -ne 0 ]; then
     echo "Generating locales: ${generate[*]}"
