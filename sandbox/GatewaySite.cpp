@@ -214,7 +214,7 @@ std::optional<CatalogueItem> GatewaySite::itemOf(const std::string& numIid) cons
     item.numIid = numIid;
     item.title = gbkToUtf8(listing->title);
     item.titleInCdata = false;
-    item.price = gbkToUtf8(trimSpaces(listing->price));
+    item.setPrice(gbkToUtf8(trimSpaces(listing->price)));
     return item;
 }
 

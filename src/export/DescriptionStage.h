@@ -58,7 +58,7 @@ public:
     // written (the description would point at a file the package lacks) and when a stop ends
     // the stage.
     Status run(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
-               const DataPackage& package);
+               DataPackage& package);
 
 private:
     RegexMatcher pictureMatcher_;

@@ -86,6 +86,37 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
 
     {Text::CredentialsLookedFor, "没有读到预定信息文件：{}"},
     {Text::SettingsFileMissing, "没有设置文件 {}，服务地址用的是默认值。"},
+
+    {Text::CheckFieldCount, "有 {} 个字段，应为 {} 个"},
+    {Text::CheckHeader, "表头不是淘宝助理 {}.x 的表头"},
+    {Text::CheckNotGbk, "从第 {} 个字节起不是 GBK 文字"},
+    {Text::CheckPictureMissing, "图片 {} 不存在"},
+    {Text::CheckPictureEmpty, "图片 {} 是空文件"},
+    {Text::CheckNotAPicture, "图片 {} 不是图片"},
+    {Text::CheckDescriptionPictureMissing, "描述图片 {} 不存在"},
+    {Text::CheckPriceOutsideSkus, "宝贝价格 {} 不在 SKU 价格 {} 至 {} 之间"},
+    {Text::CheckDuplicateSku, "SKU 属性组合 {} 重复"},
+    {Text::CheckNotANumber, "{}“{}”不是数字"},
+    {Text::CheckNegative, "{} {} 是负数"},
+    {Text::CheckPriceName, "宝贝价格"},
+    {Text::CheckNumName, "宝贝数量"},
+    {Text::CheckSkuPriceName, "SKU 价格"},
+    {Text::CheckSkuQuantityName, "SKU 库存"},
+    {Text::PackageCheckClean, " 数据包检查：没有发现问题\r\n"},
+    {Text::PackageCheckFindings, " 数据包检查：发现 {} 处问题，第一处在第 {} 行：{}\r\n"},
+    {Text::PackageCheckUnreadable, " 数据包检查：数据包无法读取：{}\r\n"},
+
+    {Text::ExportResumed, " 继续上次没有完成的导出：已完成 {} 个宝贝，还要下载 {} 个\r\n"},
+    {Text::RetryListWritten,
+     " 失败的宝贝已列入 {}，导入这个列表再生成数据包（继续上次的导出）即可补上\r\n"},
+    {Text::RetryListNotWritten, " 失败宝贝列表无法写入 {}：{}\r\n"},
+    {Text::JournalUnreadable, "上次导出的记录 {} 无法读取：{}"},
+    {Text::JournalOtherVersion,
+     "上次没有完成的导出生成的是淘宝助理 {}.x 的数据包，与现在设置的版本不同。"
+     "请把版本改回去再继续，或者重新开始。"},
+    {Text::InterruptedExportQuestion,
+     "这个数据包上次的导出没有完成。\n选“是”继续上次的导出，只下载还没有完成的宝贝；"
+     "选“否”重新开始。"},
 };
 
 // The table holds every id once, in the order of the ids, so an id is its own index.

@@ -86,6 +86,34 @@ enum class Text {
     CredentialsLookedFor,
     SettingsFileMissing,
 
+    // The package check.
+    CheckFieldCount,
+    CheckHeader,
+    CheckNotGbk,
+    CheckPictureMissing,
+    CheckPictureEmpty,
+    CheckNotAPicture,
+    CheckDescriptionPictureMissing,
+    CheckPriceOutsideSkus,
+    CheckDuplicateSku,
+    CheckNotANumber,
+    CheckNegative,
+    CheckPriceName,
+    CheckNumName,
+    CheckSkuPriceName,
+    CheckSkuQuantityName,
+    PackageCheckClean,
+    PackageCheckFindings,
+    PackageCheckUnreadable,
+
+    // Resume and retry.
+    ExportResumed,
+    RetryListWritten,
+    RetryListNotWritten,
+    JournalUnreadable,
+    JournalOtherVersion,
+    InterruptedExportQuestion,
+
     Count  // not a text: the number of texts
 };
 

@@ -102,6 +102,7 @@ TEST_F(ExportCommandTest, WritesThePackageAndPrintsOnlyLogLines) {
         expectOnlyLogLines(run.out);
         EXPECT_NE(run.out.find("下载完成！成功： 14 失败：0 正在写文件...\n"), std::string::npos);
         EXPECT_TRUE(run.out.ends_with(" 文件写成功！\n" + timeTextOf(run.out) +
+                                      " 数据包检查：没有发现问题\n" + timeTextOf(run.out) +
                                       " 数据包共 14 个宝贝，失败 0 个宝贝，0 张图片未能下载\n"))
             << run.out;
 

@@ -14,6 +14,7 @@
 #include "support/TempDir.h"
 #include "text/FileWriting.h"
 #include "text/GbkText.h"
+#include "text/SystemTexts.h"
 
 namespace tavelund {
 namespace {
@@ -108,8 +109,8 @@ TEST_F(DataPackageTest, FolderIsTheSavePathUpToTheFirstDotOfItsName) {
 
 TEST_F(DataPackageTest, PrepareMakesTheFolderBesideTheFile) {
     package.deriveFolder(dir.path() / "宝贝包.csv");
-    EXPECT_TRUE(package.prepare());
-    EXPECT_TRUE(package.prepare());  // an existing folder is harmless
+    EXPECT_TRUE(package.prepare(StartMode::Fresh, 5));
+    EXPECT_TRUE(package.prepare(StartMode::Restart, 5));  // an existing folder is harmless
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "宝贝包"));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
 }
@@ -136,9 +137,11 @@ TEST_F(DataPackageTest, PrepareSaysWhichFolderTakesNoFiles) {
         std::filesystem::create_directories(save.parent_path());
         c.arrange(save);
         package.deriveFolder(save);
-        const Status prepared = package.prepare();
+        const Result<PackageStart> prepared = package.prepare(StartMode::Fresh, 5);
         EXPECT_FALSE(prepared);
-        EXPECT_TRUE(prepared.reason().starts_with(pathUtf8(save.parent_path() / c.named)))
+        EXPECT_TRUE(prepared.reason().starts_with(
+            testing::utf8(systemText(Text::PackageFolderUnusable)) +
+            pathUtf8(save.parent_path() / c.named)))
             << prepared.reason();
     }
 }

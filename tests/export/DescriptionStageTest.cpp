@@ -72,7 +72,7 @@ protected:
         ASSERT_EQ(control("/reset"), "ok");
         sandbox().clearLog();
         package.deriveFolder(dir.path() / "宝贝包.csv");
-        ASSERT_TRUE(package.prepare());
+        ASSERT_TRUE(package.prepare(StartMode::Fresh, 5));
         // Its folder is "样品一款100".
         record.title = gbk("样品/一.款 100%");
         context.workerNumber = 3;
