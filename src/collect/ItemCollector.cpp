@@ -1,5 +1,6 @@
 #include "collect/ItemCollector.h"
 
+#include "collect/PageText.h"
 #include "net/HttpEngine.h"
 #include "text/GbkText.h"
 #include "text/SystemTexts.h"
@@ -103,8 +104,10 @@ void ItemCollector::startCrawl(std::string_view page, ShopCrawl crawl) {
 }
 
 std::string ItemCollector::fetchText(std::string_view address) {
-    return nulToSpace(
-        HttpEngine::fetch(transfers_, address, {}, &crawler_.cancelToken()).valueOr({}));
+    std::string headers;
+    const Result<std::string> body =
+        HttpEngine::fetch(transfers_, address, {.headersOut = &headers}, &crawler_.cancelToken());
+    return body ? pageText(*body, headers) : std::string();
 }
 
 // Host names compare without regard to case, as the network does.

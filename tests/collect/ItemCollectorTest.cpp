@@ -132,7 +132,7 @@ protected:
             const sandbox::ShopResultPage listed = sandbox::resultPage(shop, category, page);
             for (std::size_t n = 0; listed.hasPagerMarker && n < listed.listings.size(); ++n) {
                 const sandbox::ShopListing& listing = listed.listings[n];
-                if (!listing.idLast) {
+                if (!listing.idLast && !listing.nearMiss) {
                     rows.push_back({listing.title, n < listed.pricesShown ? listing.price : "",
                                     "http://" + itemHost() + "/item.htm?id=" + listing.itemId,
                                     listing.itemId});
@@ -229,6 +229,15 @@ INSTANTIATE_TEST_SUITE_P(EachTemplate, ShopTemplates,
                                            ShopCase{"wangpu", 12},    // upper-case tags
                                            ShopCase{"street", 12},    // two items without a price
                                            ShopCase{"tmall", 8, 1}),  // a page without "到第"
+                         [](const auto& info) { return info.param.shop; });
+
+// Shops as some serve their pages: in UTF-8 (the rows still GBK, as the list file is), and with a
+// listing whose markup misses the template by an attribute, which gives no row and lends nothing
+// to its neighbours.
+INSTANTIATE_TEST_SUITE_P(AsServed, ShopTemplates,
+                         ::testing::Values(ShopCase{"utf8", 12},  // declared in the header
+                                           ShopCase{"meta", 12},  // declared only in a <meta> tag
+                                           ShopCase{"nearmiss", 11}),
                          [](const auto& info) { return info.param.shop; });
 
 TEST_F(ItemCollectorTest, StreetItemsWithoutAPriceKeepAnEmptyPriceColumn) {
