@@ -105,6 +105,11 @@ void ItemCollector::addCategory(std::string_view boxText) {
                    systemText(Text::CategoryMarkerMissing, typed->address));
         return;
     }
+    // Only the typed address itself (kind 3) makes page addresses without the shop's host.
+    if (typed->host.empty() && category.categoryKind != 3) {
+        logFailure(Text::BadCategoryAddress, systemText(Text::ShopHostMissing, typed->address));
+        return;
+    }
     const Result<std::string> page = fetchPage(typed->address);
     if (crawler_.cancelToken().cancelled()) {
         return;

@@ -396,6 +396,13 @@ TEST_F(ItemCollectorTest, WhatIsNotRecognisedLeavesTheListAsItWasWithItsLogLines
          url("normal", "/search.htm?search=y&catId=2"),
          {kBadCategory, "  “" + url("normal", "/search.htm?search=y&catId=2") + noCategory},
          0},
+        {"category address without / after the host",
+         CollectionMode::List,
+         "http://normal.localhost:" + port() + "?search=y&scid=2&x",
+         {kBadCategory, "  “http://normal.localhost:" + port() +
+                            "?search=y&scid=2&x”里没有店铺域名：店铺地址应是 http://店铺域名/ "
+                            "的形式，域名后要有“/”\r\n"},
+         0},
         {"category page empty",
          CollectionMode::List,
          unreachable + "/search.htm?search=y&scid=2&x",
