@@ -1,5 +1,6 @@
-// The crawler's two costs: matching a result page against the page templates, and the page rate
-// of a whole crawl against the sandbox with network latency.
+// The crawler's two costs: matching a result page against the page templates (one that matches,
+// and pages that match nothing), and the page rate of a whole crawl against the sandbox with
+// network latency.
 
 #include <benchmark/benchmark.h>
 
