@@ -64,6 +64,20 @@ enum class Text {
     CrawlDone,
     CrawlPageFailed,
     CrawlPagesFailed,
+    // Why an address was not recognised, beside the line that says it was not.
+    AddressNotWeb,
+    PageNotRead,
+    ItemIdMissing,
+    ItemTitleMissing,
+    ShopHostMissing,
+    ShopHostIsItemHost,
+    CategoryMarkerMissing,
+    PagerMissing,
+    PagesNotPositive,
+    // Why a crawl reads another number of pages than its pager says.
+    PagesRoundedUp,
+    PagesBoundByItems,
+    PagesCapped,
 
     // The list file and the spreadsheet.
     ListSaved,
