@@ -7,12 +7,13 @@
 #include <ctime>
 #include <filesystem>
 
+#include "export/DataPackage.h"
+#include "export/PackageReader.h"
 #include "lists/ItemListFile.h"
 #include "net/FetchBytes.h"
 #include "sandbox/Catalogue.h"
 #include "settings/IniFile.h"
 #include "support/CliRun.h"
-#include "support/CsvRecords.h"
 #include "support/FileText.h"
 #include "support/Gbk.h"
 #include "support/SandboxSuite.h"
@@ -107,15 +108,37 @@ TEST_F(ExportCommandTest, WritesThePackageAndPrintsOnlyLogLines) {
             << run.out;
 
         const std::string bytes = testing::fileText(packagePath());
-        const auto records = testing::csvRecords(bytes);  // GBK, read byte-wise
-        ASSERT_TRUE(records.has_value());
+        const auto records = csvRecords(bytes);  // GBK, read byte-wise
+        ASSERT_TRUE(records) << records.reason();
         const std::size_t headerLines = version == 4 ? 1 : 3;
         ASSERT_EQ(records->size(), headerLines + 14);
         for (std::size_t i = headerLines; i < records->size(); ++i) {
             EXPECT_EQ((*records)[i].size(), version == 4 ? 46u : 47u) << i;
         }
         EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "宝贝包"));
+        const CliRun check = runCli({"check", packagePath().string()}, dir.path());
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+        EXPECT_EQ(check.out, "");
     }
+}
+
+// tavelund-cli check says line by line what is wrong and tells by its exit code whether
+// anything is.
+TEST_F(ExportCommandTest, CheckSaysWhatTheListingToolWouldRefuse) {
+    const std::filesystem::path package = dir.path() / "p.csv";
+    ASSERT_TRUE(writeFileAtomically(package, DataPackage::header(5) + "\"a\",\"b\"\r\n"));
+    CliRun run = runCli({"check", package.string()}, dir.path());
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.out, "第 4 行：有 2 个字段，应为 47 个\n");
+    EXPECT_NE(run.err.find("1 problems found"), std::string::npos) << run.err;
+
+    ASSERT_TRUE(writeFileAtomically(package, DataPackage::header(4)));
+    EXPECT_EQ(runCli({"check", package.string()}, dir.path()).exitCode, 0);
+    ASSERT_TRUE(writeFileAtomically(package, "\"never closed"));
+    EXPECT_EQ(runCli({"check", package.string()}, dir.path()).exitCode, 1);
+    EXPECT_EQ(runCli({"check", (dir.path() / "missing.csv").string()}, dir.path()).exitCode, 1);
+    EXPECT_EQ(runCli({"check"}, dir.path()).exitCode, 2);
+    EXPECT_EQ(runCli({"check", package.string(), package.string()}, dir.path()).exitCode, 2);
 }
 
 // The hour of the time texts in `zone` now: "2013年9月24日10时".

@@ -125,11 +125,15 @@ protected:
     static std::string itemHost() { return "item.localhost:" + port(); }
 
     // The rows the given pages of a shop's category must give, in page order.
+    // Of `pages`, or of every page when it is empty.
     static std::vector<ItemListRow> expectedRows(std::string_view shopName, int category,
-                                                 std::optional<PageSet> pages = std::nullopt) {
+                                                 PageSet pages = {}) {
         const sandbox::ShopDefinition& shop = sandbox::shopDefinition(shopName);
+        if (pages.empty()) {
+            pages = pagesUpTo(sandbox::pageCountOf(shop, category));
+        }
         std::vector<ItemListRow> rows;
-        for (int page : pages.value_or(pagesUpTo(sandbox::pageCountOf(shop, category)))) {
+        for (int page : pages) {
             const sandbox::ShopResultPage listed = sandbox::resultPage(shop, category, page);
             for (std::size_t n = 0; listed.hasPagerMarker && n < listed.listings.size(); ++n) {
                 const sandbox::ShopListing& listing = listed.listings[n];

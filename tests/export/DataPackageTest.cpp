@@ -1,13 +1,14 @@
 #include "export/DataPackage.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <functional>
 
 #include <filesystem>
 
 #include "export/Answers.h"
-#include "support/CsvRecords.h"
+#include "export/PackageReader.h"
+#include "lists/ItemListFile.h"
 #include "support/FileText.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
@@ -139,9 +140,9 @@ TEST_F(DataPackageTest, PrepareSaysWhichFolderTakesNoFiles) {
         package.deriveFolder(save);
         const Result<PackageStart> prepared = package.prepare(StartMode::Fresh, 5);
         EXPECT_FALSE(prepared);
-        EXPECT_TRUE(prepared.reason().starts_with(
-            testing::utf8(systemText(Text::PackageFolderUnusable)) +
-            pathUtf8(save.parent_path() / c.named)))
+        EXPECT_TRUE(
+            prepared.reason().starts_with(testing::utf8(systemText(Text::PackageFolderUnusable)) +
+                                          pathUtf8(save.parent_path() / c.named)))
             << prepared.reason();
     }
 }
@@ -190,9 +191,9 @@ TEST_F(DataPackageTest, ItemLinesOfBothVersionsHoldTheRecordInTheLayout) {
                   header + (version == 4 ? withSkus4 + withoutSkus4 : withSkus5 + withoutSkus5))
             << version;
 
-        const auto records = testing::csvRecords(gbk(file));
-        ASSERT_TRUE(records.has_value());
-        for (const testing::CsvRecord& record : *records) {
+        const auto records = csvRecords(gbk(file));
+        ASSERT_TRUE(records) << records.reason();
+        for (const CsvRecord& record : *records) {
             EXPECT_EQ(record.size(), version == 4 ? 46u : 47u);
         }
     }
@@ -209,9 +210,9 @@ TEST_F(DataPackageTest, RawQuotesInQuotedValuesAreDoubledButTheDescriptionIsLeft
     record.desc = "x\"\"y";
     for (int version : {4, 5}) {
         const std::string file = gbk(written(package.buildLine(record, "9", version), version));
-        const auto records = testing::csvRecords(file);
-        ASSERT_TRUE(records.has_value());
-        const testing::CsvRecord& line = records->back();
+        const auto records = csvRecords(file);
+        ASSERT_TRUE(records) << records.reason();
+        const CsvRecord& line = records->back();
         ASSERT_EQ(line.size(), version == 4 ? 46u : 47u);
         EXPECT_EQ(line[0], "a\"b,c");
         EXPECT_EQ(line[version == 4 ? 24 : 20], "x\"y");
@@ -302,12 +303,12 @@ TEST_F(DataPackageTest, HostileTextsInEveryFieldKeepTheLineWhole) {
         }
         const std::filesystem::path path = dir.path() / "hostile.csv";
         ASSERT_TRUE(package.writeFile(body, version, path));
-        const auto records = testing::csvRecords(testing::fileText(path));
-        ASSERT_TRUE(records.has_value()) << version;
+        const auto records = csvRecords(testing::fileText(path));
+        ASSERT_TRUE(records) << records.reason() << version;
         const std::size_t headerLines = version == 4 ? 1 : 3;
         ASSERT_EQ(records->size(), headerLines + expected.size()) << version;
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            const testing::CsvRecord& line = (*records)[headerLines + i];
+            const CsvRecord& line = (*records)[headerLines + i];
             const Field& field = fields[i / std::size(texts)];
             SCOPED_TRACE(std::string(field.name) + " " + std::to_string(version) + ": " +
                          texts[i % std::size(texts)].text);
@@ -340,6 +341,110 @@ TEST_F(DataPackageTest, AWrittenFileIsLoggedAndAFailedOneLeavesTheOldFileAndSays
 
     EXPECT_FALSE(package.writeFile("", 4, dir.path() / "missing" / "p.csv"));
     EXPECT_TRUE(log.messages()[2].starts_with(" 文件写失败："));
+}
+
+// What an export leaves for the next one: the journal of the finished items, which a fresh start
+// will not overwrite, a resume carries on from and a restart replaces.
+TEST_F(DataPackageTest, AnEarlierExportsJournalIsResumedOnlyWhenAskedAndInItsVersion) {
+    const std::filesystem::path save = dir.path() / "包.csv";
+    {
+        DataPackage first{log, kMallHost};
+        first.deriveFolder(save);
+        ASSERT_TRUE(first.prepare(StartMode::Fresh, 5));
+        ASSERT_TRUE(first.recordLine("7", "\"seven\"\r\n"));
+    }  // as a crash leaves it: no settlement
+    package.deriveFolder(save);
+    Result<PackageStart> fresh = package.prepare(StartMode::Fresh, 5);
+    ASSERT_TRUE(fresh);
+    EXPECT_TRUE(fresh->interrupted);
+
+    EXPECT_EQ(package.prepare(StartMode::Resume, 4).reason(),
+              "上次没有完成的导出生成的是淘宝助理 5.x 的数据包，与现在设置的版本不同。"
+              "请把版本改回去再继续，或者重新开始。");
+    Result<PackageStart> resumed = package.prepare(StartMode::Resume, 5);
+    ASSERT_TRUE(resumed) << resumed.reason();
+    EXPECT_FALSE(resumed->interrupted);
+    EXPECT_EQ(resumed->doneItems, (std::vector<JournalItem>{{"7", "\"seven\"\r\n"}}));
+
+    Result<PackageStart> restarted = package.prepare(StartMode::Restart, 5);
+    ASSERT_TRUE(restarted);
+    EXPECT_TRUE(restarted->doneItems.empty());
+    EXPECT_TRUE(package.prepare(StartMode::Resume, 5)->doneItems.empty());
+
+    ASSERT_TRUE(writeFileAtomically(journalPathOf(save), "宝贝名称\r\n"));
+    EXPECT_TRUE(
+        package.prepare(StartMode::Resume, 5)
+            .reason()
+            .starts_with("上次导出的记录 " + pathUtf8(journalPathOf(save)) + " 无法读取："));
+}
+
+// At its end a job removes the pictures it (or the export it carries on from, or the package it
+// replaces) wrote that no line names; nothing else of the folder, and nothing outside it.
+TEST_F(DataPackageTest, TheEndSweepsThePicturesNoLineNames) {
+    const std::filesystem::path save = dir.path() / "包.csv";
+    const std::filesystem::path folder = dir.path() / "包";
+    const auto pictureLine = [&](const std::string& name) {
+        ItemRecord record = itemWithoutSkus(5);
+        record.picture = name + ":1:0:|;";
+        return package.buildLine(record, "1", 5);
+    };
+    const std::string kept(32, 'a');
+    const std::string replacedOnly(32, 'b');
+    const std::string png = "\x89PNG\r\n\x1a\n";
+    std::filesystem::create_directories(folder / "标题");
+    for (const std::filesystem::path& file :
+         {folder / (replacedOnly + ".tbi"), folder / "seller's notes.txt",
+          dir.path() / "outside.tbi"}) {
+        ASSERT_TRUE(writeFileAtomically(file, png));
+    }
+    // The package being replaced names a picture the new one will not.
+    ASSERT_TRUE(package.writeFile(pictureLine(replacedOnly), 5, save));
+    // A journal whose record points outside the folder.
+    ASSERT_TRUE(
+        writeFileAtomically(journalPathOf(save), "tavelund-journal 1 5\nP 14\n../outside.tbi\n"));
+
+    package.deriveFolder(save);
+    ASSERT_TRUE(package.prepare(StartMode::Restart, 5));
+    ASSERT_TRUE(package.storePicture(folder / (kept + ".tbi"), png));
+    ASSERT_TRUE(package.storePicture(folder / "标题" / "d.png", png));  // a description picture
+    ASSERT_TRUE(package.writeFile(pictureLine(kept), 5, save));
+    const PackageSettlement settled = package.settle({});
+
+    EXPECT_EQ(settled.findings, 0u);
+    EXPECT_TRUE(settled.retryList.empty());
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+        left.push_back(entry.path().lexically_relative(dir.path()).string());
+    }
+    EXPECT_THAT(left, ::testing::UnorderedElementsAre("包.csv", "包", "包/" + kept + ".tbi",
+                                                      "包/seller's notes.txt", "outside.tbi"));
+    EXPECT_EQ(log.messages().back(), " 数据包检查：没有发现问题\r\n");
+}
+
+// Rows that gave no line are listed beside the package, and the journal stays for the export of
+// that list into the same package; once nothing failed, both go.
+TEST_F(DataPackageTest, FailedRowsAreListedForARetryThatCarriesOn) {
+    const std::filesystem::path save = dir.path() / "包.csv";
+    const std::vector<ItemListRow> failed = {
+        {gbk("第二个宝贝"), "9.5", "http://item.localhost/2", "2"}};
+    package.deriveFolder(save);
+    ASSERT_TRUE(package.prepare(StartMode::Fresh, 5));
+    ASSERT_TRUE(package.recordLine("1", "\"one\"\r\n"));
+    ASSERT_TRUE(package.writeFile("\"one\"\r\n", 5, save));
+    const PackageSettlement settled = package.settle(failed);
+    EXPECT_EQ(settled.retryList, dir.path() / "包.csv.retry.txt");
+    EXPECT_EQ(ItemListFile::load(settled.retryList).valueOr({}), failed);
+    EXPECT_EQ(log.messages().back(),
+              " 失败的宝贝已列入 " + pathUtf8(settled.retryList) +
+                  "，导入这个列表再生成数据包（继续上次的导出）即可补上\r\n");
+    EXPECT_TRUE(std::filesystem::exists(journalPathOf(save)));
+
+    ASSERT_EQ(package.prepare(StartMode::Resume, 5)->doneItems.size(), 1u);
+    ASSERT_TRUE(package.recordLine("2", "\"two\"\r\n"));
+    ASSERT_TRUE(package.writeFile("\"one\"\r\n\"two\"\r\n", 5, save));
+    EXPECT_TRUE(package.settle({}).retryList.empty());
+    EXPECT_FALSE(std::filesystem::exists(settled.retryList));
+    EXPECT_FALSE(std::filesystem::exists(journalPathOf(save)));
 }
 
 }  // namespace

@@ -367,6 +367,60 @@ TEST_F(ExportJobTest, DestroyingARunningJobStopsItsWorkers) {
     EXPECT_TRUE(observer.completions().empty());
 }
 
+// A resumed job starts from the lines its journal holds and exports only the rows they do not
+// account for: an id listed twice was done once when the journal holds it once.
+TEST_F(ExportJobTest, AResumedJobExportsOnlyTheRowsNotDone) {
+    for (const char* id : {"1", "2", "2", "3"}) {
+        items.append({id, "", "", id});
+    }
+    writer.start.doneItems = {{"2", line(2)}, {"3", line(3)}};
+    ASSERT_TRUE(testing::started(job->start(StartMode::Resume)));
+    ASSERT_TRUE(waitForCompletion());
+
+    EXPECT_EQ(writer.modes(), std::vector<StartMode>{StartMode::Resume});
+    EXPECT_EQ(job->rowsToDo(), 2u);
+    std::vector<JournalItem> recorded = writer.recorded();
+    std::ranges::sort(recorded, {}, &JournalItem::itemId);
+    EXPECT_EQ(recorded, (std::vector<JournalItem>{{"1", line(1)}, {"2", line(2)}}));
+    const std::string body = writer.writes().at(0).body;
+    EXPECT_TRUE(body.starts_with(line(2) + line(3))) << body;
+    EXPECT_EQ(lineCount(body), 4);
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{4, 4, 0, 0, true, "", 0, {}}}));
+    EXPECT_EQ(log.messages().front(),
+              " 继续上次没有完成的导出：已完成 2 个宝贝，还要下载 2 个\r\n");
+}
+
+// A line that could not be recorded would be lost to a resume: its item fails, and the rows
+// that gave no line go to the settlement in the list's order.
+TEST_F(ExportJobTest, AnItemWhoseLineIsNotRecordedFailsAndFailedRowsAreSettled) {
+    addRows(3);
+    writer.recording = Failure{"No space left on device"};
+    ASSERT_TRUE(testing::started(job->start()));
+    ASSERT_TRUE(waitForCompletion());
+
+    EXPECT_EQ(writer.writes().at(0).body, "");
+    EXPECT_EQ(observer.completions().at(0).failureCount, 3);
+    ASSERT_EQ(writer.settled().size(), 1u);
+    EXPECT_EQ(writer.settled()[0], items.rows());
+    const std::vector<std::string> messages = log.messages();
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const std::string& m) {
+                                return m.ends_with("下载失败：No space left on device\r\n");
+                            }),
+              3);
+}
+
+TEST_F(ExportJobTest, AnInterruptedExportStartsNothingUntilTheFrontEndDecides) {
+    addRows(1);
+    writer.start.interrupted = true;
+    Result<JobStart> start = job->start();
+    ASSERT_TRUE(start);
+    EXPECT_EQ(*start, JobStart::InterruptedExport);
+    EXPECT_TRUE(observer.controls().empty());
+    EXPECT_TRUE(writer.recorded().empty());
+    EXPECT_TRUE(log.messages().empty());
+}
+
 TEST(ExportJobStartTest, AJobThatCannotRunSaysWhyAndStartsNothing) {
     struct Case {
         const char* name;

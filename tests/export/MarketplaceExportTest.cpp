@@ -10,12 +10,12 @@
 #include <map>
 
 #include "export/ExportJob.h"
+#include "export/PackageReader.h"
 #include "export/StandIns.h"
 #include "net/ComHttpRequest.h"
 #include "net/FetchBytes.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/MarketState.h"
-#include "support/CsvRecords.h"
 #include "support/FileText.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
@@ -127,12 +127,11 @@ protected:
     // it names: the bytes of the catalogue's picture at that place.
     std::string checkedPictureText(const std::string& file, const sandbox::CatalogueItem& item,
                                    const std::string& mainTag, const std::string& propertyTag) {
-        const auto records = testing::csvRecords(file);
-        EXPECT_TRUE(records.has_value());
+        const auto records = csvRecords(file);
+        EXPECT_TRUE(records) << records.reason();
         const std::size_t idColumn = mainTag == ":0:" ? 44 : 36;
         const std::size_t pictureColumn = mainTag == ":0:" ? 35 : 28;
-        for (const testing::CsvRecord& record :
-             records.value_or(std::vector<testing::CsvRecord>{})) {
+        for (const CsvRecord& record : records.valueOr(std::vector<CsvRecord>{})) {
             if (record.size() <= idColumn || record[idColumn] != item.numIid) {
                 continue;
             }
@@ -270,9 +269,10 @@ TEST_P(MarketplaceLineTest, ItemsWithAndWithoutSkusMakeTheLinesOfTheLayoutInFini
     EXPECT_EQ(file, utf8(DataPackage::header(version)) + plainLine + skuLine);
     EXPECT_EQ(observer.completions().back(), (JobTotals{2, 2, 0, 0, true, "", 0, {}}));
     const std::vector<std::string> messages = log.messages();
-    EXPECT_EQ(std::vector<std::string>(messages.end() - 3, messages.end()),
-              (std::vector<std::string>{" 文件写成功！\r\n", " 数据包检查：没有发现问题\r\n",
-                                        " 数据包共 2 个宝贝，失败 0 个宝贝，0 张图片未能下载\r\n"}));
+    EXPECT_EQ(
+        std::vector<std::string>(messages.end() - 3, messages.end()),
+        (std::vector<std::string>{" 文件写成功！\r\n", " 数据包检查：没有发现问题\r\n",
+                                  " 数据包共 2 个宝贝，失败 0 个宝贝，0 张图片未能下载\r\n"}));
 }
 
 TEST_F(MarketplaceExportTest, AJobWhoseItemsAllFailWritesTheHeaderAlone) {
@@ -281,9 +281,9 @@ TEST_F(MarketplaceExportTest, AJobWhoseItemsAllFailWritesTheHeaderAlone) {
     items.append({"c", "", "", "x"});
     const std::string file = exported();
     EXPECT_EQ(file, utf8(DataPackage::header(5)));
-    EXPECT_EQ(observer.completions(),
-              (std::vector<JobTotals>{
-                  {3, 0, 3, 0, true, "", 0, dir.path() / "宝贝包.csv.retry.txt"}}));
+    EXPECT_EQ(
+        observer.completions(),
+        (std::vector<JobTotals>{{3, 0, 3, 0, true, "", 0, dir.path() / "宝贝包.csv.retry.txt"}}));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
 }
 
@@ -293,8 +293,8 @@ TEST_F(MarketplaceExportTest, EveryTitleOfTheCatalogueKeepsTheColumnsWhole) {
         addItem(catalogue.items()[static_cast<std::size_t>(i)]);
     }
     const std::string file = exported();
-    const auto records = testing::csvRecords(gbk(file));
-    ASSERT_TRUE(records.has_value());
+    const auto records = csvRecords(gbk(file));
+    ASSERT_TRUE(records) << records.reason();
     ASSERT_EQ(records->size(), 3u + 14u);
     for (std::size_t i = 3; i < records->size(); ++i) {
         EXPECT_EQ((*records)[i].size(), 47u) << i;
@@ -319,11 +319,11 @@ TEST_F(MarketplaceExportTest, DescriptionPicturesLandInTheFolderOfTheCleanedTitl
     settings.downloadDescriptionImages = true;  // and a failed picture is tried again
     options.set(settings);
 
-    const auto records = testing::csvRecords(gbk(exported()));
-    ASSERT_TRUE(records.has_value());
+    const auto records = csvRecords(gbk(exported()));
+    ASSERT_TRUE(records) << records.reason();
     ASSERT_EQ(records->size(), 3u + 2u);
     for (std::size_t i = 3; i < records->size(); ++i) {
-        const testing::CsvRecord& record = (*records)[i];
+        const CsvRecord& record = (*records)[i];
         ASSERT_EQ(record.size(), 47u);
         // The listing tool reads one quote for each doubled quote of the description.
         const std::string desc = utf8(record[20]);

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "export/PackageReader.h"
 #include "lists/ItemListFile.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/CrawlFaultSite.h"
 #include "sandbox/ShopCatalogue.h"
 #include "settings/IniFile.h"
 #include "support/CliRun.h"
-#include "support/CsvRecords.h"
 #include "support/FileText.h"
 #include "support/Gbk.h"
 #include "support/SandboxSuite.h"
@@ -120,8 +120,8 @@ TEST_P(ExportFaults, ReportWhatIsOnDisk) {
     }
     // The package holds exactly the items the totals name, and its lines name exactly the
     // picture files on disk, each a whole picture of the catalogue.
-    const auto records = testing::csvRecords(testing::fileText(out));
-    ASSERT_TRUE(records.has_value());
+    const auto records = csvRecords(testing::fileText(out));
+    ASSERT_TRUE(records) << records.reason();
     ASSERT_GE(records->size(), 3u);
     const int lines = static_cast<int>(records->size()) - 3;
     std::set<std::string> named;
@@ -162,10 +162,10 @@ TEST_P(ExportFaults, ReportWhatIsOnDisk) {
     }
     EXPECT_EQ(retryIds, c.extraIds);
     EXPECT_EQ(fs::exists(journal), !c.extraIds.empty());
-    const std::string retried =
-        c.extraIds.empty() ? ""
-                           : " (their rows are in " + retryList.string() +
-                                 ": export it with --resume into the same package)";
+    const std::string retried = c.extraIds.empty()
+                                    ? ""
+                                    : " (their rows are in " + retryList.string() +
+                                          ": export it with --resume into the same package)";
     if (c.exitCode == 3) {
         EXPECT_EQ(run.lastError(), "tavelund-cli export: " + out.string() + " holds " +
                                        std::to_string(c.written) + " items; " +

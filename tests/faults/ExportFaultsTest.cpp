@@ -15,12 +15,12 @@
 #include "export/DataPackage.h"
 #include "export/ExportJob.h"
 #include "export/MarketplaceStages.h"
+#include "export/PackageReader.h"
 #include "export/StandIns.h"
 #include "net/FetchBytes.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/Exchange.h"
 #include "sandbox/MarketState.h"
-#include "support/CsvRecords.h"
 #include "support/FileText.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
@@ -112,13 +112,13 @@ TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
 
     // The package holds a line for every success, each for a different item of the list.
     const std::string file = testing::fileText(dir.path() / "宝贝包.csv");
-    const auto records = testing::csvRecords(file);
-    ASSERT_TRUE(records.has_value());
+    const auto records = csvRecords(file);
+    ASSERT_TRUE(records) << records.reason();
     ASSERT_GE(records->size(), 3u);
-    const std::vector<testing::CsvRecord> lines(records->begin() + 3, records->end());
+    const std::vector<CsvRecord> lines(records->begin() + 3, records->end());
     EXPECT_EQ(static_cast<int>(lines.size()), totals.successCount);
     std::set<std::string> exported;
-    for (const testing::CsvRecord& line : lines) {
+    for (const CsvRecord& line : lines) {
         ASSERT_EQ(line.size(), 47u);
         EXPECT_TRUE(exported.insert(line[kNumIidColumn]).second) << line[kNumIidColumn];
         EXPECT_NE(catalogue.find(line[kNumIidColumn]), nullptr);
@@ -132,14 +132,13 @@ TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
     EXPECT_EQ(linesHolding(messages, summary), 1);
     ASSERT_GT(totals.failureCount, 0);
     EXPECT_EQ(std::vector<std::string>(messages.end() - 4, messages.end()),
-              (std::vector<std::string>{" 文件写成功！\r\n",
-                                        " 数据包检查：没有发现问题\r\n",
-                                        " 失败的宝贝已列入 " + pathUtf8(totals.retryList) +
-                                            "，导入这个列表再生成数据包（继续上次的导出）即可补上\r\n",
-                                        " 数据包共 " + std::to_string(totals.successCount) +
-                                            " 个宝贝，失败 " + std::to_string(totals.failureCount) +
-                                            " 个宝贝，" + std::to_string(totals.picturesFailed) +
-                                            " 张图片未能下载\r\n"}));
+              (std::vector<std::string>{
+                  " 文件写成功！\r\n", " 数据包检查：没有发现问题\r\n",
+                  " 失败的宝贝已列入 " + pathUtf8(totals.retryList) +
+                      "，导入这个列表再生成数据包（继续上次的导出）即可补上\r\n",
+                  " 数据包共 " + std::to_string(totals.successCount) + " 个宝贝，失败 " +
+                      std::to_string(totals.failureCount) + " 个宝贝，" +
+                      std::to_string(totals.picturesFailed) + " 张图片未能下载\r\n"}));
     for (int item = 1; item <= kItems; ++item) {
         const std::string number = "第：" + std::to_string(item) + "/50 个宝贝";
         EXPECT_EQ(linesHolding(messages, "  开始下载 " + number + ":"), 1) << item;
@@ -175,7 +174,7 @@ TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
     // local copies that exist.
     const std::string folderUrl = fileUrl(packageFolder());
     int localAddresses = 0;
-    for (const testing::CsvRecord& line : lines) {
+    for (const CsvRecord& line : lines) {
         const std::string& desc = line[kDescriptionColumn];
         for (std::size_t at = 0; (at = desc.find(folderUrl, at)) != std::string::npos;) {
             const std::size_t end = desc.find_first_of("\"' >", at);

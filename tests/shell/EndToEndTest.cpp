@@ -19,12 +19,12 @@
 
 #include "FakeDesktop.h"
 #include "WindowFixture.h"
+#include "export/PackageReader.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"
 #include "shell/CompletionWindow.h"
 #include "shell/ItemListModel.h"
 #include "shell/StartUp.h"
-#include "support/CsvRecords.h"
 #include "support/FileText.h"
 #include "support/SandboxProcess.h"
 #include "text/Encoding.h"
@@ -48,11 +48,10 @@ std::string withoutPictureNames(const std::string& text) {
 
 // The package file's header lines and its item lines, ordered by their text (workers finish
 // items in any order), picture names left out.
-std::vector<testing::CsvRecord> packageRecords(const fs::path& file) {
+std::vector<CsvRecord> packageRecords(const fs::path& file) {
     const std::string bytes = testing::fileText(file);
-    std::optional<std::vector<testing::CsvRecord>> records =
-        testing::csvRecords(withoutPictureNames(bytes));
-    EXPECT_TRUE(records.has_value()) << file;
+    Result<std::vector<CsvRecord>> records = csvRecords(withoutPictureNames(bytes));
+    EXPECT_TRUE(records) << file << ": " << records.reason();
     if (!records) {
         return {};
     }
@@ -152,8 +151,7 @@ TEST(EndToEndTest, CollectsAShopAndExportsTheSamePackageAsTheCommandLine) {
     ASSERT_TRUE(cli.waitForFinished(120000));
     EXPECT_EQ(cli.exitCode(), 0);
 
-    const std::vector<testing::CsvRecord> fromWindow =
-        packageRecords(dir.path() / "gui" / "宝贝包.csv");
+    const std::vector<CsvRecord> fromWindow = packageRecords(dir.path() / "gui" / "宝贝包.csv");
     ASSERT_EQ(fromWindow.size(), static_cast<std::size_t>(1 + rows));
     EXPECT_EQ(fromWindow, packageRecords(dir.path() / "cli" / "宝贝包.csv"));
     EXPECT_EQ(folderFiles(dir.path() / "gui" / "宝贝包"),

@@ -56,7 +56,7 @@ protected:
             }
         };
         for (const char* id : {"1", "untitled2", "3"}) {
-            items.append({gbk("宝贝") + id, "", "", id});
+            items.append({gbk("宝贝") + id, "", std::string("http://item.localhost/") + id, id});
         }
         window->collectionPage().setSavePath(QString::fromStdString(packageFile().string()));
     }
@@ -127,6 +127,30 @@ TEST_F(ExportButtonsTest, FollowTheJobThroughPauseStopAndCompletion) {
         return logText().contains(QStringLiteral("下载完成！成功： 2 失败：1 正在写文件...\n"));
     })) << logText().toStdString();
     EXPECT_TRUE(logText().contains(QStringLiteral("开始下载 第：3/3 个宝贝:宝贝3\n")));
+}
+
+// The completion window's offer loads the failed rows and carries the package on with them,
+// without asking: the seller chose to continue.
+TEST_F(ExportButtonsTest, TheCompletionWindowRetriesTheFailedRowsIntoThePackage) {
+    gate.open();
+    click("开始");
+    ASSERT_TRUE(waitForGui([this] { return completion() && completion()->isVisible(); }));
+    ASSERT_TRUE(buttonsAre(kIdle)) << buttons();
+    completion()->findChild<QPushButton*>(QStringLiteral("重试按钮"))->click();
+
+    ASSERT_TRUE(waitForGui([this] {
+        return logText().contains(
+            QStringLiteral("继续上次没有完成的导出：已完成 2 个宝贝，还要下载 1 个"));
+    })) << logText().toStdString()
+        << ::testing::PrintToString(desktop.messages);
+    EXPECT_EQ(items.rows(),
+              (std::vector<ItemListRow>{
+                  {gbk("宝贝untitled2"), "", "http://item.localhost/untitled2", "untitled2"}}));
+    EXPECT_TRUE(desktop.questions.empty());
+    ASSERT_TRUE(waitForGui([this] { return completion() && completion()->isVisible(); }));
+    EXPECT_TRUE(buttonsAre(kIdle)) << buttons();
+    EXPECT_THAT(packageText(), ::testing::AnyOf(DataPackage::header(5) + "\"1\"\r\n\"3\"\r\n",
+                                                DataPackage::header(5) + "\"3\"\r\n\"1\"\r\n"));
 }
 
 TEST_F(ExportButtonsTest, TheProgressBarCountsTheItemsBesideTheLog) {
