@@ -53,8 +53,9 @@ Response refusal(int code, std::string_view msg) {
     return errorAnswer(code, {{"msg", msg}});
 }
 
-Response itemError(int code, std::string_view subCode, std::string_view subMsg) {
-    return errorAnswer(code, {{"sub_code", subCode}, {"sub_msg", subMsg}});
+Response itemError(int code, std::string_view msg, std::string_view subCode,
+                   std::string_view subMsg) {
+    return errorAnswer(code, {{"msg", msg}, {"sub_code", subCode}, {"sub_msg", subMsg}});
 }
 
 // "yyyy-MM-dd HH:mm:ss" read as a GMT+8 wall clock; none when the text has another form or names
@@ -178,12 +179,14 @@ Response GatewaySite::handle(const Request& request) {
 
 Response GatewaySite::itemAnswer(const Request& request, const std::string& numIid) {
     if (numIid.empty()) {
-        return itemError(40, "isv.missing-parameter:num_iid", "Missing Required Arguments:num_iid");
+        return itemError(40, "Missing Required Arguments", "isv.missing-parameter:num_iid",
+                         "Missing Required Arguments:num_iid");
     }
     const std::optional<CatalogueItem> item = itemOf(numIid);
     if (!item) {
         // Clients send GBK; the answer is UTF-8.
-        return itemError(560, "isv.item-not-exist", "num_iid:" + gbkToUtf8(numIid));
+        return itemError(560, "Remote service error", "isv.item-not-exist",
+                         "num_iid:" + gbkToUtf8(numIid));
     }
     Response response =
         Response::content("text/xml;charset=UTF-8", itemAnswerXml(*item, portOf(request)));

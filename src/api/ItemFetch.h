@@ -38,10 +38,12 @@ public:
     // answer stays in the document untested. So an item costs at most one request more than
     // there are credentials.
     //
-    // Any other answer is taken; a failed request or an answer that does not load leaves the
-    // document empty. A stop (seen at the pause point between two requests, or by the running
-    // request through the cancel token) ends the fetch at once. Fails, with the reason, when the
-    // document holds no accepted answer at the end.
+    // An error about the item itself (a sub code such as "isv.item-not-exist", or a missing or
+    // invalid parameter) fails the item at once with the gateway's words: no other credential is
+    // tried. Any other answer is taken; a failed request, such an error or an answer that does
+    // not load leaves the document empty. A stop (seen at the pause point between two requests, or
+    // by the running request through the cancel token) ends the fetch at once. Fails, with the
+    // reason, when the document holds no accepted answer at the end.
     Status fetchItem(std::string_view itemId, const Caller& caller);
 
     // The answer of the last request, read by the record, description and picture stages.

@@ -183,18 +183,30 @@ TEST_F(ItemFetchTest, RefusalsMoveToTheNextCredentialUntilAFullCycle) {
     }
 }
 
-TEST_F(ItemFetchTest, AnswersThatAreNotRefusalsAreTaken) {
+TEST_F(ItemFetchTest, AMsgOfBlanksIsNoRefusal) {
+    refuse("21000001", 1, "%20%09%20");
+    fetch(catalogue.items()[0].numIid, 3, 1);
+    EXPECT_EQ(sandbox().requests().size(), 1u);
+    EXPECT_EQ(answerCode(), "7");
+    EXPECT_TRUE(fetched);
+    EXPECT_EQ(cursor.position(), 1);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// The gateway's errors about the item (with its msg, as the real one sends) fail the item after
+// one request, in the gateway's words: no other credential, no line asking for a pause.
+TEST_F(ItemFetchTest, AnErrorAboutTheItemFailsItAtOnce) {
     struct Case {
         const char* name;
         std::string itemId;
-        std::string code;
+        std::string reason;
     };
-    // Blanks only in "msg"; an item error (no "msg"); an empty id, left out of the query.
-    refuse("21000001", 1, "%20%09%20");
     const Case cases[] = {
-        {"a msg of blanks", catalogue.items()[0].numIid, "7"},
-        {"an unknown item", "42", "560"},
-        {"an empty item id", "", "40"},
+        {"an unknown item", "42",
+         "the gateway answered 560 Remote service error: isv.item-not-exist num_iid:42"},
+        {"an empty item id, left out of the query", "",
+         "the gateway answered 40 Missing Required Arguments: isv.missing-parameter:num_iid "
+         "Missing Required Arguments:num_iid"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,11 +215,12 @@ TEST_F(ItemFetchTest, AnswersThatAreNotRefusalsAreTaken) {
         const auto requests = sandbox().requests();
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].target.find("num_iid") != std::string::npos, !c.itemId.empty());
-        EXPECT_EQ(answerCode(), c.code);
-        EXPECT_TRUE(fetched);
+        EXPECT_EQ(fetched.reason(), c.reason);
+        EXPECT_EQ(answerCode(), "");
         EXPECT_EQ(cursor.position(), 1);
     }
     EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(pausePoints, 0);
 }
 
 TEST_F(ItemFetchTest, AnItemIdCannotAddOrChangeAParameter) {
@@ -217,9 +230,9 @@ TEST_F(ItemFetchTest, AnItemIdCannotAddOrChangeAParameter) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(valueIn(requests[0].target, "num_iid"), "1%26method%3Dx%26num_iid%3D2%203");
     // The gateway verified the signature over the decoded query and looked up the whole id.
-    EXPECT_EQ(answerCode(), "560");
-    EXPECT_EQ(stage.document().text("error_response/sub_msg"),
-              "num_iid:1&amp;method=x&amp;num_iid=2 3");
+    EXPECT_EQ(fetched.reason(),
+              "the gateway answered 560 Remote service error: "
+              "isv.item-not-exist num_iid:1&amp;method=x&amp;num_iid=2 3");
 }
 
 TEST_F(ItemFetchTest, AStopAtThePausePointEndsTheFetch) {

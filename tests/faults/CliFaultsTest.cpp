@@ -162,6 +162,17 @@ TEST_P(ExportFaults, ReportWhatIsOnDisk) {
     }
     EXPECT_EQ(retryIds, c.extraIds);
     EXPECT_EQ(fs::exists(journal), !c.extraIds.empty());
+    // An item the gateway does not know fails in the gateway's words, without trying every
+    // credential and without asking for a pause meant for a busy gateway.
+    for (const std::string& id : c.extraIds) {
+        EXPECT_NE(run.out.find("下载失败：the gateway answered 560 Remote service error: "
+                               "isv.item-not-exist num_iid:" +
+                               id + "\n"),
+                  std::string::npos)
+            << run.out;
+    }
+    EXPECT_EQ(run.out.find("App参数调用"), std::string::npos);
+    EXPECT_EQ(run.out.find("淘宝接口忙"), std::string::npos);
     const std::string retried = c.extraIds.empty()
                                     ? ""
                                     : " (their rows are in " + retryList.string() +

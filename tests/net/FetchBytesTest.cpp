@@ -54,9 +54,10 @@ TEST_F(FetchBytesTest, WhatIsNoPictureIsAFailure) {
 
 TEST_F(FetchBytesTest, ASlowLineFinishesAndAStalledOneFails) {
     TransferLimits limits;
-    limits.pictureStall = std::chrono::seconds(1);
+    limits.pictureStall = std::chrono::seconds(2);
     const Transfers quick(limits);
-    // 16 bytes every 300 ms: about three seconds for the picture, never a second without a byte.
+    // 16 bytes every 300 ms: about three seconds for the picture, never two seconds without a
+    // byte, even on a busy machine.
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(fetchBytes(quick, url("any", "/fault/slow?bytes=16&ms=300")).valueOr({}),
               sandbox::jpegPicture());

@@ -299,19 +299,22 @@ TEST_F(MarketplaceTest, TheGatewayRefusesATimestampMoreThanTenMinutesOffChinaTim
     }
 }
 
-TEST_F(MarketplaceTest, ItemErrorsCarryNoMsg) {
+// As the real gateway's: code, msg, sub_code and sub_msg.
+TEST_F(MarketplaceTest, ItemErrorsSayWhatIsWrongWithTheItem) {
     // A client leaves an empty num_iid out, as every empty pair.
     const auto& [key, secret] = sandbox::sandboxCredentials()[0];
     Pairs withoutId = itemCall(key, "");
     std::erase_if(withoutId, [](const auto& pair) { return pair.first == "num_iid"; });
     const XmlDocument missing = loaded(answer(gatewayRequest(withoutId, secret)));
     EXPECT_EQ(missing.text("error_response/code"), "40");
-    EXPECT_EQ(missing.text("@1/msg"), "");
+    EXPECT_EQ(missing.text("@1/msg"), "Missing Required Arguments");
+    EXPECT_EQ(missing.text("@1/sub_code"), "isv.missing-parameter:num_iid");
 
     const XmlDocument unknown = loaded(itemAnswer("1&x=2 3"));
     EXPECT_EQ(unknown.text("error_response/code"), "560");
     EXPECT_EQ(unknown.text("error_response/sub_msg"), "num_iid:1&amp;x=2 3");
-    EXPECT_EQ(unknown.text("@1/msg"), "");
+    EXPECT_EQ(unknown.text("@1/msg"), "Remote service error");
+    EXPECT_EQ(unknown.text("@1/sub_code"), "isv.item-not-exist");
 }
 
 TEST_F(MarketplaceTest, ARefusedKeyIsRefusedForItsNextCallsOnly) {
