@@ -90,8 +90,9 @@ std::string joinedLine(std::initializer_list<std::string> fields) {
 std::filesystem::path packageFolderOf(const std::filesystem::path& savePath) {
     const std::filesystem::path::string_type name = savePath.filename().native();
     const auto dot = name.find(static_cast<std::filesystem::path::value_type>('.'));
-    return savePath.parent_path() /
-           (dot == std::filesystem::path::string_type::npos ? decltype(name)() : name.substr(0, dot));
+    return savePath.parent_path() / (dot == std::filesystem::path::string_type::npos
+                                         ? decltype(name)()
+                                         : name.substr(0, dot));
 }
 
 void DataPackage::deriveFolder(const std::filesystem::path& savePath) {
@@ -114,7 +115,7 @@ std::filesystem::path DataPackage::packageFolder() const {
     return packageFolderOf(savePath_);
 }
 
-Result<PackageStart> DataPackage::prepare(StartMode mode, int packageVersion) {
+Result<PackageStart> DataPackage::prepare(StartMode mode, const PackageForm& form) {
     pictureNames_.reset();
     if (Status usable = prepareFolders(); !usable) {
         return Failure{gbkToUtf8(systemText(Text::PackageFolderUnusable)) + usable.reason()};
@@ -129,8 +130,8 @@ Result<PackageStart> DataPackage::prepare(StartMode mode, int packageVersion) {
         return started;
     }
     Result<JournalContents> carried = earlierExport && mode == StartMode::Resume
-                                          ? resumedJournal(journalPath, packageVersion)
-                                          : freshJournal(journalPath, packageVersion);
+                                          ? resumedJournal(journalPath, form)
+                                          : freshJournal(journalPath, form);
     if (!carried) {
         return Failure{carried.reason()};
     }
@@ -158,23 +159,31 @@ Status DataPackage::prepareFolders() const {
 }
 
 Result<JournalContents> DataPackage::resumedJournal(const std::filesystem::path& journalPath,
-                                                    int packageVersion) const {
+                                                    const PackageForm& form) const {
     Result<JournalContents> earlier = ExportJournal::read(journalPath);
     if (!earlier) {
-        return Failure{gbkToUtf8(systemText(Text::JournalUnreadable,
-                                            utf8ToGbk(pathUtf8(journalPath)),
-                                            utf8ToGbk(earlier.reason())))};
+        return Failure{
+            gbkToUtf8(systemText(Text::JournalUnreadable, utf8ToGbk(pathUtf8(journalPath)),
+                                 utf8ToGbk(earlier.reason())))};
     }
-    if (earlier->packageVersion != packageVersion) {
-        return Failure{gbkToUtf8(systemText(Text::JournalOtherVersion, earlier->packageVersion))};
+    if (earlier->form.version != form.version) {
+        return Failure{gbkToUtf8(systemText(Text::JournalOtherVersion, earlier->form.version))};
+    }
+    if (earlier->form.importFolder != form.importFolder) {
+        const auto named = [](const std::string& folder) {
+            return folder.empty() ? systemText(Text::ThisMachine) : folder;
+        };
+        return Failure{
+            gbkToUtf8(systemText(Text::JournalOtherImportFolder, named(earlier->form.importFolder),
+                                 named(form.importFolder)))};
     }
     return earlier;
 }
 
 JournalContents DataPackage::freshJournal(const std::filesystem::path& journalPath,
-                                          int packageVersion) const {
+                                          const PackageForm& form) const {
     JournalContents fresh;
-    fresh.packageVersion = packageVersion;
+    fresh.form = form;
     // The pictures an earlier export wrote, and those the package file about to be replaced
     // names, are the job's to remove at its end when its own package does not name them.
     if (Result<JournalContents> earlier = ExportJournal::read(journalPath)) {
@@ -272,7 +281,8 @@ void DataPackage::writeRetryList(const std::vector<ItemListRow>& failedRows,
         return;
     }
     if (Status saved = ItemListFile::save(path, failedRows); !saved) {
-        log_.write(systemText(Text::RetryListNotWritten, utf8ToGbk(pathUtf8(path)), utf8ToGbk(saved.reason())));
+        log_.write(systemText(Text::RetryListNotWritten, utf8ToGbk(pathUtf8(path)),
+                              utf8ToGbk(saved.reason())));
         return;
     }
     settled.retryList = path;
@@ -394,10 +404,20 @@ std::string DataPackage::header(int packageVersion) {
 
 DataPackage::Columns DataPackage::columns(int packageVersion) {
     if (packageVersion == 4) {
-        return {.fields = 46, .price = 7, .num = 9, .desc = 24, .picture = 35, .skuProps = 37,
+        return {.fields = 46,
+                .price = 7,
+                .num = 9,
+                .desc = 24,
+                .picture = 35,
+                .skuProps = 37,
                 .itemId = 44};
     }
-    return {.fields = 47, .price = 7, .num = 9, .desc = 20, .picture = 28, .skuProps = 30,
+    return {.fields = 47,
+            .price = 7,
+            .num = 9,
+            .desc = 20,
+            .picture = 28,
+            .skuProps = 30,
             .itemId = 36};
 }
 

@@ -109,8 +109,9 @@ TEST_F(DataPackageTest, FolderIsTheSavePathUpToTheFirstDotOfItsName) {
 
 TEST_F(DataPackageTest, PrepareMakesTheFolderBesideTheFile) {
     package.deriveFolder(dir.path() / "宝贝包.csv");
-    EXPECT_TRUE(package.prepare(StartMode::Fresh, 5));
-    EXPECT_TRUE(package.prepare(StartMode::Restart, 5));  // an existing folder is harmless
+    EXPECT_TRUE(package.prepare(StartMode::Fresh, {.version = 5}));
+    EXPECT_TRUE(
+        package.prepare(StartMode::Restart, {.version = 5}));  // an existing folder is harmless
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "宝贝包"));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
 }
@@ -137,13 +138,30 @@ TEST_F(DataPackageTest, PrepareSaysWhichFolderTakesNoFiles) {
         std::filesystem::create_directories(save.parent_path());
         c.arrange(save);
         package.deriveFolder(save);
-        const Result<PackageStart> prepared = package.prepare(StartMode::Fresh, 5);
+        const Result<PackageStart> prepared = package.prepare(StartMode::Fresh, {.version = 5});
         EXPECT_FALSE(prepared);
-        EXPECT_TRUE(prepared.reason().starts_with(
-            testing::utf8(systemText(Text::PackageFolderUnusable)) +
-            pathUtf8(save.parent_path() / c.named)))
+        EXPECT_TRUE(
+            prepared.reason().starts_with(testing::utf8(systemText(Text::PackageFolderUnusable)) +
+                                          pathUtf8(save.parent_path() / c.named)))
             << prepared.reason();
     }
+}
+
+// One package holds one form: resumed for another place of import, its lines would name their
+// pictures for two places, so the resume is refused and says which; the same place carries on.
+TEST_F(DataPackageTest, AResumeKeepsThePackagesImportFolder) {
+    package.deriveFolder(dir.path() / "宝贝包.csv");
+    const PackageForm windows{5, gbk("D:\\宝贝包\\pkg")};
+    ASSERT_TRUE(package.prepare(StartMode::Fresh, windows));
+    ASSERT_TRUE(package.recordLine("7", "line\r\n"));
+
+    Result<PackageStart> resumed = package.prepare(StartMode::Resume, {.version = 5});
+    EXPECT_EQ(resumed.reason(),
+              "上次没有完成的导出按导入电脑上的数据包位置“D:\\宝贝包\\pkg”写了描述图片的地址，"
+              "现在设置的是“空（本机的位置）”。请把设置改回去再继续，或者重新开始。");
+    resumed = package.prepare(StartMode::Resume, windows);
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(resumed->doneItems, (std::vector<JournalItem>{{"7", "line\r\n"}}));
 }
 
 TEST_F(DataPackageTest, HeadersAreTheVersionsBlocks) {
