@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "lists/ItemListFile.h"
 #include "shell/BackgroundWork.h"
 #include "shell/Controls.h"
 #include "shell/Desktop.h"
@@ -24,7 +25,6 @@
 #include "shell/ProgressView.h"
 #include "shell/QtText.h"
 #include "shell/TabControlPage.h"
-#include "lists/ItemListFile.h"
 #include "text/Encoding.h"
 #include "text/FileWriting.h"
 #include "text/SystemTexts.h"
@@ -232,7 +232,9 @@ void CollectionPage::changeSavePath() {
     }
 }
 
-void CollectionPage::startExport() { startJob(StartMode::Fresh); }
+void CollectionPage::startExport() {
+    startJob(StartMode::Fresh);
+}
 
 void CollectionPage::startJob(StartMode mode) {
     Result<JobStart> started = JobStart::NothingToDo;
@@ -247,8 +249,8 @@ void CollectionPage::startJob(StartMode mode) {
         if (answer == Desktop::Answer::Cancel) {
             return;
         }
-        started = job_->start(answer == Desktop::Answer::Yes ? StartMode::Resume
-                                                             : StartMode::Restart);
+        started =
+            job_->start(answer == Desktop::Answer::Yes ? StartMode::Resume : StartMode::Restart);
     }
     if (!started) {
         setup_.desktop.showMessage(window(),
@@ -262,9 +264,9 @@ void CollectionPage::startJob(StartMode mode) {
 
 void CollectionPage::retryFailed(const std::filesystem::path& list) {
     if (const Status loaded = ItemListFile::loadInto(setup_.items, list); !loaded) {
-        setup_.desktop.showMessage(
-            window(), {systemText(Text::ListLoadFailed, utf8ToGbk(loaded.reason())),
-                       systemText(Text::Notice)});
+        setup_.desktop.showMessage(window(),
+                                   {systemText(Text::ListLoadFailed, utf8ToGbk(loaded.reason())),
+                                    systemText(Text::Notice)});
         return;
     }
     startJob(StartMode::Resume);
