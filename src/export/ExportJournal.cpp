@@ -21,7 +21,10 @@ constexpr std::string_view kMagic = "tavelund-journal 1 ";
 
 // A record of one text: "F" the import folder, "P" a picture's path.
 std::string textRecord(char kind, std::string_view text) {
-    return kind + (" " + std::to_string(text.size())) + "\n" + std::string(text) + "\n";
+    // Appended piece by piece: GCC 12 takes a text put before a temporary for an overlapping copy.
+    std::string record(1, kind);
+    record.append(" ").append(std::to_string(text.size())).append("\n");
+    return record.append(text).append("\n");
 }
 
 std::string pictureRecord(const std::filesystem::path& relative) {
