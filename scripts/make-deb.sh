@@ -31,8 +31,7 @@ fail() {
 }
 
 depends=$(dpkg-deb --field "$deb" Depends)
-for needed in libqt6widgets6 libcurl4 libpcre2-8-0 libpugixml1v5 qt6-qpa-plugins \
-    fonts-wqy-microhei; do
+for needed in libqt6widgets6 libqt6gui6 libcurl4 libpcre2-8-0 libpugixml1v5 fonts-wqy-microhei; do
     grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 
