@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds everything twice (under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and optimised), with warnings as errors, and runs every test in
-# both builds.
+# and UndefinedBehaviorSanitizer, and optimised), with warnings as errors, runs every test in
+# both builds, and makes and checks the Debian package of the optimised build.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -18,3 +18,4 @@ run_build() {
 
 run_build build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DTAVELUND_SANITIZE=ON
 run_build build/test-release -DCMAKE_BUILD_TYPE=Release
+scripts/make-deb.sh build/test-release

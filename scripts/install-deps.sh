@@ -7,6 +7,7 @@ packages=(
     libssl-dev libcurl4-openssl-dev libboost-dev libboost-regex-dev libpcre2-dev libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-translations-l10n libxcb1-dev fonts-wqy-microhei xvfb xauth
+    desktop-file-utils dpkg-dev
     python3-xlrd locales tzdata
 )
 

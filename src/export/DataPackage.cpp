@@ -115,7 +115,7 @@ std::filesystem::path DataPackage::packageFolder() const {
     return packageFolderOf(savePath_);
 }
 
-Result<PackageStart> DataPackage::prepare(StartMode mode, int packageVersion) {
+Result<PackageStart> DataPackage::prepare(StartMode mode, const PackageForm& form) {
     pictureNames_.reset();
     if (Status usable = prepareFolders(); !usable) {
         return Failure{gbkToUtf8(systemText(Text::PackageFolderUnusable)) + usable.reason()};
@@ -130,8 +130,8 @@ Result<PackageStart> DataPackage::prepare(StartMode mode, int packageVersion) {
         return started;
     }
     Result<JournalContents> carried = earlierExport && mode == StartMode::Resume
-                                          ? resumedJournal(journalPath, packageVersion)
-                                          : freshJournal(journalPath, packageVersion);
+                                          ? resumedJournal(journalPath, form)
+                                          : freshJournal(journalPath, form);
     if (!carried) {
         return Failure{carried.reason()};
     }
@@ -159,23 +159,31 @@ Status DataPackage::prepareFolders() const {
 }
 
 Result<JournalContents> DataPackage::resumedJournal(const std::filesystem::path& journalPath,
-                                                    int packageVersion) const {
+                                                    const PackageForm& form) const {
     Result<JournalContents> earlier = ExportJournal::read(journalPath);
     if (!earlier) {
         return Failure{
             gbkToUtf8(systemText(Text::JournalUnreadable, utf8ToGbk(pathUtf8(journalPath)),
                                  utf8ToGbk(earlier.reason())))};
     }
-    if (earlier->packageVersion != packageVersion) {
-        return Failure{gbkToUtf8(systemText(Text::JournalOtherVersion, earlier->packageVersion))};
+    if (earlier->form.version != form.version) {
+        return Failure{gbkToUtf8(systemText(Text::JournalOtherVersion, earlier->form.version))};
+    }
+    if (earlier->form.importFolder != form.importFolder) {
+        const auto named = [](const std::string& folder) {
+            return folder.empty() ? systemText(Text::ThisMachine) : folder;
+        };
+        return Failure{
+            gbkToUtf8(systemText(Text::JournalOtherImportFolder, named(earlier->form.importFolder),
+                                 named(form.importFolder)))};
     }
     return earlier;
 }
 
 JournalContents DataPackage::freshJournal(const std::filesystem::path& journalPath,
-                                          int packageVersion) const {
+                                          const PackageForm& form) const {
     JournalContents fresh;
-    fresh.packageVersion = packageVersion;
+    fresh.form = form;
     // The pictures an earlier export wrote, and those the package file about to be replaced
     // names, are the job's to remove at its end when its own package does not name them.
     if (Result<JournalContents> earlier = ExportJournal::read(journalPath)) {

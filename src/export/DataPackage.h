@@ -39,7 +39,7 @@ public:
     // names afresh and the journal as `mode` says: a fresh start keeps away from an earlier
     // export's journal, a restart keeps only its pictures (for the sweep at the end), a resume
     // all of it.
-    Result<PackageStart> prepare(StartMode mode, int packageVersion) override;
+    Result<PackageStart> prepare(StartMode mode, const PackageForm& form) override;
     Status recordLine(const std::string& itemId, const std::string& line) override;
     PackageSettlement settle(const std::vector<ItemListRow>& failedRows) override;
     PictureNames& pictureNames() { return pictureNames_; }
@@ -81,13 +81,14 @@ public:
 private:
     // The package folder made; it and the save directory take files. Says which does not and why.
     Status prepareFolders() const;
-    // What a resumed job carries on from: the journal's finished items and pictures.
+    // What a resumed job carries on from: the journal's finished items and pictures. Fails
+    // when the journal's lines are of another form than `form`: one package holds one form.
     Result<JournalContents> resumedJournal(const std::filesystem::path& journalPath,
-                                           int packageVersion) const;
+                                           const PackageForm& form) const;
     // What a fresh job or a restart starts from: no finished item, and the pictures that are
     // its to sweep. Called with `mutex_` held.
     JournalContents freshJournal(const std::filesystem::path& journalPath,
-                                 int packageVersion) const;
+                                 const PackageForm& form) const;
     // Deletes the pictures the journal recorded that the package file names nowhere: those of
     // items that failed or were cut off.
     void removeUnnamedPictures(const std::vector<std::filesystem::path>& named);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "export/PictureAddress.h"
 #include "export/PictureFiles.h"
 #include "export/SellerRules.h"
 #include "text/Encoding.h"
@@ -38,11 +39,13 @@ std::string pictureFolderName(std::string_view title) {
 class PictureDownloads {
 public:
     PictureDownloads(WorkerContext& context, const ExportOptions& options, DataPackage& package,
-                     std::filesystem::path folder, RegexMatcher& chineseMatcher, std::string& desc)
+                     std::string folderName, RegexMatcher& chineseMatcher, std::string& desc)
         : context_(context),
           options_(options),
           package_(package),
-          folder_(std::move(folder)),
+          packageFolder_(package.packageFolder()),
+          folderName_(std::move(folderName)),
+          folder_(packageFolder_ / gbkPath(folderName_)),
           chineseMatcher_(chineseMatcher),
           desc_(desc) {}
 
@@ -104,9 +107,8 @@ private:
         }
         if (content) {
             // The name keeps the type of the first download, whatever came later.
-            const std::filesystem::path file =
-                folder_ / (shortMd5Text(u) + "." + imageTypeOf(typeBytes.valueOr({})));
-            return storeCopy(remote, file, *content);
+            return storeCopy(remote, shortMd5Text(u) + "." + imageTypeOf(typeBytes.valueOr({})),
+                             *content);
         }
         context_.log.write(systemText(Text::DescriptionPictureFailed, context_.workerNumber,
                                       context_.itemNumber, context_.rowCount, at.k, at.count,
@@ -149,14 +151,17 @@ private:
 
     // False, with the reason kept, when the file cannot be written: the description would point
     // at a file the package does not have.
-    bool storeCopy(const std::string& remote, const std::filesystem::path& file,
+    bool storeCopy(const std::string& remote, const std::string& fileName,
                    const std::string& bytes) {
+        const std::filesystem::path file = folder_ / fileName;
         if (Status written = package_.storePicture(file, bytes); !written) {
             ending_ = Failure{"the description picture " + pathUtf8(file) +
                               " could not be written: " + written.reason()};
             return false;
         }
-        desc_ = replaceAllIgnoringCase(desc_, remote, fileUrl(file));
+        desc_ = replaceAllIgnoringCase(desc_, remote,
+                                       descriptionPictureAddress(packageFolder_, folderName_,
+                                                                 fileName, context_.importFolder));
         return true;
     }
 
@@ -171,6 +176,8 @@ private:
     WorkerContext& context_;
     const ExportOptions& options_;
     DataPackage& package_;
+    const std::filesystem::path packageFolder_;
+    const std::string folderName_;  // GBK
     const std::filesystem::path folder_;
     RegexMatcher& chineseMatcher_;
     std::string& desc_;
@@ -229,10 +236,8 @@ Status DescriptionStage::run(WorkerContext& context, const XmlDocument& document
 
     Status ending;
     if (options.downloadDescriptionImages) {
-        PictureDownloads pictures(
-            context, options, package,
-            package.packageFolder() / gbkPath(pictureFolderName(record.title)), chineseMatcher_,
-            desc);
+        PictureDownloads pictures(context, options, package, pictureFolderName(record.title),
+                                  chineseMatcher_, desc);
         for (const Pass& pass : kPasses) {
             if (!pictures.run(pictureMatcher_, pass)) {
                 break;

@@ -47,7 +47,8 @@ public:
     //   cleaned `record.title` without "/", "\", ".", "%" and spaces, which is created in the
     //   package folder when a pass finds a picture;
     // - content that came: the bytes are written and every "http://" + u (any letter case) in the
-    //   description becomes the file's address (fileUrl); content that did not: the failure mode
+    //   description becomes the file's address (descriptionPictureAddress: its own, or the one
+    //   it will have under `context.importFolder`); content that did not: the failure mode
     //   decides (keep the address; remove it; download once more and remove it if that fails too).
     //   An empty download never replaces a working address, with "taobao pictures only" on too;
     // - with "taobao pictures only" on, a picture whose u lacks "taobao" is left as it is.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "export/DataPackage.h"
 #include "export/ExportWorker.h"
+#include "settings/ExportOptions.h"
 #include "text/Encoding.h"
 #include "text/SystemTexts.h"
 
@@ -41,8 +43,13 @@ Result<JobStart> ExportJob::start(StartMode mode) {
     if (setup_.credentials.empty()) {
         return Failure{gbkToUtf8(systemText(Text::NoCredentials))};
     }
-    const int packageVersion = setup_.options.exportOptions().packageVersion;
-    Result<PackageStart> prepared = setup_.packageWriter.prepare(mode, packageVersion);
+    const ExportOptions options = setup_.options.exportOptions();
+    const Result<std::string> importFolder = importFolderOf(options);
+    if (!importFolder) {
+        return Failure{importFolder.reason()};
+    }
+    const PackageForm form{options.packageVersion, *importFolder};
+    Result<PackageStart> prepared = setup_.packageWriter.prepare(mode, form);
     if (!prepared) {
         return Failure{prepared.reason()};
     }
@@ -54,7 +61,7 @@ Result<JobStart> ExportJob::start(StartMode mode) {
     requestStopAndJoin();
 
     rowCount_ = static_cast<int>(rows);
-    packageVersion_ = packageVersion;
+    form_ = form;
     planRows(prepared->doneItems);
     nextRow_ = 0;
     finishedWorkers_ = 0;
@@ -173,8 +180,7 @@ void ExportJob::complete() {
     std::lock_guard lock(bodyMutex_);
     totals.successCount = successCount_;
     totals.failureCount = static_cast<int>(failedRows_.size());
-    const Status written =
-        setup_.packageWriter.writeFile(packageBody_, packageVersion_, savePath());
+    const Status written = setup_.packageWriter.writeFile(packageBody_, form_.version, savePath());
     totals.packageWritten = written.ok();
     totals.packageFailure = written.reason();
     if (totals.packageWritten) {
@@ -188,9 +194,23 @@ void ExportJob::complete() {
         totals.retryList = settled.retryList;
         setup_.log.write(systemText(Text::JobTotals, totals.successCount, totals.failureCount,
                                     totals.picturesFailed));
+        if (!form_.importFolder.empty()) {
+            logCopyForImport();
+        }
     }
     setup_.observer.jobCompleted(totals);
     publishControls(false);
+}
+
+void ExportJob::logCopyForImport() {
+    // The listing tool looks for the pictures in the folder named after the package file, so
+    // the file goes beside the import folder under that folder's name.
+    const std::filesystem::path file = savePath();
+    const std::string name = pathText(file.filename());
+    const std::string importedFile =
+        form_.importFolder + name.substr(std::min(name.find('.'), name.size()));
+    setup_.log.write(systemText(Text::CopyForImport, pathText(file), importedFile,
+                                pathText(packageFolderOf(file)), form_.importFolder, importedFile));
 }
 
 void ExportJob::requestStopAndJoin() {

@@ -47,8 +47,8 @@ class PackageWriter {
 public:
     virtual ~PackageWriter() = default;
     // Makes the package folder, makes sure the job can write what it will (a job that cannot
-    // starts nothing), and begins the journal as `mode` says, for lines of `packageVersion`.
-    virtual Result<PackageStart> prepare(StartMode mode, int packageVersion) = 0;
+    // starts nothing), and begins the journal as `mode` says, for lines of `form`.
+    virtual Result<PackageStart> prepare(StartMode mode, const PackageForm& form) = 0;
     // Records a finished item durably before it counts.
     virtual Status recordLine(const std::string& itemId, const std::string& line) = 0;
     // Writes the header of `packageVersion` and then `body` to `savePath`, and logs the result.
@@ -97,8 +97,10 @@ public:
 
     // "生成数据包": resets the counters and starts the workers. An empty list, or a press while
     // a job runs, does nothing. Fails with the message to show (UTF-8, under the title "提示")
-    // when the job cannot start: no save path, no credential, or a package folder that cannot
-    // be written (found before anything is downloaded). A resumed job leaves out the rows whose
+    // when the job cannot start: no save path, no credential, an import folder that is no
+    // Windows folder (importFolderOf), or a package folder that cannot be written (found before
+    // anything is downloaded). The package version and the import folder are taken as the job
+    // starts and hold for all its items. A resumed job leaves out the rows whose
     // items the journal holds, one row per finished item of the same id.
     Result<JobStart> start(StartMode mode = StartMode::Fresh);
     // "暂停" / "继续": requests a pause or withdraws it, as the button's caption says.
@@ -131,6 +133,8 @@ private:
     // The end of a job that ran out of rows: package written and settled, completion reported,
     // controls back to idle.
     void complete();
+    // For a package made for another machine: where its file and folder go there.
+    void logCopyForImport();
     int failureCount() const;
 
     void requestStopAndJoin();
@@ -143,7 +147,7 @@ private:
 
     // Written by start only, before the workers exist.
     int rowCount_ = 0;
-    int packageVersion_ = 0;
+    PackageForm form_;
     std::vector<int> rowsToDo_;  // item numbers, in list order
     std::atomic<std::size_t> nextRow_{0};
     std::atomic<int> finishedWorkers_{0};

@@ -16,12 +16,19 @@ namespace {
 
 // The first line names the format and the layout of the lines recorded. Every record is a line
 // of its kind and lengths, then that many bytes and a line end; a record without its closing
-// line end was cut short.
+// line end was cut short. The import folder, when there is one, is the first record.
 constexpr std::string_view kMagic = "tavelund-journal 1 ";
 
+// A record of one text: "F" the import folder, "P" a picture's path.
+std::string textRecord(char kind, std::string_view text) {
+    // Appended piece by piece: GCC 12 takes a text put before a temporary for an overlapping copy.
+    std::string record(1, kind);
+    record.append(" ").append(std::to_string(text.size())).append("\n");
+    return record.append(text).append("\n");
+}
+
 std::string pictureRecord(const std::filesystem::path& relative) {
-    const std::string& name = relative.native();
-    return "P " + std::to_string(name.size()) + "\n" + name + "\n";
+    return textRecord('P', relative.native());
 }
 
 std::string itemRecord(const JournalItem& item) {
@@ -43,12 +50,16 @@ public:
         const char kind = text_[0];
         std::string_view numbers = text_.substr(2, end - 2);
         text_.remove_prefix(end + 1);
-        if (kind == 'P') {
-            const std::optional<std::string_view> name = bytes(number(numbers));
-            if (!name) {
+        if (kind == 'P' || kind == 'F') {
+            const std::optional<std::string_view> text = bytes(number(numbers));
+            if (!text) {
                 return false;
             }
-            contents.pictures.emplace_back(std::string(*name));
+            if (kind == 'P') {
+                contents.pictures.emplace_back(std::string(*text));
+            } else {
+                contents.form.importFolder = *text;
+            }
             return true;
         }
         if (kind == 'L') {
@@ -118,7 +129,7 @@ Result<JournalContents> ExportJournal::read(const std::filesystem::path& path) {
     const std::size_t firstEnd = all.find('\n');
     JournalContents contents;
     if (!all.starts_with(kMagic) || firstEnd == std::string_view::npos ||
-        std::from_chars(all.data() + kMagic.size(), all.data() + firstEnd, contents.packageVersion)
+        std::from_chars(all.data() + kMagic.size(), all.data() + firstEnd, contents.form.version)
                 .ec != std::errc()) {
         return Failure{"not an export journal"};
     }
@@ -130,7 +141,10 @@ Result<JournalContents> ExportJournal::read(const std::filesystem::path& path) {
 
 Status ExportJournal::begin(const std::filesystem::path& path, const JournalContents& contents) {
     close();
-    std::string text = std::string(kMagic) + std::to_string(contents.packageVersion) + "\n";
+    std::string text = std::string(kMagic) + std::to_string(contents.form.version) + "\n";
+    if (!contents.form.importFolder.empty()) {
+        text += textRecord('F', contents.form.importFolder);
+    }
     for (const std::filesystem::path& picture : contents.pictures) {
         text += pictureRecord(picture);
     }

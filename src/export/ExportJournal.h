@@ -23,8 +23,18 @@ struct JournalItem {
     friend bool operator==(const JournalItem&, const JournalItem&) = default;
 };
 
+// What every line of one package shares, fixed when its export starts.
+struct PackageForm {
+    int version = 0;  // the listing tool's layout: 4 or 5
+    // Where the package folder will be on the machine that imports it, as the description's
+    // addresses name it (GBK, importFolderOf); empty: this machine.
+    std::string importFolder{};
+
+    friend bool operator==(const PackageForm&, const PackageForm&) = default;
+};
+
 struct JournalContents {
-    int packageVersion = 0;
+    PackageForm form;
     std::vector<JournalItem> items;               // in the order they finished
     std::vector<std::filesystem::path> pictures;  // relative to the package folder
 };

@@ -26,7 +26,10 @@ using PictureFetch = std::function<Result<std::string>(std::string_view address)
 struct WorkerContext {
     int workerNumber = 0;  // 1 to 5, the "线程" number of the log lines
     int rowCount = 0;
-    int packageVersion = 5;   // fixed for the whole job
+    int packageVersion = 5;  // fixed for the whole job
+    // Where the package folder will be on the machine that imports it (GBK, importFolderOf);
+    // empty: this machine. Fixed for the whole job.
+    std::string importFolder{};
     int itemNumber = 0;       // the item claimed last, 1-based; 0 before the first claim
     std::string itemId{};     // column 3 of the item's row
     std::string listTitle{};  // column 0 of the item's row, for the log only

@@ -8,9 +8,9 @@
 
 #include "export/DataPackage.h"
 #include "export/PackageReader.h"
+#include "export/PictureAddress.h"
 #include "export/PictureFiles.h"
 #include "text/GbkText.h"
-#include "text/PercentEncoding.h"
 #include "text/SystemTexts.h"
 
 namespace tavelund {
@@ -150,19 +150,18 @@ private:
         }
     }
 
-    // Every local address ("file://...") names a file that is there.
+    // Every local address ("file://...", for this machine or the importing one) names a file
+    // of the package that is there.
     void checkDescription(std::size_t line, std::string_view desc) {
-        static constexpr std::string_view kLocal = "file://";
-        for (std::size_t at = 0; (at = desc.find(kLocal, at)) != std::string_view::npos;) {
-            const std::size_t end = std::min(desc.find_first_of("\"' >", at), desc.size());
-            const std::string address(desc.substr(at, end - at));
-            const fs::path file(percentDecode(address.substr(kLocal.size())));
-            check_.pictures.push_back(file);
+        std::size_t at = 0;
+        while (const std::optional<PictureAddress> found = findPictureAddress(desc, at, folder_)) {
+            at = found->end;
+            check_.pictures.push_back(found->localFile);
             std::error_code error;
-            if (!fs::is_regular_file(file, error)) {
-                find(line, systemText(Text::CheckDescriptionPictureMissing, address));
+            if (!fs::is_regular_file(found->localFile, error)) {
+                find(line, systemText(Text::CheckDescriptionPictureMissing,
+                                      desc.substr(found->start, found->end - found->start)));
             }
-            at = end;
         }
     }
 

@@ -30,6 +30,10 @@ struct ExportOptions {
     std::string stockValue;
     std::array<TextReplacement, 3> replacements;
     int packageVersion = 5;
+    // Where the package folder will be on the Windows machine that imports the package (GBK,
+    // as typed): description pictures are then named as the listing tool reads them there.
+    // Empty: the package is imported on this machine.
+    std::string importFolder;
 };
 
 // Whether the price and stock rules can be applied as they stand: a ticked "价格调整" needs a
@@ -37,5 +41,13 @@ struct ExportOptions {
 // whole number of 0 or more. Fails with the message to show (UTF-8) otherwise. The settings
 // page checks before it saves, the desktop before it starts an export.
 Status checkRuleValues(const ExportOptions& options);
+
+// The import folder of `options` as a description's addresses name it: spaces at its ends and
+// backslashes at its end dropped; empty when none is set. Fails with the message to show (UTF-8)
+// when it is no full Windows path of a folder: a drive ("D:\...") or a network share
+// ("\\server\share\...") and at least one folder below it (the package folder must have a
+// place beside it for the package file), without the characters a Windows path cannot hold or
+// that would end the address in a description (a quote, "<", ">", a line break).
+Result<std::string> importFolderOf(const ExportOptions& options);
 
 }  // namespace tavelund

@@ -15,6 +15,8 @@ namespace {
 // crossing.
 constexpr std::string_view kFindKeys[3] = {"1", "2", "3"};
 constexpr std::string_view kReplaceKeys[3] = {"to1", "to3", "to2"};
+// Our own key of "SAVE": where the package folder will be on the machine that imports it.
+constexpr std::string_view kImportFolderKey = "import_folder";
 
 bool ticked(const IniFile& ini, std::string_view section, std::string_view key) {
     return ini.read(section, key) == systemText(Text::Yes);
@@ -87,11 +89,16 @@ void SettingsStore::load(SettingsPage& page) {
 
     page.version4Selected = ini_.read("SAVE", "type") == "4";
     packageVersion_ = page.version4Selected ? 4 : 5;
+    page.importFolder = ini_.read("SAVE", kImportFolderKey);
 }
 
 UserMessage SettingsStore::save(const SettingsPage& page) {
-    if (const Status usable = checkRuleValues(exportOptions(page)); !usable) {
+    const ExportOptions options = exportOptions(page);
+    if (const Status usable = checkRuleValues(options); !usable) {
         return {utf8ToGbk(usable.reason()), systemText(Text::Notice)};
+    }
+    if (const Result<std::string> folder = importFolderOf(options); !folder) {
+        return {utf8ToGbk(folder.reason()), systemText(Text::Notice)};
     }
     Status written = createFolderOf(ini_.path());
     if (written) {
@@ -128,6 +135,9 @@ UserMessage SettingsStore::save(const SettingsPage& page) {
                               {"REPLACE", kReplaceKeys[1], pairs[1].replaceWith},
                               {"REPLACE", kReplaceKeys[2], pairs[2].replaceWith},
                               {"SAVE", "type", version}});
+    if (written && (!page.importFolder.empty() || !ini_.read("SAVE", kImportFolderKey).empty())) {
+        written = ini_.write("SAVE", kImportFolderKey, page.importFolder);
+    }
     if (!written) {
         return saveFailed(ini_, written);
     }
@@ -147,6 +157,7 @@ ExportOptions SettingsStore::exportOptions(const SettingsPage& page) const {
     options.stockValue = page.stockValue;
     options.replacements = page.replacements;
     options.packageVersion = packageVersion_.load();
+    options.importFolder = page.importFolder;
     return options;
 }
 

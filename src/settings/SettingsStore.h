@@ -36,6 +36,7 @@ struct SettingsPage {
     // "价格1" -> "价格11", "价格2" -> "价格22", "价格3" -> "价格33"
     std::array<TextReplacement, 3> replacements;
     bool version4Selected = false;  // "单选框1" (4.X) selected; otherwise "单选框2" (5.X)
+    std::string importFolder;       // "导入位置": where the package folder goes on import
 
     friend bool operator==(const SettingsPage&, const SettingsPage&) = default;
 };
@@ -49,8 +50,9 @@ public:
 
     // Writes the page into the file (creating its folder when missing) and returns the message
     // to show in every case: the confirmation, the request to choose a failure mode, why a
-    // ticked price or stock rule cannot be used (then nothing is written), or where and why the
-    // file could not be written.
+    // ticked price or stock rule or the import folder cannot be used (then nothing is written),
+    // or where and why the file could not be written. The import folder is written only when
+    // it is set or the file holds one, so a file of a seller who never set it keeps its keys.
     UserMessage save(const SettingsPage& page);
 
     // The page as it stands plus the two held values: the failure mode and the package version

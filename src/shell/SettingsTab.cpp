@@ -101,6 +101,12 @@ void SettingsTab::build(QWidget* canvas) {
                       {145, 370, 136, 16});
     version5_ = place(new QRadioButton(QStringLiteral("生成淘宝助理5.X数据"), canvas), "单选框2",
                       {280, 370, 136, 16});
+    // Our own row: where the package folder will be on the Windows machine that imports it.
+    label(canvas, "导入位置标签", QStringLiteral("导入电脑上的数据包位置："), {145, 398, 160, 24});
+    importFolder_ = edit(canvas, "导入位置", {}, {305, 398, 232, 24});
+    importFolder_->setPlaceholderText(QStringLiteral("例如 D:\\宝贝包\\csv1797342972"));
+    label(canvas, "导入位置说明", QStringLiteral("（在另一台电脑上导入时填写；在本机导入请留空）"),
+          {145, 424, 392, 22});
     auto* saveButton =
         place(new QPushButton(QStringLiteral("保存配置"), canvas), "按钮4", {550, 408, 80, 32});
 
@@ -109,7 +115,7 @@ void SettingsTab::build(QWidget* canvas) {
     }
     connect(failureChoice_, &QComboBox::currentIndexChanged, this, &SettingsTab::mirror);
     for (QLineEdit* box : {pricePercent_, priceDecimals_, stockValue_, find_[0], find_[1], find_[2],
-                           replaceWith_[0], replaceWith_[1], replaceWith_[2]}) {
+                           replaceWith_[0], replaceWith_[1], replaceWith_[2], importFolder_}) {
         connect(box, &QLineEdit::textChanged, this, &SettingsTab::mirror);
     }
     connect(version4_, &QRadioButton::toggled, this, &SettingsTab::mirror);
@@ -132,6 +138,7 @@ SettingsPage SettingsTab::page() const {
                                                           toGbk(replaceWith_[i]->text())};
     }
     page.version4Selected = version4_->isChecked();
+    page.importFolder = toGbk(importFolder_->text());
     return page;
 }
 
@@ -153,6 +160,7 @@ void SettingsTab::setPage(const SettingsPage& page) {
     }
     version4_->setChecked(page.version4Selected);
     version5_->setChecked(!page.version4Selected);
+    importFolder_->setText(fromGbk(page.importFolder));
     filling_ = false;
     mirror();
 }

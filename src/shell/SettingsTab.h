@@ -54,6 +54,7 @@ private:
     QLineEdit* replaceWith_[3] = {};       // "价格11", "价格22", "价格33"
     QRadioButton* version4_ = nullptr;     // "单选框1"
     QRadioButton* version5_ = nullptr;     // "单选框2"
+    QLineEdit* importFolder_ = nullptr;    // "导入位置"
 };
 
 }  // namespace tavelund

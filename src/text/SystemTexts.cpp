@@ -100,6 +100,14 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
      "已勾选“价格调整”，但百分比“{}”不是大于 0 的数字。请填写百分比（100 表示价格不变）。"},
     {Text::StockValueUnusable,
      "已勾选“库存统一为”，但库存“{}”不是 0 或更大的整数。请填写库存数量。"},
+    {Text::ImportFolderNotWindows,
+     "导入电脑上的数据包位置“{}”不是 Windows 电脑上文件夹的完整路径：应以盘符（如 D:\\）或"
+     "网络路径（如 \\\\电脑名\\共享名\\）开头，后面至少有一层文件夹，例如 "
+     "D:\\宝贝包\\csv1797342972。在本机导入时请留空。"},
+    {Text::ImportFolderBadCharacter,
+     "导入电脑上的数据包位置“{}”里有不能用的字符“{}”：Windows 的路径用 \\ 分隔，"
+     "不能含有 / : * ? \" < > | 和换行。"},
+    {Text::ControlCharacter, "换行或制表符"},
 
     {Text::CredentialsLookedFor, "没有读到预定信息文件：{}"},
     {Text::SettingsFileMissing, "没有设置文件 {}，服务地址用的是默认值。"},
@@ -131,9 +139,17 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
     {Text::JournalOtherVersion,
      "上次没有完成的导出生成的是淘宝助理 {}.x 的数据包，与现在设置的版本不同。"
      "请把版本改回去再继续，或者重新开始。"},
+    {Text::JournalOtherImportFolder,
+     "上次没有完成的导出按导入电脑上的数据包位置“{}”写了描述图片的地址，现在设置的是“{}”。"
+     "请把设置改回去再继续，或者重新开始。"},
+    {Text::ThisMachine, "空（本机的位置）"},
     {Text::InterruptedExportQuestion,
      "这个数据包上次的导出没有完成。\n选“是”继续上次的导出，只下载还没有完成的宝贝；"
      "选“否”重新开始。"},
+
+    {Text::CopyForImport,
+     " 数据包是为另一台电脑做的：请把数据包文件 {} 复制到那台电脑的 {}，把文件夹 {} 复制到 {}，"
+     "再用淘宝助理导入 {}\r\n"},
 };
 
 // The table holds every id once, in the order of the ids, so an id is its own index.

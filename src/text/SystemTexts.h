@@ -95,6 +95,9 @@ enum class Text {
     SettingsLineBreak,
     PricePercentUnusable,
     StockValueUnusable,
+    ImportFolderNotWindows,
+    ImportFolderBadCharacter,
+    ControlCharacter,
 
     // What a first run lacks.
     CredentialsLookedFor,
@@ -126,7 +129,12 @@ enum class Text {
     RetryListNotWritten,
     JournalUnreadable,
     JournalOtherVersion,
+    JournalOtherImportFolder,
+    ThisMachine,
     InterruptedExportQuestion,
+
+    // A package made for another machine.
+    CopyForImport,
 
     Count  // not a text: the number of texts
 };

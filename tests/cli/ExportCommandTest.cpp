@@ -175,7 +175,7 @@ TEST_F(ExportCommandTest, TheGatewayGetsChinaTimeAndTheLogLocalTimeInEveryZone) 
     }
 }
 
-TEST_F(ExportCommandTest, FailsWithoutCredentialsOrWhenThePackageCannotBeWritten) {
+TEST_F(ExportCommandTest, FailsWithoutCredentialsOrWhenThePackageCannotBeWrittenOrImported) {
     ASSERT_EQ(control("/config?answer=empty"), "ok");
     CliRun run = exportTo(packagePath());
     EXPECT_EQ(run.exitCode, 1);
@@ -193,6 +193,19 @@ TEST_F(ExportCommandTest, FailsWithoutCredentialsOrWhenThePackageCannotBeWritten
                            (dir.path() / "missing" / "p").string()),
               std::string::npos)
         << run.err;
+    for (const testing::LoggedRequest& request : sandbox().requests()) {
+        EXPECT_FALSE(request.target.starts_with("/router/rest")) << request.target;
+    }
+
+    // Said before any item is downloaded, in the words the settings page uses.
+    ASSERT_TRUE(IniFile(settings()).write("SAVE", "import_folder", "/home/u/pkg"));
+    run = exportTo(packagePath());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.lastError().find("导入电脑上的数据包位置“/home/u/pkg”不是 Windows 电脑上"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "宝贝包"));
     for (const testing::LoggedRequest& request : sandbox().requests()) {
         EXPECT_FALSE(request.target.starts_with("/router/rest")) << request.target;
     }

@@ -110,8 +110,9 @@ TEST_F(DataPackageTest, FolderIsTheSavePathUpToTheFirstDotOfItsName) {
 
 TEST_F(DataPackageTest, PrepareMakesTheFolderBesideTheFile) {
     package.deriveFolder(dir.path() / "宝贝包.csv");
-    EXPECT_TRUE(package.prepare(StartMode::Fresh, 5));
-    EXPECT_TRUE(package.prepare(StartMode::Restart, 5));  // an existing folder is harmless
+    EXPECT_TRUE(package.prepare(StartMode::Fresh, {.version = 5}));
+    EXPECT_TRUE(
+        package.prepare(StartMode::Restart, {.version = 5}));  // an existing folder is harmless
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "宝贝包"));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
 }
@@ -138,13 +139,30 @@ TEST_F(DataPackageTest, PrepareSaysWhichFolderTakesNoFiles) {
         std::filesystem::create_directories(save.parent_path());
         c.arrange(save);
         package.deriveFolder(save);
-        const Result<PackageStart> prepared = package.prepare(StartMode::Fresh, 5);
+        const Result<PackageStart> prepared = package.prepare(StartMode::Fresh, {.version = 5});
         EXPECT_FALSE(prepared);
         EXPECT_TRUE(
             prepared.reason().starts_with(testing::utf8(systemText(Text::PackageFolderUnusable)) +
                                           pathUtf8(save.parent_path() / c.named)))
             << prepared.reason();
     }
+}
+
+// One package holds one form: resumed for another place of import, its lines would name their
+// pictures for two places, so the resume is refused and says which; the same place carries on.
+TEST_F(DataPackageTest, AResumeKeepsThePackagesImportFolder) {
+    package.deriveFolder(dir.path() / "宝贝包.csv");
+    const PackageForm windows{5, gbk("D:\\宝贝包\\pkg")};
+    ASSERT_TRUE(package.prepare(StartMode::Fresh, windows));
+    ASSERT_TRUE(package.recordLine("7", "line\r\n"));
+
+    Result<PackageStart> resumed = package.prepare(StartMode::Resume, {.version = 5});
+    EXPECT_EQ(resumed.reason(),
+              "上次没有完成的导出按导入电脑上的数据包位置“D:\\宝贝包\\pkg”写了描述图片的地址，"
+              "现在设置的是“空（本机的位置）”。请把设置改回去再继续，或者重新开始。");
+    resumed = package.prepare(StartMode::Resume, windows);
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(resumed->doneItems, (std::vector<JournalItem>{{"7", "line\r\n"}}));
 }
 
 TEST_F(DataPackageTest, HeadersAreTheVersionsBlocks) {
@@ -350,30 +368,30 @@ TEST_F(DataPackageTest, AnEarlierExportsJournalIsResumedOnlyWhenAskedAndInItsVer
     {
         DataPackage first{log, kMallHost};
         first.deriveFolder(save);
-        ASSERT_TRUE(first.prepare(StartMode::Fresh, 5));
+        ASSERT_TRUE(first.prepare(StartMode::Fresh, {5}));
         ASSERT_TRUE(first.recordLine("7", "\"seven\"\r\n"));
     }  // as a crash leaves it: no settlement
     package.deriveFolder(save);
-    Result<PackageStart> fresh = package.prepare(StartMode::Fresh, 5);
+    Result<PackageStart> fresh = package.prepare(StartMode::Fresh, {5});
     ASSERT_TRUE(fresh);
     EXPECT_TRUE(fresh->interrupted);
 
-    EXPECT_EQ(package.prepare(StartMode::Resume, 4).reason(),
+    EXPECT_EQ(package.prepare(StartMode::Resume, {4}).reason(),
               "上次没有完成的导出生成的是淘宝助理 5.x 的数据包，与现在设置的版本不同。"
               "请把版本改回去再继续，或者重新开始。");
-    Result<PackageStart> resumed = package.prepare(StartMode::Resume, 5);
+    Result<PackageStart> resumed = package.prepare(StartMode::Resume, {5});
     ASSERT_TRUE(resumed) << resumed.reason();
     EXPECT_FALSE(resumed->interrupted);
     EXPECT_EQ(resumed->doneItems, (std::vector<JournalItem>{{"7", "\"seven\"\r\n"}}));
 
-    Result<PackageStart> restarted = package.prepare(StartMode::Restart, 5);
+    Result<PackageStart> restarted = package.prepare(StartMode::Restart, {5});
     ASSERT_TRUE(restarted);
     EXPECT_TRUE(restarted->doneItems.empty());
-    EXPECT_TRUE(package.prepare(StartMode::Resume, 5)->doneItems.empty());
+    EXPECT_TRUE(package.prepare(StartMode::Resume, {5})->doneItems.empty());
 
     ASSERT_TRUE(writeFileAtomically(journalPathOf(save), "宝贝名称\r\n"));
     EXPECT_TRUE(
-        package.prepare(StartMode::Resume, 5)
+        package.prepare(StartMode::Resume, {5})
             .reason()
             .starts_with("上次导出的记录 " + pathUtf8(journalPathOf(save)) + " 无法读取："));
 }
@@ -404,7 +422,7 @@ TEST_F(DataPackageTest, TheEndSweepsThePicturesNoLineNames) {
         writeFileAtomically(journalPathOf(save), "tavelund-journal 1 5\nP 14\n../outside.tbi\n"));
 
     package.deriveFolder(save);
-    ASSERT_TRUE(package.prepare(StartMode::Restart, 5));
+    ASSERT_TRUE(package.prepare(StartMode::Restart, {5}));
     ASSERT_TRUE(package.storePicture(folder / (kept + ".tbi"), png));
     ASSERT_TRUE(package.storePicture(folder / "标题" / "d.png", png));  // a description picture
     ASSERT_TRUE(package.writeFile(pictureLine(kept), 5, save));
@@ -428,7 +446,7 @@ TEST_F(DataPackageTest, FailedRowsAreListedForARetryThatCarriesOn) {
     const std::vector<ItemListRow> failed = {
         {gbk("第二个宝贝"), "9.5", "http://item.localhost/2", "2"}};
     package.deriveFolder(save);
-    ASSERT_TRUE(package.prepare(StartMode::Fresh, 5));
+    ASSERT_TRUE(package.prepare(StartMode::Fresh, {5}));
     ASSERT_TRUE(package.recordLine("1", "\"one\"\r\n"));
     ASSERT_TRUE(package.writeFile("\"one\"\r\n", 5, save));
     const PackageSettlement settled = package.settle(failed);
@@ -439,7 +457,7 @@ TEST_F(DataPackageTest, FailedRowsAreListedForARetryThatCarriesOn) {
                   "，导入这个列表再生成数据包（继续上次的导出）即可补上\r\n");
     EXPECT_TRUE(std::filesystem::exists(journalPathOf(save)));
 
-    ASSERT_EQ(package.prepare(StartMode::Resume, 5)->doneItems.size(), 1u);
+    ASSERT_EQ(package.prepare(StartMode::Resume, {5})->doneItems.size(), 1u);
     ASSERT_TRUE(package.recordLine("2", "\"two\"\r\n"));
     ASSERT_TRUE(package.writeFile("\"one\"\r\n\"two\"\r\n", 5, save));
     EXPECT_TRUE(package.settle({}).retryList.empty());

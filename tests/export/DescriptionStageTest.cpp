@@ -72,7 +72,7 @@ protected:
         ASSERT_EQ(control("/reset"), "ok");
         sandbox().clearLog();
         package.deriveFolder(dir.path() / "宝贝包.csv");
-        ASSERT_TRUE(package.prepare(StartMode::Fresh, 5));
+        ASSERT_TRUE(package.prepare(StartMode::Fresh, {.version = 5}));
         // Its folder is "样品一款100".
         record.title = gbk("样品/一.款 100%");
         context.workerNumber = 3;
@@ -304,6 +304,31 @@ TEST_F(DescriptionStageTest, ALocalAddressOpensItsFile) {
     const std::string name = shortMd5Text(captured(item.descPictures[2], true)) + ".gif";
     EXPECT_EQ(ComHttpRequest::fetch(Transfers(), localAddress(name)).valueOr({}),
               sandbox::Catalogue::pictureBytes(item.descPictures[2]));
+}
+
+// A package for another machine names each copy where the package folder will lie there, by
+// the name it has in the package folder here.
+TEST_F(DescriptionStageTest, ForAnotherMachineAddressesNameTheImportFolder) {
+    ExportOptions settings;
+    settings.downloadDescriptionImages = true;  // and a failed picture is tried again
+    options.set(settings);
+    context.importFolder = gbk("\\\\NAS\\共享\\宝贝 包");
+    const CatalogueItem& item = catalogue.pictureShowcase(true);
+    EXPECT_TRUE(run(item));
+
+    std::string expected = gbk(kRewritten);
+    for (int picture = 0; picture < 9; ++picture) {
+        const std::string name =
+            shortMd5Text(captured(item.descPictures[static_cast<std::size_t>(picture)], true)) +
+            "." + kTypes[picture];
+        std::string address;
+        if (!alwaysFails(picture)) {
+            address = gbk("file:///\\\\NAS\\共享\\宝贝 包\\样品一款100\\") + name;
+            EXPECT_TRUE(std::filesystem::is_regular_file(pictureFolder() / name)) << name;
+        }
+        expected = replaceAll(expected, "{" + std::to_string(picture) + "}", address);
+    }
+    EXPECT_EQ(testing::utf8(record.desc), testing::utf8(expected));
 }
 
 TEST_F(DescriptionStageTest, WithoutDescriptionPicturesOnlyTheTextIsRewritten) {

@@ -28,9 +28,10 @@ std::string line(int itemId) {
     return "\"" + std::to_string(itemId) + "\"\r\n";
 }
 
-ExportOptions withPackageVersion(int version) {
+ExportOptions withForm(int version, const std::string& importFolder) {
     ExportOptions options;
     options.packageVersion = version;
+    options.importFolder = importFolder;
     return options;
 }
 
@@ -252,13 +253,15 @@ TEST_F(ExportJobTest, EveryRowIsClaimedOnceAndEachWorkerCyclesThroughTheCredenti
     EXPECT_EQ(itemNumber, lastItemOfWorker[worker]);
 }
 
-TEST_F(ExportJobTest, LinesComeInFinishingOrderInTheStartVersionToThePathAtTheEnd) {
+// The version and the import folder hold for the whole job, whatever the settings say later;
+// a package for another machine ends with where its file and folder go there.
+TEST_F(ExportJobTest, LinesComeInFinishingOrderInTheStartFormToThePathAtTheEnd) {
     addRows(2);
-    options.set(withPackageVersion(4));
+    options.set(withForm(4, gbk(" D:\\宝贝包\\pkg\\ ")));
     stages.onStage = [this](std::string_view stage, WorkerContext& context) {
         if (stage == "line") {
             std::lock_guard lock(mutex);
-            seen.push_back(std::to_string(context.packageVersion));
+            seen.push_back(std::to_string(context.packageVersion) + context.importFolder);
         }
         if (stage == "line" && context.itemNumber == 1) {
             lineGate.wait(context.cancelToken);
@@ -266,14 +269,20 @@ TEST_F(ExportJobTest, LinesComeInFinishingOrderInTheStartVersionToThePathAtTheEn
     };
     ASSERT_TRUE(testing::started(job->start()));
     ASSERT_TRUE(waitFor([this] { return itemsDone() == 1; }));
-    options.set(withPackageVersion(5));
-    job->setSavePath("/out/renamed.csv");
+    options.set(withForm(5, ""));
+    job->setSavePath("/out/renamed.v2.csv");
     lineGate.open();
     ASSERT_TRUE(waitForCompletion());
 
+    const std::string importFolder = gbk("D:\\宝贝包\\pkg");
+    EXPECT_EQ(writer.forms(), (std::vector<PackageForm>{{4, importFolder}}));
     EXPECT_EQ(writer.writes(),
-              (std::vector<testing::PackageWrite>{{line(2) + line(1), 4, "/out/renamed.csv"}}));
-    EXPECT_EQ(seen, (std::vector<std::string>{"4", "4"}));
+              (std::vector<testing::PackageWrite>{{line(2) + line(1), 4, "/out/renamed.v2.csv"}}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"4" + importFolder, "4" + importFolder}));
+    EXPECT_EQ(log.messages().back(),
+              " 数据包是为另一台电脑做的：请把数据包文件 /out/renamed.v2.csv 复制到那台电脑的 "
+              "D:\\宝贝包\\pkg.v2.csv，把文件夹 /out/renamed 复制到 D:\\宝贝包\\pkg，"
+              "再用淘宝助理导入 D:\\宝贝包\\pkg.v2.csv\r\n");
 }
 
 TEST_F(ExportJobTest, APausedWorkerWaitsUntilContinue) {
@@ -428,6 +437,7 @@ TEST(ExportJobStartTest, AJobThatCannotRunSaysWhyAndStartsNothing) {
         std::string savePath;
         int credentialCount;
         std::optional<std::string> reason;
+        std::string importFolder = "";
     };
     const Case cases[] = {
         {"empty list", 0, "", 0, std::nullopt},
@@ -435,6 +445,11 @@ TEST(ExportJobStartTest, AJobThatCannotRunSaysWhyAndStartsNothing) {
         {"no credentials", 1, "/out/a.csv", 0, "预定信息为空，无法生成数据包，请重新启动程序！"},
         {"an unusable package folder", 1, "/out/a.csv", 3,
          "数据包文件夹无法写入，未开始下载：/out/a: read-only"},
+        {"an import folder of no Windows machine", 1, "/out/a.csv", 3,
+         "导入电脑上的数据包位置“/home/u/a”不是 Windows 电脑上文件夹的完整路径：应以盘符（如 "
+         "D:\\）或网络路径（如 \\\\电脑名\\共享名\\）开头，后面至少有一层文件夹，例如 "
+         "D:\\宝贝包\\csv1797342972。在本机导入时请留空。",
+         "/home/u/a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -443,7 +458,7 @@ TEST(ExportJobStartTest, AJobThatCannotRunSaysWhyAndStartsNothing) {
             items.append({"title", "", "", "1"});
         }
         testing::RecordingLog log;
-        OptionsSnapshot options;
+        OptionsSnapshot options(withForm(5, c.importFolder));
         testing::RecordingObserver observer;
         testing::StandInStagesFactory stages;
         testing::RecordingWriter writer;

@@ -22,7 +22,7 @@ const std::vector<JournalItem> kItems = {
 JournalContents journalOf(int version, std::vector<JournalItem> items,
                           std::vector<fs::path> pictures) {
     JournalContents contents;
-    contents.packageVersion = version;
+    contents.form.version = version;
     contents.items = std::move(items);
     contents.pictures = std::move(pictures);
     return contents;
@@ -43,7 +43,7 @@ TEST(ExportJournalTest, ReadsBackWhatTheJobRecordedAfterWhatItCarriedOn) {
     }
     const Result<JournalContents> read = ExportJournal::read(path);
     ASSERT_TRUE(read) << read.reason();
-    EXPECT_EQ(read->packageVersion, 4);
+    EXPECT_EQ(read->form.version, 4);
     EXPECT_EQ(read->items, kItems);
     EXPECT_EQ(read->pictures, (std::vector<fs::path>{"宝贝包/a.tbi", "宝贝包/b c.tbi"}));
 

@@ -347,5 +347,42 @@ TEST_F(MarketplaceExportTest, DescriptionPicturesLandInTheFolderOfTheCleanedTitl
     }
 }
 
+// A package for a Windows machine: its description pictures are named where they will be
+// there, and the package folder here holds each of them under the same names, which the export's
+// own check finds and keeps.
+TEST_F(MarketplaceExportTest, DescriptionPicturesForAnotherMachineNameTheImportFolder) {
+    const sandbox::CatalogueItem& item = catalogue.pictureShowcase(true);
+    addItem(item);
+    ExportOptions settings;
+    settings.downloadDescriptionImages = true;
+    settings.importFolder = gbk("D:\\宝贝包\\pkg");
+    options.set(settings);
+
+    const auto records = csvRecords(gbk(exported()));
+    ASSERT_TRUE(records) << records.reason();
+    ASSERT_EQ(records->size(), 3u + 1u);
+    const std::string desc = utf8((*records)[3][20]);
+    const std::string prefix = "file:///D:\\宝贝包\\pkg\\";
+    int pictures = 0;
+    for (std::size_t at = desc.find("file://"); at != std::string::npos;
+         at = desc.find("file://", at + 1)) {
+        const std::string address = desc.substr(at, desc.find('"', at) - at);
+        ASSERT_TRUE(address.starts_with(prefix)) << address;
+        const std::string relative = address.substr(prefix.size());
+        const std::size_t slash = relative.find('\\');
+        ASSERT_NE(slash, std::string::npos) << address;
+        EXPECT_EQ(relative.substr(0, slash), "描述图片样品一100");
+        EXPECT_FALSE(testing::fileText(dir.path() / "宝贝包" / relative.substr(0, slash) /
+                                       relative.substr(slash + 1))
+                         .empty())
+            << address;
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 7);
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{1, 1, 0, 3, true, "", 0, {}}}));
+    EXPECT_TRUE(log.messages().back().starts_with(" 数据包是为另一台电脑做的"))
+        << log.messages().back();
+}
+
 }  // namespace
 }  // namespace tavelund

@@ -133,9 +133,10 @@ struct PackageWrite {
 
 class RecordingWriter : public PackageWriter {
 public:
-    Result<PackageStart> prepare(StartMode mode, int) override {
+    Result<PackageStart> prepare(StartMode mode, const PackageForm& form) override {
         std::lock_guard lock(mutex_);
         modes_.push_back(mode);
+        forms_.push_back(form);
         if (!preparation) {
             return Failure{preparation.reason()};
         }
@@ -171,6 +172,10 @@ public:
         std::lock_guard lock(mutex_);
         return modes_;
     }
+    std::vector<PackageForm> forms() const {
+        std::lock_guard lock(mutex_);
+        return forms_;
+    }
     std::vector<JournalItem> recorded() const {
         std::lock_guard lock(mutex_);
         return recorded_;
@@ -188,6 +193,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<StartMode> modes_;
+    std::vector<PackageForm> forms_;
     std::vector<JournalItem> recorded_;
     std::vector<PackageWrite> writes_;
     std::vector<std::vector<ItemListRow>> settled_;

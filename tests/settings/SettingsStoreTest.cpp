@@ -43,6 +43,7 @@ SettingsPage editedPage() {
     page.stockValue = gbk("５０");
     page.replacements = {{{gbk("甲"), gbk("子")}, {gbk("乙"), gbk("丑")}, {"c=1", ""}}};
     page.version4Selected = true;
+    page.importFolder = gbk("D:\\宝贝包\\csv1797342972");
     return page;
 }
 
@@ -263,6 +264,81 @@ TEST_F(SettingsStoreTest, ATickedRuleWithoutAUsableValueWritesNothing) {
     page.unifyStock = false;
     page.pricePercent = "";
     EXPECT_EQ(store.save(page).text, gbk("已经保存！"));
+}
+
+// The key of our own is written only when it says something, so the file of a seller who never
+// set it keeps the keys it had; once set, clearing it is written too. A folder that is no
+// Windows folder is refused with the reason, and nothing is written.
+TEST_F(SettingsStoreTest, TheImportFolderIsSavedWhenSetOrClearedAndCheckedFirst) {
+    SettingsStore store(file());
+    SettingsPage page = editedPage();
+    page.importFolder = "";
+    ASSERT_EQ(store.save(page).text, gbk("已经保存！"));
+    EXPECT_EQ(contents().find("import_folder"), std::string::npos);
+
+    page.importFolder = gbk("宝贝包");
+    UserMessage message = store.save(page);
+    EXPECT_TRUE(
+        testing::utf8(message.text)
+            .starts_with("导入电脑上的数据包位置“宝贝包”不是 Windows 电脑上文件夹的完整路径"))
+        << testing::utf8(message.text);
+    EXPECT_EQ(message.title, gbk("提示"));
+    EXPECT_EQ(contents().find("import_folder"), std::string::npos);
+
+    page.importFolder = gbk("D:\\宝贝包\\pkg");
+    ASSERT_EQ(store.save(page).text, gbk("已经保存！"));
+    EXPECT_TRUE(contents().ends_with(gbk("[SAVE]\r\ntype=4\r\nimport_folder=D:\\宝贝包\\pkg\r\n")));
+    EXPECT_EQ(store.exportOptions(page).importFolder, page.importFolder);
+
+    page.importFolder = "";
+    ASSERT_EQ(store.save(page).text, gbk("已经保存！"));
+    SettingsPage loaded = editedPage();
+    store.load(loaded);
+    EXPECT_EQ(loaded.importFolder, "");
+}
+
+TEST(ImportFolderTest, AFullWindowsPathOfAFolderOrNothing) {
+    struct Case {
+        const char* typed;
+        const char* folder;       // as addresses name it; none when refused
+        const char* reason = "";  // the start of the reason
+    };
+    const char* notWindows = "不是 Windows 电脑上文件夹的完整路径";
+    const Case cases[] = {
+        {"D:\\宝贝包\\csv1797342972", "D:\\宝贝包\\csv1797342972"},
+        {" d:\\宝贝包\\pkg\\\\ ", "d:\\宝贝包\\pkg"},
+        {"\\\\NAS\\共享\\宝贝包", "\\\\NAS\\共享\\宝贝包"},
+        {"D:\\My Packages\\pkg", "D:\\My Packages\\pkg"},
+        // "淺" ends in the byte of "\": no folder ends here, and nothing is taken off.
+        {"D:\\宝贝\\淺", "D:\\宝贝\\淺"},
+        {"", ""},
+        {"   ", ""},
+        {"宝贝包\\pkg", nullptr, notWindows},
+        {"/home/u/pkg", nullptr, notWindows},
+        {"D:/宝贝包", nullptr, notWindows},
+        {"D:\\", nullptr, notWindows},
+        {"D:", nullptr, notWindows},
+        {"\\\\NAS\\共享", nullptr, notWindows},
+        {"D:\\a\\\\b", nullptr, notWindows},
+        {"D:\\a|b", nullptr, "里有不能用的字符“|”"},
+        {"D:\\a\"b", nullptr, "里有不能用的字符“\"”"},
+        {"D:\\a<b>", nullptr, "里有不能用的字符“<”"},
+        {"D:\\a:b", nullptr, "里有不能用的字符“:”"},
+        {"D:\\a/b", nullptr, "里有不能用的字符“/”"},
+        {"D:\\Jörg", nullptr, "里有不能用的字符“?”"},  // what GBK cannot hold
+        {"D:\\a\nb", nullptr, "里有不能用的字符“换行或制表符”"},
+    };
+    for (const Case& c : cases) {
+        ExportOptions options;
+        options.importFolder = gbk(c.typed);
+        const Result<std::string> folder = importFolderOf(options);
+        if (c.folder != nullptr) {
+            EXPECT_EQ(folder.valueOr("refused"), gbk(c.folder)) << c.typed << folder.reason();
+        } else {
+            EXPECT_NE(folder.reason().find(c.reason), std::string::npos)
+                << c.typed << ": " << folder.reason();
+        }
+    }
 }
 
 TEST(RuleValuesTest, ATickedRuleNeedsAUsableValue) {

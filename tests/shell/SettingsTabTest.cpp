@@ -76,6 +76,7 @@ TEST_F(SettingsTabTest, SavedControlsComeBackInANewWindow) {
     find<QLineEdit>("价格22")->setText(QStringLiteral("丑"));
     find<QLineEdit>("价格33")->setText(QStringLiteral("c=1"));
     find<QRadioButton>("单选框1")->setChecked(true);
+    find<QLineEdit>("导入位置")->setText(QStringLiteral("D:\\宝贝包\\pkg"));
     const SettingsPage saved = window->settingsTab().page();
 
     click("按钮4");
@@ -87,6 +88,7 @@ TEST_F(SettingsTabTest, SavedControlsComeBackInANewWindow) {
     expected.taobaoImagesOnlyEnabled = true;  // "选择框6" was ticked when the file was read
     EXPECT_EQ(window->settingsTab().page(), expected);
     EXPECT_EQ(find<QLineEdit>("价格22")->text(), QStringLiteral("丑"));
+    EXPECT_EQ(find<QLineEdit>("导入位置")->text(), QStringLiteral("D:\\宝贝包\\pkg"));
     EXPECT_EQ(options().packageVersion, 4);
     EXPECT_EQ(options().imageFailureMode, ImageFailureMode::Delete);
 }
@@ -135,6 +137,8 @@ TEST_F(SettingsTabTest, PastedLineBreaksNeverReachAnEditOrTheSettingsFile) {
     }
     find<QLineEdit>("编辑框4")->setText(QStringLiteral("1\n2"));
     EXPECT_EQ(find<QLineEdit>("编辑框4")->text(), QStringLiteral("12"));
+    // No Windows folder: the save would refuse it before writing anything.
+    find<QLineEdit>("导入位置")->clear();
 
     click("按钮4");
     const std::string file = testing::fileText(settingsFilePath(dir.path()));
@@ -156,6 +160,16 @@ TEST_F(SettingsTabTest, ATickedRuleWithoutAUsableValueIsNotSaved) {
     find<QLineEdit>("编辑框4")->setText(QStringLiteral("110"));
     click("按钮4");
     EXPECT_EQ(desktop.messages.back(), (FakeDesktop::Message{"已经保存！", "提示"}));
+}
+
+TEST_F(SettingsTabTest, AnImportFolderOfNoWindowsMachineIsNotSaved) {
+    find<QLineEdit>("导入位置")->setText(QStringLiteral("D:/宝贝包"));
+    click("按钮4");
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_TRUE(desktop.messages[0].text.starts_with(
+        "导入电脑上的数据包位置“D:/宝贝包”不是 Windows 电脑上文件夹的完整路径"))
+        << desktop.messages[0].text;
+    EXPECT_FALSE(std::filesystem::exists(settingsFilePath(dir.path())));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Draws the pictures the program carries (navigation icons, banners, splash, exit and window
-// icons) into a folder, normally src/shell/resources:
+// icons) and the icon it installs in the desktop's other sizes (icons/) into a folder, normally
+// src/shell/resources:
 //
 //     cmake --build build/dev --target tavelund_make_pictures
 //     build/dev/src/shell/tavelund_make_pictures src/shell/resources
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -244,10 +246,13 @@ QImage roundBadge(int side, const QPainterPath& glyph) {
     return image;
 }
 
-QImage windowIcon() {
-    QImage image = canvas(128, 128);
+// Drawn on a 128-unit square at `size` pixels: the window's icon, and the installed icon in the
+// desktop's sizes.
+QImage windowIcon(int size = 128) {
+    QImage image = canvas(size, size);
     QPainter painter(&image);
     prepare(painter);
+    painter.scale(size / 128.0, size / 128.0);
     QLinearGradient tile(0, 0, 0, 128);
     tile.setColorAt(0, kLightOrange);
     tile.setColorAt(1, kOrange);
@@ -316,6 +321,12 @@ int main(int argc, char** argv) {
     bool allSaved = true;
     for (const auto& [name, draw] : pictures) {
         allSaved = save(draw(), folder, name) && allSaved;
+    }
+    // The installed icon's other sizes; window-icon.png is its 128 x 128.
+    folder.mkpath(QStringLiteral("icons"));
+    for (const int size : {16, 22, 24, 32, 48, 64, 256}) {
+        const std::string name = "icons/tavelund-" + std::to_string(size) + ".png";
+        allSaved = save(windowIcon(size), folder, name.c_str()) && allSaved;
     }
     return allSaved ? 0 : 1;
 }
