@@ -1,5 +1,6 @@
-// The crawler's two costs: matching a result page against the page templates, and the page rate
-// of a whole crawl against the sandbox with network latency.
+// The crawler's two costs: matching a result page against the page templates (one that matches,
+// and pages that match nothing), and the page rate of a whole crawl against the sandbox with
+// network latency.
 
 #include <benchmark/benchmark.h>
 
@@ -59,8 +60,8 @@ std::string tmallResultPage(std::size_t targetBytes) {
     return page + tail;
 }
 
-void BM_ResultPageWorstOrder(benchmark::State& state) {
-    const std::string page = tmallResultPage(300 * 1024);
+// Reads `page` as a crawler thread does, the region cut out and the templates tried in turn.
+void readResultPage(benchmark::State& state, const std::string& page) {
     const ResultPageReader reader;
     std::size_t rows = 0;
     for (auto _ : state) {
@@ -72,7 +73,31 @@ void BM_ResultPageWorstOrder(benchmark::State& state) {
     state.counters["page_KiB"] = static_cast<double>(page.size()) / 1024;
     state.counters["rows"] = static_cast<double>(rows);
 }
+
+void BM_ResultPageWorstOrder(benchmark::State& state) {
+    readResultPage(state, tmallResultPage(300 * 1024));
+}
 BENCHMARK(BM_ResultPageWorstOrder)->Unit(benchmark::kMillisecond);
+
+// 667 KB of listings that each open as "新天猫" does and miss it by one attribute value, so the
+// pattern starts at every listing and never completes.
+void BM_ResultPageMatchingNothing(benchmark::State& state) {
+    readResultPage(
+        state, replaceAll(tmallResultPage(667 * 1024), "target=\"_blank\"", "target=\"_self\""));
+}
+BENCHMARK(BM_ResultPageMatchingNothing)->Unit(benchmark::kMillisecond);
+
+// The same page with one "新天猫" opening at its top and none after: one listing of 667 KB, full of
+// the texts the pattern's gaps stop at.
+void BM_ResultPageOneOpening(benchmark::State& state) {
+    std::string page =
+        replaceAll(tmallResultPage(667 * 1024), "target=\"_blank\"", "target=\"_self\"");
+    page = replaceAll(page, "class=\"item-name\"", "class=\"item-title\"");
+    page = replaceAll(page, "<div class=\"J_TItems\">",
+                      "<div class=\"J_TItems\"><a class=\"item-name\" ");
+    readResultPage(state, page);
+}
+BENCHMARK(BM_ResultPageOneOpening)->Unit(benchmark::kMillisecond);
 
 // A log that notes when the crawl starts: the page-count line comes just before the threads do.
 class StartLog : public OperationLog {

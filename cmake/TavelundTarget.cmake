@@ -2,6 +2,11 @@
 # code is left alone.
 function(tavelund_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${TAVELUND_WERROR}>:-Werror>)
+    # GCC 12 at -O3 warns -Wrestrict inside std::string's own inlined code (GCC bug 105329):
+    # kept as a warning so the optimised build still stops on every other one.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    endif()
 endfunction()
 
 # An engine layer: a static library whose headers are included as "layer/Header.h".

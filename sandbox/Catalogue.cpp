@@ -1,5 +1,6 @@
 #include "Catalogue.h"
 
+#include <cmath>
 #include <random>
 
 #include "Pictures.h"
@@ -17,6 +18,14 @@ std::string replaceEvery(std::string text, std::string_view from, std::string_vi
         text.replace(at, from.size(), to);
     }
     return text;
+}
+
+long long cents(const std::string& price) { return std::llround(std::stod(price) * 100); }
+
+std::string priceText(long long cents) {
+    const std::string whole = std::to_string(cents / 100);
+    const std::string part = std::to_string(100 + cents % 100).substr(1);
+    return whole + "." + part;
 }
 
 std::string xmlEscaped(std::string_view text) {
@@ -139,6 +148,7 @@ public:
         item.expressFee = pick(kFees);
         item.emsFee = pick(kFees);
         skus(item);
+        lowestSkuPrice(item);
         pictures(item, index);
         description(item);
         return item;
@@ -222,6 +232,15 @@ private:
         }
         // Some props end with ";", some do not.
         item.props = chance(50) ? props : props.substr(0, props.size() - 1);
+    }
+
+    // The marketplace shows an item with SKUs at the lowest of their prices.
+    static void lowestSkuPrice(CatalogueItem& item) {
+        for (const CatalogueSku& sku : item.skus) {
+            if (&sku == &item.skus.front() || cents(sku.price) < cents(item.price)) {
+                item.price = sku.price;
+            }
+        }
     }
 
     void pictures(CatalogueItem& item, int index) {
@@ -311,6 +330,14 @@ void pictureList(std::string& xml, std::string_view list, std::string_view entry
 
 std::string CataloguePicture::url(unsigned short port) const {
     return "http://" + host + ":" + std::to_string(port) + target;
+}
+
+void CatalogueItem::setPrice(const std::string& shown) {
+    const long long shift = cents(shown) - cents(price);
+    for (CatalogueSku& sku : skus) {
+        sku.price = priceText(cents(sku.price) + shift);
+    }
+    price = shown;
 }
 
 std::string CatalogueItem::desc(unsigned short port) const {

@@ -48,6 +48,10 @@ struct CatalogueSku {
 };
 
 struct CatalogueItem {
+    // Shows the item at `price`, as a shop's listing does: its SKUs' prices move with it, so
+    // that the lowest of them is still the item's.
+    void setPrice(const std::string& shown);
+
     std::string numIid;  // decimal
     std::string title;
     bool titleInCdata = false;  // titles holding "<" or ">" come as a CDATA section

@@ -51,7 +51,7 @@ const ShopDefinition& roughShop() {
 }
 
 bool roughPageReads(int page) {
-    return page % 4 == 1;
+    return page % 4 == 1 || page % 4 == 0;
 }
 
 const ShopDefinition& brokenShop() {

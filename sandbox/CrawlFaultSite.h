@@ -1,9 +1,10 @@
 #pragma once
 // Shops whose result pages a crawl must survive:
-//   "rough.localhost"  a "普通" shop of 12 pages of which only a quarter read: of page p (asked
-//                      for by "pageNum"), p % 4 == 1 is the shop's page, 2 never answers, 3 lists
-//                      its items in a layout of no template, 0 is the shop's page in UTF-8 (so its
-//                      GBK markers are not found). Its page without "pageNum" is page 1.
+//   "rough.localhost"  a "普通" shop of 12 pages of which only half read: of page p (asked for
+//                      by "pageNum"), p % 4 == 1 is the shop's page, 2 never answers, 3 lists its
+//                      items in a layout of no template, 0 is the shop's page in UTF-8 (declared so
+//                      in the header, while its <meta> tag still says GBK). Its page without
+//                      "pageNum" is page 1.
 //   "empty.localhost"  a pager of 10,000 pages over a count of 0 items: every page has the sort
 //                      bar and the jump box, and nothing between them.
 //   "broken.localhost" a "普通" shop of 6 pages whose server fails: of page p (asked for by
@@ -18,7 +19,7 @@ namespace tavelund::sandbox {
 
 // The shop "rough" as its readable pages list it (ShopCatalogue.h): shop number 16, 12 pages.
 const ShopDefinition& roughShop();
-// Whether page p of "rough" gives rows: only its pages in the shop's own layout and code page.
+// Whether page p of "rough" gives rows: its pages in the shop's own layout, GBK or UTF-8.
 bool roughPageReads(int page);
 // The pages "empty" shows.
 inline constexpr int kEmptyShopPages = 10000;

@@ -1,5 +1,7 @@
 #include "Exchange.h"
 
+#include "text/PercentEncoding.h"
+
 #include "text/GbkText.h"
 
 namespace tavelund::sandbox {
@@ -49,19 +51,6 @@ void forEachQueryPair(std::string_view target, Visit visit) {
     }
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 }  // namespace
 
 std::string Request::query(std::string_view key) const {
@@ -83,22 +72,6 @@ HeaderFields Request::decodedQuery() const {
         return true;
     });
     return pairs;
-}
-
-std::string percentDecode(std::string_view text, bool plusIsSpace) {
-    std::string decoded;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else if (text[i] == '+' && plusIsSpace) {
-            decoded += ' ';
-        } else {
-            decoded += text[i];
-        }
-    }
-    return decoded;
 }
 
 Response Response::content(std::string contentType, std::string body, unsigned status) {

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/PercentEncoding.h"
+
 namespace tavelund::sandbox {
 
 using HeaderFields = std::vector<std::pair<std::string, std::string>>;
@@ -34,9 +36,6 @@ struct Request {
     HeaderFields decodedQuery() const;
 };
 
-// "%XX" as the byte it stands for ("%" without two hexadecimal digits stays); with
-// `plusIsSpace`, "+" as a space.
-std::string percentDecode(std::string_view text, bool plusIsSpace = false);
 
 struct Response {
     // How the server delivers the answer: the faults are delivered by the server itself.

@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
+#include <initializer_list>
+#include <optional>
 
 #include "ShopCatalogue.h"
 #include "text/Encoding.h"
 #include "text/GbkText.h"
 #include "text/Md5Text.h"
+#include "text/TimeText.h"
 
 namespace tavelund::sandbox {
 namespace {
 
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>";
+constexpr auto kTimestampTolerance = std::chrono::minutes(10);
 
 std::string escaped(std::string_view text) {
     std::string result;
@@ -34,15 +39,73 @@ Response xml(const std::string& body) {
     return Response::content("text/xml;charset=UTF-8", kDeclaration + body);
 }
 
+// The gateway's error answer: the code, then the named parts in this order.
+Response errorAnswer(int code,
+                     std::initializer_list<std::pair<std::string_view, std::string_view>> parts) {
+    std::string body = "<error_response><code>" + std::to_string(code) + "</code>";
+    for (const auto& [name, text] : parts) {
+        body += "<" + std::string(name) + ">" + escaped(text) + "</" + std::string(name) + ">";
+    }
+    return xml(body + "</error_response>");
+}
+
 Response refusal(int code, std::string_view msg) {
-    return xml("<error_response><code>" + std::to_string(code) + "</code><msg>" + escaped(msg) +
-               "</msg></error_response>");
+    return errorAnswer(code, {{"msg", msg}});
 }
 
 Response itemError(int code, std::string_view subCode, std::string_view subMsg) {
-    return xml("<error_response><code>" + std::to_string(code) + "</code><sub_code>" +
-               std::string(subCode) + "</sub_code><sub_msg>" + escaped(subMsg) +
-               "</sub_msg></error_response>");
+    return errorAnswer(code, {{"sub_code", subCode}, {"sub_msg", subMsg}});
+}
+
+// "yyyy-MM-dd HH:mm:ss" read as a GMT+8 wall clock; none when the text has another form or names
+// no real date and time.
+std::optional<std::chrono::sys_seconds> gatewayTimeOf(std::string_view stamp) {
+    using namespace std::chrono;
+    constexpr std::string_view kForm = "0000-00-00 00:00:00";
+    if (stamp.size() != kForm.size()) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < kForm.size(); ++i) {
+        const bool digit = stamp[i] >= '0' && stamp[i] <= '9';
+        if (kForm[i] == '0' ? !digit : stamp[i] != kForm[i]) {
+            return std::nullopt;
+        }
+    }
+    const auto number = [stamp](std::size_t at, std::size_t length) {
+        int value = 0;
+        std::from_chars(stamp.data() + at, stamp.data() + at + length, value);
+        return value;
+    };
+    const year_month_day date{year(number(0, 4)), month(static_cast<unsigned>(number(5, 2))),
+                              day(static_cast<unsigned>(number(8, 2)))};
+    const int hour = number(11, 2);
+    const int minute = number(14, 2);
+    const int second = number(17, 2);
+    if (!date.ok() || hour > 23 || minute > 59 || second > 59) {
+        return std::nullopt;
+    }
+    return sys_days(date) + hours(hour - 8) + minutes(minute) + seconds(second);
+}
+
+// As the real gateway: the time stamp must be GMT+8 and at most ten minutes off its clock.
+std::optional<Response> timestampRefusal(std::string_view stamp) {
+    using namespace std::chrono;
+    if (stamp.empty()) {
+        return errorAnswer(30, {{"msg", "Missing Timestamp"},
+                                {"sub_code", "isv.missing-parameter:timestamp"},
+                                {"sub_msg", "Missing Required Arguments:timestamp"}});
+    }
+    const auto now = system_clock::now();
+    const std::optional<sys_seconds> sent = gatewayTimeOf(stamp);
+    if (sent && abs(*sent - floor<seconds>(now)) <= kTimestampTolerance) {
+        return std::nullopt;
+    }
+    // Clients send GBK; the answer is UTF-8.
+    return errorAnswer(
+        31, {{"msg", "Invalid Timestamp"},
+             {"sub_code", "isv.invalid-parameter:timestamp"},
+             {"sub_msg", "timestamp " + gbkToUtf8(stamp) + " is not within 10 minutes of GMT+8 " +
+                             gatewayTimestamp(chinaTime(now))}});
 }
 
 std::string valueOf(const HeaderFields& pairs, std::string_view name) {
@@ -96,6 +159,9 @@ Response GatewaySite::handle(const Request& request) {
     if (credential == nullptr) {
         return refusal(29, "Invalid App Key");
     }
+    if (std::optional<Response> refused = timestampRefusal(valueOf(pairs, "timestamp"))) {
+        return *std::move(refused);
+    }
     if (valueOf(pairs, "sign") != signatureOf(pairs, credential->appSecret)) {
         return refusal(25, "Invalid Signature");
     }
@@ -148,7 +214,7 @@ std::optional<CatalogueItem> GatewaySite::itemOf(const std::string& numIid) cons
     item.numIid = numIid;
     item.title = gbkToUtf8(listing->title);
     item.titleInCdata = false;
-    item.price = gbkToUtf8(trimSpaces(listing->price));
+    item.setPrice(gbkToUtf8(trimSpaces(listing->price)));
     return item;
 }
 

@@ -10,6 +10,12 @@
 //   <error_response><code>29</code><msg>Invalid App Key</msg></error_response>
 //   code 25 "Invalid Signature"; code 7 "App Call Limited" (or the control site's text) while a
 //   key is refused; code 22 "Invalid Method" for any other method.
+// The time stamp is checked as the real gateway checks it, after the key and before the
+// signature: "yyyy-MM-dd HH:mm:ss" of GMT+8, at most ten minutes off the sandbox's clock;
+// otherwise, with the real gateway's sub code and a sub_msg giving the gateway's time,
+//   <error_response><code>31</code><msg>Invalid Timestamp</msg>
+//       <sub_code>isv.invalid-parameter:timestamp</sub_code><sub_msg>...</sub_msg></error_response>
+//   code 30 "Missing Timestamp", sub_code "isv.missing-parameter:timestamp", when there is none.
 // Errors about the item carry no "msg", so that a missing item does not look like a refused
 // credential (the real gateway's "msg" would send a client round all its credentials):
 //   <error_response><code>40</code><sub_code>isv.missing-parameter:num_iid</sub_code>...

@@ -29,6 +29,10 @@ Marketplace::Marketplace(const SandboxOptions& options)
     sites_.push_back(std::make_unique<WangpuShopSite>(shopDefinition("wangpu")));
     sites_.push_back(std::make_unique<StreetShopSite>(shopDefinition("street")));
     sites_.push_back(std::make_unique<TmallShopSite>(shopDefinition("tmall")));
+    sites_.push_back(std::make_unique<TmallShopSite>(shopDefinition("utf8")));
+    sites_.push_back(std::make_unique<WangpuShopSite>(shopDefinition("meta")));
+    sites_.push_back(std::make_unique<NormalShopSite>(shopDefinition("nearmiss")));
+    sites_.push_back(std::make_unique<NormalShopSite>(shopDefinition("vast")));
     sites_.push_back(std::make_unique<CrawlFaultSite>());
     sites_.push_back(std::make_unique<ItemPageSite>());
 }

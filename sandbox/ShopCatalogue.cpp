@@ -40,6 +40,10 @@ const std::vector<ShopDefinition>& shopDefinitions() {
         {"street", 13, 3, {.page = 2, .missingPrices = 2}, ""},
         {"tmall", 14, 3, {.page = 2, .noPagerMarker = true}, " "},
         {"tiny", 15, 1, {}, ""},
+        {"utf8", 18, 3, {}, " ", PageCharset::Utf8InHeader},
+        {"meta", 19, 3, {}, "", PageCharset::Utf8InMeta},
+        {"nearmiss", 20, 3, {.page = 2, .nearMissPlace = 2}, ""},
+        {"vast", 21, 1, {}, "", PageCharset::Gbk, "1000000000000"},
     };
     return shops;
 }
@@ -77,6 +81,9 @@ ShopResultPage resultPage(const ShopDefinition& shop, int category, int page) {
         result.listings.back().idLast = shop.quirk.lastIdLast;
         result.pricesShown -= shop.quirk.missingPrices;
         result.hasPagerMarker = !shop.quirk.noPagerMarker;
+        if (shop.quirk.nearMissPlace > 0) {
+            result.listings[shop.quirk.nearMissPlace - 1].nearMiss = true;
+        }
     }
     return result;
 }

@@ -20,6 +20,8 @@ struct ShopListing {
     std::string title;
     std::string price;    // as the page shows it
     bool idLast = false;  // its link ends with the id, so the crawler finds no id in it
+    // Its markup misses the template's by one attribute, so the crawler finds no item in it.
+    bool nearMiss = false;
 };
 
 struct ShopResultPage {
@@ -34,6 +36,14 @@ struct ShopQuirk {
     bool lastIdLast = false;        // the page's last item links with its id last
     std::size_t missingPrices = 0;  // the last items show no price
     bool noPagerMarker = false;     // the page has no "到第"
+    std::size_t nearMissPlace = 0;  // the listing at this place (from 1) is a near miss ("普通")
+};
+
+// How a shop writes its pages and where it says so.
+enum class PageCharset {
+    Gbk,           // GBK, declared in the Content-Type header and in a <meta> tag
+    Utf8InHeader,  // UTF-8, declared only in the Content-Type header
+    Utf8InMeta,    // UTF-8, declared only in a <meta charset> tag
 };
 
 struct ShopDefinition {
@@ -42,11 +52,17 @@ struct ShopDefinition {
     int shopPages;     // pages of the whole shop
     ShopQuirk quirk;
     std::string priceSuffix;  // after the number in the price cell; kept by the crawler
+    PageCharset charset = PageCharset::Gbk;
+    // What every pager claims after its "/"; empty: the real number of pages.
+    std::string pagerPages = {};
 };
 
 constexpr int kMaxCategory = 60;
 
-// "normal", "wangpu", "street", "tmall" (one per page template) and "tiny" (one page).
+// "normal", "wangpu", "street", "tmall" (one per page template), "tiny" (one page), and the
+// shops as some really serve their pages: "utf8" and "meta" (UTF-8 pages, declared in the header
+// or only in a <meta> tag), "nearmiss" (one listing of page 2 whose markup misses the template by
+// an attribute) and "vast" (one page whose pager claims 10^12 pages).
 const std::vector<ShopDefinition>& shopDefinitions();
 const ShopDefinition& shopDefinition(std::string_view name);
 

@@ -48,9 +48,10 @@ std::string itemHostOf(const Request& request) {
 }
 
 struct Texts {
-    std::string head = utf8ToGbk(
-        "<!DOCTYPE html>\n<html><head><meta http-equiv=\"Content-Type\" "
-        "content=\"text/html; charset=gbk\">\n<title>沙盒小店 - 宝贝搜索</title></head>\n<body>\n");
+    std::string headStart = "<!DOCTYPE html>\n<html><head>";
+    std::string gbkMeta = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">";
+    std::string utf8Meta = "<meta charset=\"utf-8\">";
+    std::string headEnd = utf8ToGbk("\n<title>沙盒小店 - 宝贝搜索</title></head>\n<body>\n");
     std::string sortBar = utf8ToGbk(
         "<div class=\"filter\">排序：<a href=\"?orderType=hotsell\">人气</a> "
         "<a href=\"?orderType=price\">价格</a></div>\n<div class=\"items\">\n");
@@ -63,6 +64,32 @@ struct Texts {
 const Texts& texts() {
     static const Texts instance;
     return instance;
+}
+
+std::string contentType(PageCharset charset) {
+    switch (charset) {
+        case PageCharset::Gbk:
+            return "text/html; charset=gbk";
+        case PageCharset::Utf8InHeader:
+            return "text/html; charset=utf-8";
+        case PageCharset::Utf8InMeta:
+            break;
+    }
+    return "text/html";
+}
+
+// The head's <meta> tag that names the charset; none when only the header names it.
+const std::string& charsetMeta(PageCharset charset) {
+    static const std::string kNone;
+    switch (charset) {
+        case PageCharset::Gbk:
+            return texts().gbkMeta;
+        case PageCharset::Utf8InMeta:
+            return texts().utf8Meta;
+        case PageCharset::Utf8InHeader:
+            break;
+    }
+    return kNone;
 }
 
 }  // namespace
@@ -79,7 +106,7 @@ Response ShopSite::handle(const Request& request) {
         return Response::content("text/html", "<html><body>no such page</body></html>", 404);
     }
     const int pageNumber = numberOf(request.query("pageNum")).value_or(1);
-    Response response = Response::content("text/html; charset=gbk",
+    Response response = Response::content(contentType(shop_.charset),
                                           page(*category, pageNumber, itemHostOf(request)));
     // Only the pages a crawler asks for by number: a recognition reads its page at once.
     if (!request.query("pageNum").empty()) {
@@ -97,7 +124,7 @@ std::string ShopSite::page(int category, int pageNumber, const std::string& item
     const Texts& text = texts();
     const int pageCount = pageCountOf(shop_, category);
     const ShopResultPage result = resultPage(shop_, category, pageNumber);
-    std::string html = text.head;
+    std::string html = text.headStart + charsetMeta(shop_.charset) + text.headEnd;
     html += "<div class=\"search-result\">" + countText(itemCountOf(shop_, category)) + "</div>\n";
     html += text.sortBar;
     for (std::size_t n = 0; n < result.listings.size(); ++n) {
@@ -105,13 +132,15 @@ std::string ShopSite::page(int category, int pageNumber, const std::string& item
     }
     html += "</div>\n<div class=\"pagination\">";
     if (pageCount > 0) {
-        html += pagerText(pageNumber, pageCount) + " " + text.next;
+        const std::string pages =
+            shop_.pagerPages.empty() ? std::to_string(pageCount) : shop_.pagerPages;
+        html += pagerText(pageNumber, pages) + " " + text.next;
     }
     if (result.hasPagerMarker) {
         html += text.jumpBox;
     }
     html += "</div>\n</body></html>\n";
-    return html;
+    return shop_.charset == PageCharset::Gbk ? html : gbkToUtf8(html);
 }
 
 }  // namespace tavelund::sandbox

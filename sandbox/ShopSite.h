@@ -7,7 +7,8 @@
 // test can hold a crawl's pages while the recognition's own page comes at once. Categories and
 // items: ShopCatalogue.h.
 // Each page shows the count text, a sort bar with "排序", the listings, the pager and the jump
-// box "到第"; a category the shop lacks gives a count of 0 and no pager.
+// box "到第"; a category the shop lacks gives a count of 0 and no pager. Pages are GBK or UTF-8,
+// declared as the shop's definition says (PageCharset).
 
 #include <string>
 
@@ -25,7 +26,8 @@ public:
 protected:
     // "共搜索到<span>N</span>个符合条件的商品。"
     virtual std::string countText(int itemCount) const;
-    virtual std::string pagerText(int page, int pageCount) const = 0;
+    // `pages`: what the pager claims, the real number unless the shop's definition says otherwise.
+    virtual std::string pagerText(int page, const std::string& pages) const = 0;
     // One item's block; `itemHost` is "item.localhost:<port>" (the port this page was asked on).
     virtual std::string listingText(const ShopListing& listing, bool showPrice,
                                     const std::string& itemHost) const = 0;

@@ -4,9 +4,8 @@
 
 namespace tavelund::sandbox {
 
-std::string StreetShopSite::pagerText(int page, int pageCount) const {
-    return "<span class=\"page-info\">" + std::to_string(page) + "/" + std::to_string(pageCount) +
-           "</span>";
+std::string StreetShopSite::pagerText(int page, const std::string& pages) const {
+    return "<span class=\"page-info\">" + std::to_string(page) + "/" + pages + "</span>";
 }
 
 std::string StreetShopSite::listingText(const ShopListing& listing, bool showPrice,

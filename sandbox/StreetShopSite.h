@@ -11,7 +11,7 @@ public:
     using ShopSite::ShopSite;
 
 protected:
-    std::string pagerText(int page, int pageCount) const override;
+    std::string pagerText(int page, const std::string& pages) const override;
     std::string listingText(const ShopListing& listing, bool showPrice,
                             const std::string& itemHost) const override;
 };

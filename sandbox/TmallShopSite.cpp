@@ -4,9 +4,8 @@
 
 namespace tavelund::sandbox {
 
-std::string TmallShopSite::pagerText(int page, int pageCount) const {
-    return "<b class=\"ui-page-s-len\">" + std::to_string(page) + "/" + std::to_string(pageCount) +
-           "</b>";
+std::string TmallShopSite::pagerText(int page, const std::string& pages) const {
+    return "<b class=\"ui-page-s-len\">" + std::to_string(page) + "/" + pages + "</b>";
 }
 
 std::string TmallShopSite::listingText(const ShopListing& listing, bool showPrice,

@@ -10,9 +10,8 @@ std::string WangpuShopSite::countText(int itemCount) const {
     return kCount + std::to_string(itemCount) + kCountEnd;
 }
 
-std::string WangpuShopSite::pagerText(int page, int pageCount) const {
-    return "<B CLASS=\"ui-page-s-len\">" + std::to_string(page) + "/" + std::to_string(pageCount) +
-           "</B>";
+std::string WangpuShopSite::pagerText(int page, const std::string& pages) const {
+    return "<B CLASS=\"ui-page-s-len\">" + std::to_string(page) + "/" + pages + "</B>";
 }
 
 std::string WangpuShopSite::listingText(const ShopListing& listing, bool showPrice,

@@ -13,7 +13,7 @@ public:
 
 protected:
     std::string countText(int itemCount) const override;
-    std::string pagerText(int page, int pageCount) const override;
+    std::string pagerText(int page, const std::string& pages) const override;
     std::string listingText(const ShopListing& listing, bool showPrice,
                             const std::string& itemHost) const override;
 };

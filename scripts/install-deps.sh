@@ -7,18 +7,41 @@ packages=(
     libssl-dev libcurl4-openssl-dev libboost-dev libboost-regex-dev libpcre2-dev libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-translations-l10n libxcb1-dev fonts-wqy-microhei xvfb xauth
-    python3-xlrd
+    python3-xlrd locales tzdata
 )
+
+# The locales whose decimal comma the tests run the desktop program under (docs/testing.md).
+test_locales=(de_DE.UTF-8 fr_FR.UTF-8)
 
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
         missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-"${sudo[@]}" apt-get update
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -ne 0 ]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends \
+        "${missing[@]}"
+fi
+
+# Generated through /etc/locale.gen, so a later locale-gen (a glibc upgrade) keeps them.
+generate=()
+for name in "${test_locales[@]}"; do
+    short=$(echo "$name" | sed 's/UTF-8$/utf8/')
+    locale -a | grep -x "$short" >/dev/null || generate+=("$name")
+done
+if [ ${#generate[@]} -ne 0 ]; then
+    echo "Generating locales: ${generate[*]}"
+    for name in "${generate[@]}"; do
+        if grep -qE "^# *$name UTF-8\$" /etc/locale.gen; then
+            "${sudo[@]}" sed -i -E "s/^# *($name UTF-8)\$/\1/" /etc/locale.gen
+        elif ! grep -qx "$name UTF-8" /etc/locale.gen; then
+            echo "$name UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+        fi
+    done
+    "${sudo[@]}" locale-gen
+fi

@@ -1,7 +1,6 @@
 #include "api/GatewayRequest.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "text/Md5Text.h"
@@ -31,8 +30,10 @@ std::string signature(const GatewayParameters& parameters, std::string_view secr
     }
     signedText += secret;
     std::string digest = md5Text(signedText);
-    std::transform(digest.begin(), digest.end(), digest.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    // By hand, not std::toupper: the machine's locale has no say in a signature.
+    std::transform(digest.begin(), digest.end(), digest.begin(), [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
     return digest;
 }
 

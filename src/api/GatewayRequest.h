@@ -34,9 +34,10 @@ class GatewayRequest {
 public:
     using Clock = std::function<LocalTime()>;
 
-    // `gatewayEndpoint` is the gateway's address (path "/router/rest"); `clock` gives the local
-    // time that the time stamp of every request is written from.
-    explicit GatewayRequest(std::string gatewayEndpoint, Clock clock = currentLocalTime)
+    // `gatewayEndpoint` is the gateway's address (path "/router/rest"); `clock` gives the time
+    // that the time stamp of every request is written from: GMT+8, which the gateway requires
+    // within ten minutes, whatever the machine's zone.
+    explicit GatewayRequest(std::string gatewayEndpoint, Clock clock = currentChinaTime)
         : endpoint_(std::move(gatewayEndpoint)), clock_(std::move(clock)) {}
 
     // The complete address of one call, or the empty text when the key or the secret is empty.

@@ -6,18 +6,20 @@ namespace tavelund::cli {
 
 Result<Switches> parseSwitches(const std::vector<std::string>& arguments,
                                const std::set<std::string>& required,
-                               const std::set<std::string>& optional) {
+                               const std::set<std::string>& optional,
+                               const std::set<std::string>& flags) {
     Switches switches;
-    for (std::size_t i = 0; i < arguments.size(); i += 2) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const std::string name = argument.starts_with("--") ? argument.substr(2) : std::string();
-        if (!required.contains(name) && !optional.contains(name)) {
+        const bool flag = flags.contains(name);
+        if (!required.contains(name) && !optional.contains(name) && !flag) {
             return Failure{"unknown argument: " + argument};
         }
-        if (i + 1 >= arguments.size()) {
+        if (!flag && i + 1 >= arguments.size()) {
             return Failure{"no value for " + argument};
         }
-        if (!switches.emplace(name, arguments[i + 1]).second) {
+        if (!switches.emplace(name, flag ? std::string() : arguments[++i]).second) {
             return Failure{argument + " given twice"};
         }
     }

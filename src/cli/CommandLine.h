@@ -28,16 +28,22 @@ int runCollectCommand(const std::vector<std::string>& arguments,
                       const std::filesystem::path& programDir);
 
 // tavelund-cli export --list LIST.txt --out PACKAGE.csv [--options OPTIONS.ini]
+//                     [--resume | --restart]
 int runExportCommand(const std::vector<std::string>& arguments,
                      const std::filesystem::path& programDir);
 
-// The switches of a command: "--name value" pairs, each name at most once, by name (without
-// "--"). Fails, saying why, when an argument is not a known switch, a switch has no value or
-// comes twice, or a required one is missing.
+// tavelund-cli check PACKAGE.csv
+int runCheckCommand(const std::vector<std::string>& arguments,
+                    const std::filesystem::path& programDir);
+
+// The switches of a command: "--name value" pairs and "--name" flags (whose value is empty),
+// each name at most once, by name (without "--"). Fails, saying why, when an argument is not a
+// known switch, a switch has no value or comes twice, or a required one is missing.
 using Switches = std::map<std::string, std::string>;
 Result<Switches> parseSwitches(const std::vector<std::string>& arguments,
                                const std::set<std::string>& required,
-                               const std::set<std::string>& optional);
+                               const std::set<std::string>& optional,
+                               const std::set<std::string>& flags = {});
 
 // The operation log of tavelund-cli: every line goes to an output stream in UTF-8, whole, with
 // its closing CR LF written as the platform's line end.

@@ -120,23 +120,32 @@ private:
 };
 
 constexpr const char* kUsage =
-    "usage: tavelund-cli export --list LIST.txt --out PACKAGE.csv [--options OPTIONS.ini]\n";
+    "usage: tavelund-cli export --list LIST.txt --out PACKAGE.csv [--options OPTIONS.ini]\n"
+    "                           [--resume | --restart]\n";
 
 struct ExportArguments {
     std::filesystem::path list;
     std::filesystem::path out;
     std::filesystem::path options;
+    StartMode mode = StartMode::Fresh;
 };
 
 // The switches, checked; fails, saying why, when they do not make a call.
 Result<ExportArguments> parse(const std::vector<std::string>& arguments,
                               const std::filesystem::path& programDir) {
-    const Result<Switches> switches = parseSwitches(arguments, {"list", "out"}, {"options"});
+    const Result<Switches> switches =
+        parseSwitches(arguments, {"list", "out"}, {"options"}, {"resume", "restart"});
     if (!switches) {
         return Failure{switches.reason()};
     }
+    if (switches->contains("resume") && switches->contains("restart")) {
+        return Failure{"--resume and --restart exclude each other"};
+    }
     ExportArguments parsed{switches->at("list"), switches->at("out"),
-                           programFolders(programDir).settingsFile};
+                           programFolders(programDir).settingsFile,
+                           switches->contains("resume")    ? StartMode::Resume
+                           : switches->contains("restart") ? StartMode::Restart
+                                                           : StartMode::Fresh};
     if (switches->contains("options")) {
         parsed.options = switches->at("options");
         if (!std::filesystem::is_regular_file(parsed.options)) {
@@ -146,19 +155,26 @@ Result<ExportArguments> parse(const std::vector<std::string>& arguments,
     return parsed;
 }
 
-// 0 when every item and picture made it, 3 when the package was written but something was lost
-// (the last line on standard error says what), 1 when no package was written.
+// 0 when every item and picture made it into a clean package, 3 when the package was written but
+// something was lost or found wrong (the last line on standard error says what), 1 when no
+// package was written.
 int exitCodeOf(const JobTotals& totals, const std::filesystem::path& out) {
     if (!totals.packageWritten) {
         printError("no package was written: " + totals.packageFailure);
         return kExitFailed;
     }
-    if (totals.failureCount == 0 && totals.picturesFailed == 0) {
+    if (totals.failureCount == 0 && totals.picturesFailed == 0 && totals.packageFindings == 0) {
         return kExitDone;
     }
-    printError(pathUtf8(out) + " holds " + std::to_string(totals.successCount) + " of " +
-               std::to_string(totals.rowCount) + " items; " + std::to_string(totals.failureCount) +
-               " items failed, " + std::to_string(totals.picturesFailed) + " pictures are missing");
+    const std::string retry = totals.retryList.empty()
+                                  ? std::string()
+                                  : " (their rows are in " + pathUtf8(totals.retryList) +
+                                        ": export it with --resume into the same package)";
+    printError(pathUtf8(out) + " holds " + std::to_string(totals.successCount) + " items; " +
+               std::to_string(totals.failureCount) + " of " + std::to_string(totals.rowCount) +
+               " items failed" + retry + ", " + std::to_string(totals.picturesFailed) +
+               " pictures are missing, the check found " + std::to_string(totals.packageFindings) +
+               " problems");
     return kExitIncomplete;
 }
 
@@ -191,9 +207,17 @@ int exportList(const ExportArguments& arguments, const ServiceSettings& service,
     CompletionWaiter waiter;
     ExportJob job({items, log, options, waiter, stages, package, credentials, limits});
     job.setSavePath(arguments.out);
-    if (const Result<JobStart> started = job.start(); !started) {
+    const Result<JobStart> started = job.start(arguments.mode);
+    if (!started) {
         printError(started.reason());
         return kExitFailed;
+    }
+    if (*started == JobStart::InterruptedExport) {
+        printError("an earlier export of " + pathUtf8(arguments.out) +
+                   " did not finish (its journal is " +
+                   pathUtf8(journalPathOf(arguments.out)) +
+                   "): give --resume to continue it or --restart to start over");
+        return kExitUsage;
     }
     ProgressLine progress(static_cast<int>(items.size()));
     const JobTotals totals = waiter.wait([&] { progress.show(stages.done()); });

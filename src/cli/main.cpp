@@ -16,21 +16,29 @@ struct Command {
 constexpr Command kCommands[] = {
     {"collect", tavelund::cli::runCollectCommand},
     {"export", tavelund::cli::runExportCommand},
+    {"check", tavelund::cli::runCheckCommand},
 };
 
 constexpr std::string_view kHelp =
     "usage: tavelund-cli collect --mode item|list|shop --url ADDRESS --out LIST.txt "
     "[--options OPTIONS.ini]\n"
     "       tavelund-cli export --list LIST.txt --out PACKAGE.csv [--options OPTIONS.ini]\n"
+    "                           [--resume | --restart]\n"
+    "       tavelund-cli check PACKAGE.csv\n"
+    "\n"
+    "An export that was stopped, cut off or lost items leaves a journal beside the package:\n"
+    "--resume continues it, downloading only what is not done; --restart starts over. Items that\n"
+    "failed are listed in PACKAGE.csv.retry.txt for such a resume. check reports, line by line,\n"
+    "what the listing tool would refuse or import wrongly.\n"
     "\n"
     "Standard output carries the operation log in UTF-8; errors and the last word go to standard\n"
     "error. Exit status:\n"
-    "  0  everything done: every page read (collect), every item and picture in the package\n"
-    "     (export)\n"
+    "  0  everything done: every page read (collect), every item and picture in a clean package\n"
+    "     (export), nothing found (check)\n"
     "  3  a result was written but something was lost; the last line on standard error says\n"
     "     what and how many\n"
     "  1  nothing was written (nothing collected, no package, no credential, an unreadable\n"
-    "     list or an unwritable package folder)\n"
+    "     list or an unwritable package folder), or the package to check cannot be read\n"
     "  2  a usage error\n";
 
 }  // namespace

@@ -1,18 +1,12 @@
 #include "collect/ItemCollector.h"
 
+#include "collect/PageText.h"
+#include "collect/TypedAddress.h"
 #include "net/HttpEngine.h"
+#include "text/Encoding.h"
 #include "text/GbkText.h"
-#include "text/SystemTexts.h"
 
 namespace tavelund {
-namespace {
-
-// The host of a typed shop or category address: between "http://" and the next "/".
-std::string typedHost(std::string_view boxText) {
-    return trimSpaces(textBetweenIgnoringCase(boxText, "http://", "/"));
-}
-
-}  // namespace
 
 ItemCollector::ItemCollector(ItemCollectorSetup setup)
     : setup_(std::move(setup)),
@@ -20,7 +14,7 @@ ItemCollector::ItemCollector(ItemCollectorSetup setup)
       crawler_(setup_.items, setup_.log, mode_, transfers_, setup_.marketplaceItemHost) {}
 
 void ItemCollector::addToList(CollectionMode mode, std::string_view boxText) {
-    if (trimSpaces(boxText).empty()) {
+    if (trimmedBoxText(boxText).empty()) {
         return;
     }
     switch (mode) {
@@ -39,72 +33,143 @@ void ItemCollector::addToList(CollectionMode mode, std::string_view boxText) {
 }
 
 void ItemCollector::addSingleItem(std::string_view boxText) {
-    const std::string page = fetchText(boxText);
+    const std::optional<TypedAddress> typed = typedAddress(boxText);
+    if (!typed) {
+        logFailure(Text::NoItemRecognised,
+                   systemText(Text::AddressNotWeb, trimmedBoxText(boxText)));
+        return;
+    }
+    const Result<std::string> page = fetchPage(typed->address);
     if (crawler_.cancelToken().cancelled()) {
         return;
     }
-    std::string itemId = textBetweenIgnoringCase(page, "itemId:\"", "\",");
-    std::string title = textBetweenIgnoringCase(page, "<title>", "</title>");
-    if (trimSpaces(itemId).empty() || trimSpaces(title).empty()) {
-        setup_.log.write(systemText(Text::NoItemRecognised));
+    if (!page) {
+        logFailure(Text::NoItemRecognised,
+                   systemText(Text::PageNotRead, typed->address, utf8ToGbk(page.reason())));
         return;
     }
-    setup_.items.append({std::move(title), {}, std::string(boxText), std::move(itemId)});
+    std::string itemId = textBetweenIgnoringCase(*page, "itemId:\"", "\",");
+    std::string title = textBetweenIgnoringCase(*page, "<title>", "</title>");
+    if (trimSpaces(itemId).empty()) {
+        logFailure(Text::NoItemRecognised,
+                   systemText(Text::ItemIdMissing, typed->address, setup_.marketplaceItemHost,
+                              setup_.mallItemHost));
+        return;
+    }
+    if (trimSpaces(title).empty()) {
+        logFailure(Text::NoItemRecognised, systemText(Text::ItemTitleMissing, typed->address));
+        return;
+    }
+    setup_.items.append({std::move(title), {}, typed->address, std::move(itemId)});
 }
 
 void ItemCollector::addShop(std::string_view boxText) {
-    ShopCrawl crawl;
-    crawl.shopHost = typedHost(boxText);
-    if (crawl.shopHost.empty() || isItemPageHost(crawl.shopHost)) {
-        setup_.log.write(systemText(Text::BadShopAddress));
+    const std::optional<TypedAddress> typed = typedAddress(boxText);
+    if (!typed) {
+        logFailure(Text::BadShopAddress, systemText(Text::AddressNotWeb, trimmedBoxText(boxText)));
         return;
     }
-    const std::string page = fetchText("http://" + crawl.shopHost + "/search.htm?search=y");
+    if (typed->host.empty()) {
+        logFailure(Text::BadShopAddress, systemText(Text::ShopHostMissing, typed->address));
+        return;
+    }
+    if (isItemPageHost(typed->host)) {
+        logFailure(Text::BadShopAddress, systemText(Text::ShopHostIsItemHost, typed->host));
+        return;
+    }
+    const std::string search = typed->scheme + "://" + typed->host + "/search.htm?search=y";
+    const Result<std::string> page = fetchPage(search);
     if (crawler_.cancelToken().cancelled()) {
         return;
     }
-    if (page.empty()) {
-        setup_.log.write(systemText(Text::BadShopAddress));
+    if (!page) {
+        logFailure(Text::BadShopAddress,
+                   systemText(Text::PageNotRead, search, utf8ToGbk(page.reason())));
     }
-    startCrawl(page, std::move(crawl));
+    ShopCrawl crawl;
+    crawl.shopHost = typed->host;
+    crawl.scheme = typed->scheme;
+    startCrawl(page.valueOr({}), search, std::move(crawl));
 }
 
 void ItemCollector::addCategory(std::string_view boxText) {
-    const ShopCategory category = categoryOf(boxText);
-    if (category.categoryFilter.empty()) {
-        setup_.log.write(systemText(Text::BadCategoryAddress));
+    const std::optional<TypedAddress> typed = typedAddress(boxText);
+    if (!typed) {
+        logFailure(Text::BadCategoryAddress,
+                   systemText(Text::AddressNotWeb, trimmedBoxText(boxText)));
         return;
     }
-    const std::string page = fetchText(boxText);
+    const ShopCategory category = categoryOf(typed->address);
+    if (category.categoryFilter.empty()) {
+        logFailure(Text::BadCategoryAddress,
+                   systemText(Text::CategoryMarkerMissing, typed->address));
+        return;
+    }
+    // Only the typed address itself (kind 3) makes page addresses without the shop's host.
+    if (typed->host.empty() && category.categoryKind != 3) {
+        logFailure(Text::BadCategoryAddress, systemText(Text::ShopHostMissing, typed->address));
+        return;
+    }
+    const Result<std::string> page = fetchPage(typed->address);
     if (crawler_.cancelToken().cancelled()) {
         return;
     }
-    if (page.empty()) {
-        setup_.log.write(systemText(Text::EmptyCategoryPage));
+    if (!page) {
+        logFailure(Text::EmptyCategoryPage,
+                   systemText(Text::PageNotRead, typed->address, utf8ToGbk(page.reason())));
     }
     ShopCrawl crawl;
-    crawl.shopHost = typedHost(boxText);
+    crawl.shopHost = typed->host;
     crawl.categoryKind = category.categoryKind;
     crawl.categoryFilter = category.categoryFilter;
-    startCrawl(page, std::move(crawl));
+    crawl.scheme = typed->scheme;
+    startCrawl(page.valueOr({}), typed->address, std::move(crawl));
 }
 
-void ItemCollector::startCrawl(std::string_view page, ShopCrawl crawl) {
-    const PageCountText pageCount = readPageCount(page);
-    setup_.log.write(systemText(Text::ItemCount, pageCount.countText));
-    if (pageCount.pageCount == 0) {
+void ItemCollector::startCrawl(std::string_view page, std::string_view address, ShopCrawl crawl) {
+    const PageCountText count = readPageCount(page);
+    setup_.log.write(systemText(Text::ItemCount, count.countText));
+    if (count.pageCount == 0) {
         setup_.log.write(systemText(Text::NoPageCount));
+        // An empty page has said why already.
+        if (!page.empty()) {
+            setup_.log.write(count.pagesText.empty()
+                                 ? systemText(Text::PagerMissing, address)
+                                 : systemText(Text::PagesNotPositive, address, count.pagesText));
+        }
         return;
     }
-    setup_.log.write(systemText(Text::PageRange, pageCount.pagesText, pageCount.pagesText));
-    crawl.pageCount = pageCount.pageCount;
-    crawl.itemCount = pageCount.itemCount;
+    setup_.log.write(systemText(Text::PageRange, count.pagesText, count.pagesText));
+    switch (count.bound) {
+        case PageCountBound::RoundedUp:
+            setup_.log.write(systemText(Text::PagesRoundedUp, count.pagesText, count.pageCount));
+            break;
+        case PageCountBound::ItemCount:
+            setup_.log.write(systemText(Text::PagesBoundByItems, count.pagesText, count.countText,
+                                        count.pageCount));
+            break;
+        case PageCountBound::Cap:
+            setup_.log.write(systemText(Text::PagesCapped, count.pagesText, count.pageCount));
+            break;
+        case PageCountBound::None:
+            break;
+    }
+    crawl.pageCount = count.pageCount;
+    crawl.itemCount = count.itemCount;
     crawler_.start(std::move(crawl));
 }
 
-std::string ItemCollector::fetchText(std::string_view address) {
-    return nulToSpace(
-        HttpEngine::fetch(transfers_, address, {}, &crawler_.cancelToken()).valueOr({}));
+Result<std::string> ItemCollector::fetchPage(std::string_view address) {
+    std::string headers;
+    const Result<std::string> body =
+        HttpEngine::fetch(transfers_, address, {.headersOut = &headers}, &crawler_.cancelToken());
+    if (!body) {
+        return body;
+    }
+    if (body->empty()) {
+        return Failure{"the page came back empty"};
+    }
+    return pageText(*body, headers);
 }
 
 // Host names compare without regard to case, as the network does.
@@ -112,6 +177,11 @@ bool ItemCollector::isItemPageHost(std::string_view host) const {
     const std::string lowered = asciiLower(host);
     return lowered == asciiLower(setup_.marketplaceItemHost) ||
            lowered == asciiLower(setup_.mallItemHost);
+}
+
+void ItemCollector::logFailure(Text line, const std::string& why) {
+    setup_.log.write(systemText(line));
+    setup_.log.write(why);
 }
 
 }  // namespace tavelund

@@ -10,6 +10,8 @@
 #include "core/FrontEnd.h"
 #include "core/ItemList.h"
 #include "net/Transfers.h"
+#include "text/Result.h"
+#include "text/SystemTexts.h"
 
 namespace tavelund {
 
@@ -31,8 +33,10 @@ public:
 
     // "添加到列表" with the address box's text, in `mode`. Single item: fetches the item page and
     // appends its row. List and shop: reads the page count and starts the crawl, without waiting
-    // for it. Every failure is a line in the log; the list is then left as it was. Waits for its
-    // own fetches; runs on one thread at a time.
+    // for it. The text is read as its plain address (TypedAddress.h): an https address, one
+    // without a scheme or with the host in capitals, and spaces and line breaks around it are
+    // all taken. Every failure is a line in the log, followed by a line that says why; the list
+    // is then left as it was. Waits for its own fetches; runs on one thread at a time.
     void addToList(CollectionMode mode, std::string_view boxText);
 
     // Blocks until every crawler thread started so far has ended.
@@ -47,11 +51,14 @@ private:
     void addSingleItem(std::string_view boxText);
     void addShop(std::string_view boxText);
     void addCategory(std::string_view boxText);
-    // Reads the count and the pager and starts the crawl of `crawl` (its page count still 0).
-    void startCrawl(std::string_view page, ShopCrawl crawl);
-    // The page as text, NUL bytes turned to spaces; empty on any failure.
-    std::string fetchText(std::string_view address);
+    // Reads the count and the pager of `page` (fetched from `address`) and starts the crawl of
+    // `crawl` (its page count still 0).
+    void startCrawl(std::string_view page, std::string_view address, ShopCrawl crawl);
+    // The page as GBK text (PageText.h); fails when it cannot be fetched or comes back empty.
+    Result<std::string> fetchPage(std::string_view address);
     bool isItemPageHost(std::string_view host) const;
+    // Logs `line` and then why, as the system's own lines: the first says what failed.
+    void logFailure(Text line, const std::string& why);
 
     ItemCollectorSetup setup_;
     Transfers transfers_;

@@ -1,5 +1,6 @@
 #include "collect/ResultPage.h"
 
+#include <optional>
 #include <string>
 
 #include "text/Encoding.h"
@@ -39,26 +40,81 @@ const std::array<TemplateRule, 4>& templateRules() {
     return rules;
 }
 
+// The template patterns are literal texts joined by lazy gaps (".*?" or "(.*?)"), and a gap that
+// stops at the first occurrence of the text after it leaves the rest of the pattern the most
+// room: when the pattern matches from a start at all, it matches so. Each gap and the text after
+// it become an atomic group, which keeps the engine from trying every later occurrence before it
+// gives a start up, and the matches stay what they were.
+std::string committedForm(std::string_view pattern) {
+    static constexpr std::string_view kGap = ".*?";
+    // Where a gap starts: at its parenthesis when it is captured.
+    const auto gapStart = [pattern](std::size_t gap) {
+        return gap == std::string_view::npos || gap == 0 || pattern[gap - 1] != '(' ? gap : gap - 1;
+    };
+    std::size_t gap = pattern.find(kGap);
+    std::string form(pattern.substr(0, gapStart(gap)));
+    while (gap != std::string_view::npos) {
+        const std::size_t next = pattern.find(kGap, gap + kGap.size());
+        const std::size_t start = gapStart(gap);
+        form.append("(?>").append(pattern.substr(start, gapStart(next) - start)).append(")");
+        gap = next;
+    }
+    return form;
+}
+
+// The literal text a pattern starts with, in lower case: every match of it starts there.
+std::string openingOf(std::string_view pattern) {
+    return asciiLower(pattern.substr(0, pattern.find_first_of("\\.()[]{}*+?|^$")));
+}
+
+// A text beside its copy with ASCII letters lowered, byte for byte, where openings are found
+// without regard to case (as the patterns match) by the quick search that keeps to case.
+struct CaseFolded {
+    std::string_view text;
+    std::string_view lowered;
+
+    CaseFolded piece(std::size_t at, std::size_t length = std::string_view::npos) const {
+        return {text.substr(at, length), lowered.substr(at, length)};
+    }
+};
+
+// The pieces of the text that each start at an occurrence of `opening` (in lower case) and run
+// up to the next one; the text before the first belongs to none.
+std::vector<CaseFolded> piecesOpenedBy(CaseFolded text, std::string_view opening) {
+    std::vector<CaseFolded> pieces;
+    std::size_t at = findText(text.lowered, opening);
+    while (at != kNotFound) {
+        text = text.piece(at);
+        // The search goes on from the opening's end, a character boundary: the openings are ASCII.
+        at = findText(text.lowered, opening, opening.size());
+        pieces.push_back(text.piece(0, at));
+    }
+    return pieces;
+}
+
+// The match that starts a piece: a piece holds its opening once, at its start.
+std::optional<CrawlerMatch> matchOf(const CrawlerExpression& expression, std::string_view piece) {
+    std::vector<CrawlerMatch> matches = expression.searchAll(piece);
+    if (matches.empty()) {
+        return std::nullopt;
+    }
+    return std::move(matches.front());
+}
+
+// The first price of a listing that ends before the next price opens; empty when none does.
+std::string priceIn(const CrawlerExpression& price, std::string_view opening,
+                    const CaseFolded& listing) {
+    for (const CaseFolded& cell : piecesOpenedBy(listing, opening)) {
+        if (const std::optional<CrawlerMatch> found = matchOf(price, cell.text)) {
+            return found->group(1);
+        }
+    }
+    return {};
+}
+
 std::string itemIdOf(const TemplateRule& rule, const CrawlerMatch& item) {
     const std::string group = item.group(rule.idGroup);
     return rule.cutId ? textBetweenIgnoringCase(group, rule.cutLeft, "&") : group;
-}
-
-std::vector<ItemListRow> rowsOf(const TemplateRule& rule, const std::vector<CrawlerMatch>& items,
-                                const std::vector<CrawlerMatch>& prices,
-                                std::string_view itemHost) {
-    std::vector<ItemListRow> rows;
-    for (std::size_t n = 0; n < items.size(); ++n) {
-        std::string id = itemIdOf(rule, items[n]);
-        if (id.empty()) {
-            continue;
-        }
-        std::string address = "http://" + std::string(itemHost) + "/item.htm?id=" + id;
-        rows.push_back({items[n].group(rule.titleGroup),
-                        n < prices.size() ? prices[n].group(1) : std::string(), std::move(address),
-                        std::move(id)});
-    }
-    return rows;
 }
 
 }  // namespace
@@ -77,18 +133,40 @@ std::string_view resultRegion(std::string_view page) {
 ResultPageReader::ResultPageReader() {
     const auto& rules = templateRules();
     for (std::size_t t = 0; t < rules.size(); ++t) {
-        requireDone(itemExpressions_[t].compile(rules[t].itemPattern));
-        requireDone(priceExpressions_[t].compile(rules[t].pricePattern));
+        PageTemplate& page = templates_[t];
+        requireDone(page.item.compile(committedForm(rules[t].itemPattern)));
+        requireDone(page.price.compile(committedForm(rules[t].pricePattern)));
+        page.itemOpening = openingOf(rules[t].itemPattern);
+        page.priceOpening = openingOf(rules[t].pricePattern);
     }
 }
 
 std::vector<ItemListRow> ResultPageReader::read(std::string_view region,
                                                 std::string_view itemHost) const {
+    const std::string lowered = asciiLower(region);
+    const CaseFolded folded{region, lowered};
     const auto& rules = templateRules();
     for (std::size_t t = 0; t < rules.size(); ++t) {
-        const std::vector<CrawlerMatch> items = itemExpressions_[t].searchAll(region);
-        if (!items.empty()) {
-            return rowsOf(rules[t], items, priceExpressions_[t].searchAll(region), itemHost);
+        const PageTemplate& page = templates_[t];
+        std::vector<ItemListRow> rows;
+        bool matched = false;
+        for (const CaseFolded& listing : piecesOpenedBy(folded, page.itemOpening)) {
+            const std::optional<CrawlerMatch> item = matchOf(page.item, listing.text);
+            if (!item) {
+                continue;
+            }
+            matched = true;
+            std::string id = itemIdOf(rules[t], *item);
+            if (id.empty()) {
+                continue;
+            }
+            std::string address = "http://" + std::string(itemHost) + "/item.htm?id=" + id;
+            rows.push_back({item->group(rules[t].titleGroup),
+                            priceIn(page.price, page.priceOpening, listing), std::move(address),
+                            std::move(id)});
+        }
+        if (matched) {
+            return rows;
         }
     }
     return {};

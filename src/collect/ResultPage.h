@@ -3,6 +3,7 @@
 // templates that pull items and prices out of it.
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,16 +22,28 @@ public:
     ResultPageReader();
 
     // The rows of a result region. The templates "普通", "旺铺", "店铺街", "新天猫" are tried in
-    // that order and the first one that finds an item gives the rows, in page order: the n-th
-    // item takes the n-th price (empty when there are fewer prices), an item without an id is
-    // left out, and the address is "http://" + itemHost + "/item.htm?id=" + the id. Titles and
-    // prices stand as matched.
+    // that order and the first one that finds an item gives the rows, in page order; an item
+    // without an id is left out, and the address is "http://" + itemHost + "/item.htm?id=" + the
+    // id. Titles and prices stand as matched.
+    //
+    // Every match is bound to one listing: a listing runs from one opening of the template's item
+    // pattern (the literal text it starts with) to the next, so a listing whose markup differs
+    // slightly gives no row instead of lending its id to the next listing's title. A row's price
+    // is the first price in its own listing that ends before the next price opens; empty when
+    // its listing shows none. On a page where every listing shows its item and then its price,
+    // that is the n-th price for the n-th item. Bounded so, the matching takes time in proportion
+    // to the region's length, whatever the page holds.
     std::vector<ItemListRow> read(std::string_view region, std::string_view itemHost) const;
 
 private:
-    // Template t's expressions at t, in the order they are tried.
-    std::array<CrawlerExpression, 4> itemExpressions_;
-    std::array<CrawlerExpression, 4> priceExpressions_;
+    struct PageTemplate {
+        CrawlerExpression item;
+        CrawlerExpression price;
+        std::string itemOpening;
+        std::string priceOpening;
+    };
+    // In the order they are tried.
+    std::array<PageTemplate, 4> templates_;
 };
 
 }  // namespace tavelund

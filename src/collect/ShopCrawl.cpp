@@ -1,8 +1,6 @@
 #include "collect/ShopCrawl.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "text/Encoding.h"
 #include "text/GbkText.h"
@@ -11,16 +9,28 @@
 namespace tavelund {
 namespace {
 
-// The pages text's value as a page count: anything within 1e-7 of zero, or not a number, is 0;
-// a fraction is cut off, and a value beyond what an int holds stops at its limit.
-int pageCountOf(std::string_view pagesText) {
+struct Pages {
+    int count = 0;
+    PageCountBound bound = PageCountBound::None;
+};
+
+// The pages to read for a pages text and an item count (-1 for none).
+Pages pagesToRead(std::string_view pagesText, int itemCount) {
     const double value = readNumber(pagesText);
-    if (std::fabs(value) <= 1e-7) {
-        return 0;
+    if (!(value > 1e-7)) {  // not a number either
+        return {};
     }
-    constexpr double kMax = std::numeric_limits<int>::max();
-    constexpr double kMin = std::numeric_limits<int>::min();
-    return static_cast<int>(std::trunc(std::clamp(value, kMin, kMax)));
+    double pages = std::ceil(value);
+    PageCountBound bound = pages == value ? PageCountBound::None : PageCountBound::RoundedUp;
+    if (itemCount > 0 && pages > itemCount) {
+        pages = itemCount;
+        bound = PageCountBound::ItemCount;
+    }
+    if (pages > kMaxPageCount) {
+        pages = kMaxPageCount;
+        bound = PageCountBound::Cap;
+    }
+    return {static_cast<int>(pages), bound};
 }
 
 }  // namespace
@@ -44,7 +54,7 @@ ShopCategory categoryOf(std::string_view address) {
 
 std::string pageAddress(CollectionMode mode, const ShopCrawl& crawl, int page) {
     const std::string number = std::to_string(page);
-    const std::string stem = "http://" + crawl.shopHost + "/search.htm?&";
+    const std::string stem = crawl.scheme + "://" + crawl.shopHost + "/search.htm?&";
     if (mode == CollectionMode::Shop) {
         return stem + "pageNum=" + number;
     }
@@ -79,7 +89,9 @@ PageCountText readPageCount(std::string_view page) {
         pager = textBetweenIgnoringCase(page, "<b class=\"ui-page-s-len\">", "</b>");
     }
     result.pagesText = textAfterLast(pager, "/");
-    result.pageCount = pageCountOf(result.pagesText);
+    const Pages pages = pagesToRead(result.pagesText, result.itemCount);
+    result.pageCount = pages.count;
+    result.bound = pages.bound;
     return result;
 }
 

@@ -20,6 +20,8 @@ struct ShopCrawl {
     int pageCount = 0;
     // The number of items the page said it found ("共搜索到"); -1 when it said none.
     int itemCount = -1;
+    // Of the typed address: the pages are fetched as the seller gave the shop, "http" or "https".
+    std::string scheme = "http";
 };
 
 struct ShopCategory {
@@ -37,13 +39,28 @@ ShopCategory categoryOf(std::string_view address);
 // kind 0 in list mode, which has no address.
 std::string pageAddress(CollectionMode mode, const ShopCrawl& crawl, int page);
 
+// The most pages a crawl reads, whatever the pager claims: a shop of 10,000 result pages holds
+// hundreds of thousands of items.
+constexpr int kMaxPageCount = 10000;
+
+// Why the pages a crawl reads differ from what the pager says.
+enum class PageCountBound {
+    None,
+    RoundedUp,  // a fraction of a page is a page to read ("0.5" is 1)
+    ItemCount,  // more pages than items: every page lists one at least
+    Cap,        // more than kMaxPageCount
+};
+
 // The page count as a search or category page shows it.
 struct PageCountText {
     std::string countText;  // the number of items, trimmed; may be empty
     int itemCount = -1;     // the count text as a whole number; -1 when it is none
     std::string pagesText;  // after the pager's last "/"
-    // The pages text as a number; 0 when it is empty, not a number, or at most 1e-7 in magnitude.
+    // The pages to read: the pages text as a number, rounded up to a whole page, at most the
+    // item count when that is above 0, and at most kMaxPageCount. 0 when the text is empty, not
+    // a number, or not above 1e-7.
     int pageCount = 0;
+    PageCountBound bound = PageCountBound::None;
 };
 
 PageCountText readPageCount(std::string_view page);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "collect/PageText.h"
 #include "collect/ResultPage.h"
 #include "net/HttpEngine.h"
 #include "text/Encoding.h"
@@ -121,7 +122,7 @@ Status ShopCrawler::readPage(const Claim& claim, int threadNumber, const ResultP
     if (read && !isSuccessStatus(headers)) {
         read = Failure{"HTTP " + textBetween(headers, " ", " ")};
     } else if (read) {
-        rows = reader.read(resultRegion(nulToSpace(*answer)), marketplaceItemHost_);
+        rows = reader.read(resultRegion(pageText(*answer, headers)), marketplaceItemHost_);
         if (rows.empty()) {
             read = Failure{"no item found on the page (a page layout of no known template)"};
         }

@@ -2,7 +2,42 @@
 
 #include <algorithm>
 
+#include "text/GbkText.h"
+
 namespace tavelund {
+namespace {
+
+constexpr std::string_view kFullWidthBar = "\xA3\xFC";  // "｜"
+
+// One field without what the list file reads as the end of a field or of a line.
+std::string fitField(std::string_view field) {
+    const std::string whole = markBrokenCharacters(field);
+    std::string fit;
+    fit.reserve(whole.size());
+    bool afterBar = false;
+    for (std::size_t pos = 0; pos < whole.size();) {
+        const std::size_t len = gbkCharLength(whole, pos);
+        const char c = whole[pos];
+        if (len == 1 && (c == '\r' || c == '\n')) {
+            fit += ' ';
+        } else if (len == 1 && c == '|') {
+            const bool beforeBar = pos + 1 == whole.size() || whole[pos + 1] == '|';
+            fit += afterBar || beforeBar ? kFullWidthBar : "|";
+        } else {
+            fit.append(whole, pos, len);
+        }
+        afterBar = len == 1 && c == '|';
+        pos += len;
+    }
+    return fit;
+}
+
+}  // namespace
+
+ItemListRow fitForListFile(ItemListRow row) {
+    return {std::string(trimLeadingSpaces(fitField(row.title))), fitField(row.price),
+            fitField(row.address), fitField(row.itemId)};
+}
 
 std::size_t ItemList::size() const {
     std::lock_guard lock(mutex_);
@@ -25,6 +60,7 @@ std::uint64_t ItemList::revision() const {
 }
 
 void ItemList::append(ItemListRow row) {
+    row = fitForListFile(std::move(row));
     std::lock_guard lock(mutex_);
     rows_.push_back(std::move(row));
     ++revision_;
@@ -49,6 +85,9 @@ void ItemList::clear() {
 }
 
 void ItemList::replaceAll(std::vector<ItemListRow> rows) {
+    for (ItemListRow& row : rows) {
+        row = fitForListFile(std::move(row));
+    }
     std::lock_guard lock(mutex_);
     rows_ = std::move(rows);
     ++revision_;

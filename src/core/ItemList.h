@@ -20,8 +20,17 @@ struct ItemListRow {
     friend bool operator==(const ItemListRow&, const ItemListRow&) = default;
 };
 
+// The row as the list keeps it, fit for the list file (lists/ItemListFile.h), which joins the
+// fields with "||", ends each line with CRLF, escapes nothing and drops the spaces before the
+// first title: line breaks become spaces, a "|" next to another or ending a field becomes the
+// full-width "｜", a character cut short becomes "?", and the title loses its leading spaces.
+// Every row enters the list through it, so every row of the list saves and loads back as itself
+// (but for one without an address, which the file cannot hold).
+ItemListRow fitForListFile(ItemListRow row);
+
 // Thread-safe rows, read by position. Every change is whole: a row is never seen half written.
-// A view follows the list by its revision, which changes with every change of the rows.
+// A view follows the list by its revision, which changes with every change of the rows. Rows
+// are kept as fitForListFile makes them.
 class ItemList {
 public:
     std::size_t size() const;

@@ -2,7 +2,10 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <set>
 
+#include "export/PackageCheck.h"
+#include "lists/ItemListFile.h"
 #include "text/Encoding.h"
 #include "text/FileWriting.h"
 #include "text/GbkText.h"
@@ -12,7 +15,6 @@
 namespace tavelund {
 namespace {
 
-constexpr std::string_view kQuote = "|*|";
 constexpr std::string_view kLineEnd = "\r\n";
 
 // The header lines of the two layouts, as the listing tool expects them.
@@ -44,14 +46,25 @@ const Headers& headers() {
     return instance;
 }
 
-// A value between quote markers, its own double quotes doubled.
+// Every field is written as whole GBK characters (a character cut short becomes "?"), so no
+// reader can take a quote or a comma for the second byte of one.
+
+// A value between quotes, its own quotes doubled.
 std::string quotedField(std::string_view value) {
-    return std::string(kQuote) + replaceAll(value, "\"", "\"\"") + std::string(kQuote);
+    return '"' + replaceAll(markBrokenCharacters(value), "\"", "\"\"") + '"';
 }
 
 // The description arrives with its quotes doubled by its own stage.
 std::string quotedFieldAsIs(std::string_view value) {
-    return std::string(kQuote) + std::string(value) + std::string(kQuote);
+    return '"' + markBrokenCharacters(value) + '"';
+}
+
+// A value the layout writes without quotes (numbers and codes as the gateway sends them). One
+// that holds a comma, a quote or a line break is quoted after all, as CSV does, so that it stays
+// one field.
+std::string plainField(std::string_view value) {
+    std::string text = markBrokenCharacters(value);
+    return text.find_first_of(",\"\r\n") == std::string::npos ? text : quotedField(text);
 }
 
 std::string joinedLine(std::initializer_list<std::string> fields) {
@@ -74,6 +87,13 @@ std::string joinedLine(std::initializer_list<std::string> fields) {
 
 }  // namespace
 
+std::filesystem::path packageFolderOf(const std::filesystem::path& savePath) {
+    const std::filesystem::path::string_type name = savePath.filename().native();
+    const auto dot = name.find(static_cast<std::filesystem::path::value_type>('.'));
+    return savePath.parent_path() /
+           (dot == std::filesystem::path::string_type::npos ? decltype(name)() : name.substr(0, dot));
+}
+
 void DataPackage::deriveFolder(const std::filesystem::path& savePath) {
     std::lock_guard lock(mutex_);
     savePath_ = savePath;
@@ -86,17 +106,43 @@ std::filesystem::path DataPackage::saveDirectory() const {
 
 std::filesystem::path::string_type DataPackage::packageBaseName() const {
     std::lock_guard lock(mutex_);
-    const std::filesystem::path::string_type name = savePath_.filename().native();
-    const auto dot = name.find(static_cast<std::filesystem::path::value_type>('.'));
-    return dot == std::filesystem::path::string_type::npos ? decltype(name)() : name.substr(0, dot);
+    return packageFolderOf(savePath_).filename().native();
 }
 
 std::filesystem::path DataPackage::packageFolder() const {
-    return saveDirectory() / packageBaseName();
+    std::lock_guard lock(mutex_);
+    return packageFolderOf(savePath_);
 }
 
-Status DataPackage::prepare() {
+Result<PackageStart> DataPackage::prepare(StartMode mode, int packageVersion) {
     pictureNames_.reset();
+    if (Status usable = prepareFolders(); !usable) {
+        return Failure{gbkToUtf8(systemText(Text::PackageFolderUnusable)) + usable.reason()};
+    }
+    std::lock_guard lock(mutex_);
+    const std::filesystem::path journalPath = journalPathOf(savePath_);
+    std::error_code error;
+    const bool earlierExport = std::filesystem::exists(journalPath, error);
+    PackageStart started;
+    if (earlierExport && mode == StartMode::Fresh) {
+        started.interrupted = true;
+        return started;
+    }
+    Result<JournalContents> carried = earlierExport && mode == StartMode::Resume
+                                          ? resumedJournal(journalPath, packageVersion)
+                                          : freshJournal(journalPath, packageVersion);
+    if (!carried) {
+        return Failure{carried.reason()};
+    }
+    if (Status begun = journal_.begin(journalPath, *carried); !begun) {
+        return Failure{gbkToUtf8(systemText(Text::PackageFolderUnusable)) + pathUtf8(journalPath) +
+                       ": " + begun.reason()};
+    }
+    started.doneItems = std::move(carried->items);
+    return started;
+}
+
+Status DataPackage::prepareFolders() const {
     const std::filesystem::path folder = packageFolder();
     std::error_code error;
     std::filesystem::create_directory(folder, error);
@@ -111,30 +157,152 @@ Status DataPackage::prepare() {
     return {};
 }
 
+Result<JournalContents> DataPackage::resumedJournal(const std::filesystem::path& journalPath,
+                                                    int packageVersion) const {
+    Result<JournalContents> earlier = ExportJournal::read(journalPath);
+    if (!earlier) {
+        return Failure{gbkToUtf8(systemText(Text::JournalUnreadable,
+                                            utf8ToGbk(pathUtf8(journalPath)),
+                                            utf8ToGbk(earlier.reason())))};
+    }
+    if (earlier->packageVersion != packageVersion) {
+        return Failure{gbkToUtf8(systemText(Text::JournalOtherVersion, earlier->packageVersion))};
+    }
+    return earlier;
+}
+
+JournalContents DataPackage::freshJournal(const std::filesystem::path& journalPath,
+                                          int packageVersion) const {
+    JournalContents fresh;
+    fresh.packageVersion = packageVersion;
+    // The pictures an earlier export wrote, and those the package file about to be replaced
+    // names, are the job's to remove at its end when its own package does not name them.
+    if (Result<JournalContents> earlier = ExportJournal::read(journalPath)) {
+        fresh.pictures = std::move(earlier->pictures);
+    }
+    const std::filesystem::path folder = packageFolderOf(savePath_);
+    if (Result<PackageCheck> replaced = checkPackage(savePath_)) {
+        for (const std::filesystem::path& picture : replaced->pictures) {
+            const std::filesystem::path relative =
+                std::filesystem::absolute(picture).lexically_normal().lexically_relative(
+                    std::filesystem::absolute(folder).lexically_normal());
+            if (!relative.empty() && *relative.begin() != "..") {
+                fresh.pictures.push_back(relative);
+            }
+        }
+    }
+    return fresh;
+}
+
+Status DataPackage::recordLine(const std::string& itemId, const std::string& line) {
+    return journal_.recordItem({itemId, line});
+}
+
+Status DataPackage::storePicture(const std::filesystem::path& file, std::string_view bytes) {
+    if (Status recorded = journal_.recordPicture(file.lexically_relative(packageFolder()));
+        !recorded) {
+        return recorded;
+    }
+    return writePictureFile(file, bytes);
+}
+
+std::filesystem::path DataPackage::retryListPath() const {
+    std::lock_guard lock(mutex_);
+    std::filesystem::path path = savePath_;
+    path += ".retry.txt";
+    return path;
+}
+
+PackageSettlement DataPackage::settle(const std::vector<ItemListRow>& failedRows) {
+    PackageSettlement settled;
+    const std::filesystem::path savePath = [this] {
+        std::lock_guard lock(mutex_);
+        return savePath_;
+    }();
+    const Result<PackageCheck> check = checkPackage(savePath);
+    if (check) {
+        removeUnnamedPictures(check->pictures);
+        settled.findings = check->findings.size();
+        log_.write(verdictLine(*check));
+    } else {
+        settled.findings = 1;
+        log_.write(systemText(Text::PackageCheckUnreadable, utf8ToGbk(check.reason())));
+    }
+    writeRetryList(failedRows, settled);
+    if (failedRows.empty()) {
+        journal_.discard();
+    } else {
+        journal_.close();
+    }
+    return settled;
+}
+
+void DataPackage::removeUnnamedPictures(const std::vector<std::filesystem::path>& named) {
+    const std::filesystem::path folder = packageFolder();
+    std::set<std::filesystem::path> kept;
+    for (const std::filesystem::path& file : named) {
+        kept.insert(std::filesystem::absolute(file).lexically_normal());
+    }
+    for (const std::filesystem::path& relative : journal_.pictures()) {
+        // The journal is a file like any other: it may only ever remove files of the folder.
+        if (relative.is_absolute() || *relative.lexically_normal().begin() == "..") {
+            continue;
+        }
+        const std::filesystem::path file =
+            std::filesystem::absolute(folder / relative).lexically_normal();
+        if (kept.contains(file)) {
+            continue;
+        }
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        // A description picture's folder that held only such pictures goes with them.
+        if (file.parent_path() != std::filesystem::absolute(folder).lexically_normal()) {
+            std::filesystem::remove(file.parent_path(), ignored);
+        }
+    }
+}
+
+void DataPackage::writeRetryList(const std::vector<ItemListRow>& failedRows,
+                                 PackageSettlement& settled) {
+    const std::filesystem::path path = retryListPath();
+    std::error_code ignored;
+    if (failedRows.empty()) {
+        // Nothing is left to retry: a list from an earlier run would say otherwise.
+        std::filesystem::remove(path, ignored);
+        return;
+    }
+    if (Status saved = ItemListFile::save(path, failedRows); !saved) {
+        log_.write(systemText(Text::RetryListNotWritten, utf8ToGbk(pathUtf8(path)), utf8ToGbk(saved.reason())));
+        return;
+    }
+    settled.retryList = path;
+    log_.write(systemText(Text::RetryListWritten, utf8ToGbk(pathUtf8(path))));
+}
+
 std::string DataPackage::buildLine(const ItemRecord& r, const std::string& itemId,
                                    int packageVersion) const {
     if (packageVersion == 4) {
         const std::string link = "http://" + mallItemHost_ + "/item.htm?id=" + itemId + "&";
         return joinedLine({
             quotedField(r.title),
-            r.cid,
+            plainField(r.cid),
             quotedField(r.seller_cids),
             "0",
             quotedField(r.state),
             quotedField(r.city),
             quotedField("1"),
-            r.price,
+            plainField(r.price),
             "0",
-            r.num,
-            r.valid_thru,
-            r.freight_payer,
-            r.post_fee,
-            r.ems_fee,
-            r.express_fee,
+            plainField(r.num),
+            plainField(r.valid_thru),
+            plainField(r.freight_payer),
+            plainField(r.post_fee),
+            plainField(r.ems_fee),
+            plainField(r.express_fee),
             "",
             "",
             "0",
-            r.has_warranty,
+            plainField(r.has_warranty),
             "1",
             "0",
             "1",
@@ -148,7 +316,7 @@ std::string DataPackage::buildLine(const ItemRecord& r, const std::string& itemI
             "0",
             "0",
             quotedField(r.modified),
-            r.approve_status,
+            plainField(r.approve_status),
             "",
             "0",
             quotedField(r.picture),
@@ -160,28 +328,28 @@ std::string DataPackage::buildLine(const ItemRecord& r, const std::string& itemI
             quotedField(r.property_alias + ";"),
             "0",
             quotedField(itemId),
-            itemId,
+            plainField(itemId),
             quotedField(link),
         });
     }
     return joinedLine({
         quotedField(r.title),
-        r.cid,
+        plainField(r.cid),
         quotedField(r.seller_cids),
         "1",
         quotedField(r.state),
         quotedField(r.city),
         "1",
-        r.price,
+        plainField(r.price),
         "0",
-        r.num,
-        r.valid_thru,
-        r.freight_payer,
-        r.post_fee,
-        r.ems_fee,
-        r.express_fee,
+        plainField(r.num),
+        plainField(r.valid_thru),
+        plainField(r.freight_payer),
+        plainField(r.post_fee),
+        plainField(r.ems_fee),
+        plainField(r.express_fee),
         "0",
-        r.has_warranty,
+        plainField(r.has_warranty),
         "1",
         "0",
         quotedField(r.list_time),
@@ -190,7 +358,7 @@ std::string DataPackage::buildLine(const ItemRecord& r, const std::string& itemI
         "0",
         "0",
         quotedField(r.modified),
-        r.approve_status,
+        plainField(r.approve_status),
         "",
         "0",
         quotedField(r.picture),
@@ -201,7 +369,7 @@ std::string DataPackage::buildLine(const ItemRecord& r, const std::string& itemI
         quotedField(r.outer_id),
         quotedField(r.property_alias),
         "0",
-        itemId,
+        plainField(itemId),
         "0",
         "2",
         "",
@@ -210,8 +378,8 @@ std::string DataPackage::buildLine(const ItemRecord& r, const std::string& itemI
         "0",
         "",
         quotedField(r.features),
-        r.item_size,
-        r.item_weight,
+        plainField(r.item_size),
+        plainField(r.item_weight),
     });
 }
 
@@ -224,19 +392,22 @@ std::string DataPackage::header(int packageVersion) {
            std::string(kLineEnd) + t.header5Captions + std::string(kLineEnd);
 }
 
+DataPackage::Columns DataPackage::columns(int packageVersion) {
+    if (packageVersion == 4) {
+        return {.fields = 46, .price = 7, .num = 9, .desc = 24, .picture = 35, .skuProps = 37,
+                .itemId = 44};
+    }
+    return {.fields = 47, .price = 7, .num = 9, .desc = 20, .picture = 28, .skuProps = 30,
+            .itemId = 36};
+}
+
 Status DataPackage::writeFile(const std::string& body, int packageVersion,
                               const std::filesystem::path& savePath) {
-    // Streamed: the body of a large job is not copied, with its markers turned into quotes, into
-    // a second and a third text of its size on the way to the file.
+    // Streamed: the body of a large job is not copied into a second text of its size on the way
+    // to the file.
     const auto write = [&body, packageVersion](std::ostream& out) {
         out << header(packageVersion);
-        std::size_t copied = 0;
-        for (std::size_t at; (at = findText(body, kQuote, copied)) != kNotFound;
-             copied = at + kQuote.size()) {
-            out.write(body.data() + copied, static_cast<std::streamsize>(at - copied));
-            out.put('"');
-        }
-        out.write(body.data() + copied, static_cast<std::streamsize>(body.size() - copied));
+        out.write(body.data(), static_cast<std::streamsize>(body.size()));
     };
     Status written = writeFileAtomically(savePath, write);
     log_.write(written ? systemText(Text::PackageWritten)

@@ -9,10 +9,15 @@
 
 #include "core/FrontEnd.h"
 #include "export/ExportJob.h"
+#include "export/ExportJournal.h"
 #include "export/ItemRecord.h"
 #include "export/PictureFiles.h"
 
 namespace tavelund {
+
+// The package folder of the package file `savePath`: beside it, named by the file's name up to
+// its first ".".
+std::filesystem::path packageFolderOf(const std::filesystem::path& savePath);
 
 class DataPackage : public PackageWriter {
 public:
@@ -31,29 +36,67 @@ public:
 
     // Creates the package folder (its parent must exist) and makes sure that it and the save
     // directory take files; says which folder will not and why. Starts the job's set of picture
-    // names afresh.
-    Status prepare() override;
+    // names afresh and the journal as `mode` says: a fresh start keeps away from an earlier
+    // export's journal, a restart keeps only its pictures (for the sweep at the end), a resume
+    // all of it.
+    Result<PackageStart> prepare(StartMode mode, int packageVersion) override;
+    Status recordLine(const std::string& itemId, const std::string& line) override;
+    PackageSettlement settle(const std::vector<ItemListRow>& failedRows) override;
     PictureNames& pictureNames() { return pictureNames_; }
 
-    // The item's line for `packageVersion` (46 fields for 4, 47 for 5, then CRLF) with "|*|"
-    // standing for each quote. A double quote inside a quoted value other than the description is
-    // doubled, so it cannot end its field early; the description carries its quotes doubled
-    // already.
+    // Writes a picture file of the package folder, recorded in the journal first.
+    Status storePicture(const std::filesystem::path& file, std::string_view bytes);
+
+    // "<package file>.retry.txt": the rows of the items that failed, in the list file format.
+    std::filesystem::path retryListPath() const;
+
+    // The item's line for `packageVersion` (46 fields for 4, 47 for 5, then CRLF), quoted as CSV
+    // whatever the texts hold, so that a CSV reader always finds 46 or 47 fields: a quote inside
+    // a quoted value is doubled (the description carries its quotes doubled already); a value the
+    // layout writes without quotes is quoted after all when it holds a comma, a quote or a line
+    // break; a lead byte without its second byte becomes "?" (markBrokenCharacters).
     std::string buildLine(const ItemRecord& record, const std::string& itemId,
                           int packageVersion) const;
 
-    // The header block of `packageVersion` and the body with every "|*|" turned into a quote,
-    // written in one piece to `savePath`; logs " 文件写成功！", or " 文件写失败：" and the reason.
+    // The header block of `packageVersion` and then the body, written in one piece to
+    // `savePath`; logs " 文件写成功！", or " 文件写失败：" and the reason.
     Status writeFile(const std::string& body, int packageVersion,
                      const std::filesystem::path& savePath) override;
 
     // The header block of `packageVersion`, each line ending in CRLF.
     static std::string header(int packageVersion);
 
+    // Where a line of `packageVersion` holds what a reader of the package looks at.
+    struct Columns {
+        std::size_t fields;  // in every line
+        std::size_t price;
+        std::size_t num;
+        std::size_t desc;
+        std::size_t picture;
+        std::size_t skuProps;
+        std::size_t itemId;  // the plain number
+    };
+    static Columns columns(int packageVersion);
+
 private:
+    // The package folder made; it and the save directory take files. Says which does not and why.
+    Status prepareFolders() const;
+    // What a resumed job carries on from: the journal's finished items and pictures.
+    Result<JournalContents> resumedJournal(const std::filesystem::path& journalPath,
+                                           int packageVersion) const;
+    // What a fresh job or a restart starts from: no finished item, and the pictures that are
+    // its to sweep. Called with `mutex_` held.
+    JournalContents freshJournal(const std::filesystem::path& journalPath,
+                                 int packageVersion) const;
+    // Deletes the pictures the journal recorded that the package file names nowhere: those of
+    // items that failed or were cut off.
+    void removeUnnamedPictures(const std::vector<std::filesystem::path>& named);
+    void writeRetryList(const std::vector<ItemListRow>& failedRows, PackageSettlement& settled);
+
     OperationLog& log_;
     const std::string mallItemHost_;
     PictureNames pictureNames_;
+    ExportJournal journal_;
 
     mutable std::mutex mutex_;  // the folder is set on the front end's thread, read by workers
     std::filesystem::path savePath_;

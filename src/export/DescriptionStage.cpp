@@ -37,10 +37,11 @@ std::string pictureFolderName(std::string_view title) {
 // The pictures of one item's description, rewriting `desc` as they are handled.
 class PictureDownloads {
 public:
-    PictureDownloads(WorkerContext& context, const ExportOptions& options,
+    PictureDownloads(WorkerContext& context, const ExportOptions& options, DataPackage& package,
                      std::filesystem::path folder, RegexMatcher& chineseMatcher, std::string& desc)
         : context_(context),
           options_(options),
+          package_(package),
           folder_(std::move(folder)),
           chineseMatcher_(chineseMatcher),
           desc_(desc) {}
@@ -150,7 +151,7 @@ private:
     // at a file the package does not have.
     bool storeCopy(const std::string& remote, const std::filesystem::path& file,
                    const std::string& bytes) {
-        if (Status written = writePictureFile(file, bytes); !written) {
+        if (Status written = package_.storePicture(file, bytes); !written) {
             ending_ = Failure{"the description picture " + pathUtf8(file) +
                               " could not be written: " + written.reason()};
             return false;
@@ -169,12 +170,24 @@ private:
 
     WorkerContext& context_;
     const ExportOptions& options_;
+    DataPackage& package_;
     const std::filesystem::path folder_;
     RegexMatcher& chineseMatcher_;
     std::string& desc_;
     bool stopped_ = false;
     Status ending_;
 };
+
+// The seller's pairs as they apply to a text whose quotes are all doubled: doubled alike, a
+// quote in them can neither end the description's field nor split a doubled one, and each
+// finds what it finds in the text the listing tool will read.
+ExportOptions withQuotesDoubled(ExportOptions options) {
+    for (TextReplacement& pair : options.replacements) {
+        pair.find = replaceAll(pair.find, "\"", "\"\"");
+        pair.replaceWith = replaceAll(pair.replaceWith, "\"", "\"\"");
+    }
+    return options;
+}
 
 }  // namespace
 
@@ -204,7 +217,7 @@ DescriptionStage::DescriptionStage() {
 }
 
 Status DescriptionStage::run(WorkerContext& context, const XmlDocument& document,
-                             ItemRecord& record, const DataPackage& package) {
+                             ItemRecord& record, DataPackage& package) {
     const ExportOptions options = context.options.exportOptions();
     const auto log = [&context](Text line) {
         context.log.write(
@@ -217,7 +230,8 @@ Status DescriptionStage::run(WorkerContext& context, const XmlDocument& document
     Status ending;
     if (options.downloadDescriptionImages) {
         PictureDownloads pictures(
-            context, options, package.packageFolder() / gbkPath(pictureFolderName(record.title)),
+            context, options, package,
+            package.packageFolder() / gbkPath(pictureFolderName(record.title)),
             chineseMatcher_, desc);
         for (const Pass& pass : kPasses) {
             if (!pictures.run(pictureMatcher_, pass)) {
@@ -226,7 +240,7 @@ Status DescriptionStage::run(WorkerContext& context, const XmlDocument& document
         }
         ending = pictures.ending();
     }
-    record.desc = applyReplacements(desc, options);
+    record.desc = applyReplacements(desc, withQuotesDoubled(options));
     return ending;
 }
 

@@ -35,7 +35,8 @@ public:
     // then, with description pictures on, the two passes over it (image tags
     // `<IMG .*?"http://(.*?)".*?>`, then backgrounds `background=""http://(.*?)""`), each visiting
     // the matches of the text as it stood when the pass began, and last the seller's replacement
-    // pairs. The options are read once, as the stage starts.
+    // pairs, with the quotes of their texts doubled as the description's are (so every quote of
+    // `record.desc` stays doubled). The options are read once, as the stage starts.
     //
     // For a picture whose address without "http://" is u:
     // - the type download D is "http://" + u without any "amp;"; the content download is D as
@@ -57,7 +58,7 @@ public:
     // written (the description would point at a file the package lacks) and when a stop ends
     // the stage.
     Status run(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
-               const DataPackage& package);
+               DataPackage& package);
 
 private:
     RegexMatcher pictureMatcher_;

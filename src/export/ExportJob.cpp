@@ -1,5 +1,8 @@
 #include "export/ExportJob.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "export/ExportWorker.h"
 #include "text/Encoding.h"
 #include "text/SystemTexts.h"
@@ -20,7 +23,7 @@ std::filesystem::path ExportJob::savePath() const {
     return savePath_;
 }
 
-Result<JobStart> ExportJob::start() {
+Result<JobStart> ExportJob::start(StartMode mode) {
     std::lock_guard command(commandMutex_);
     {
         std::lock_guard lock(controlsMutex_);
@@ -38,24 +41,37 @@ Result<JobStart> ExportJob::start() {
     if (setup_.credentials.empty()) {
         return Failure{gbkToUtf8(systemText(Text::NoCredentials))};
     }
-    if (Status prepared = setup_.packageWriter.prepare(); !prepared) {
-        return Failure{gbkToUtf8(systemText(Text::PackageFolderUnusable)) + prepared.reason()};
+    const int packageVersion = setup_.options.exportOptions().packageVersion;
+    Result<PackageStart> prepared = setup_.packageWriter.prepare(mode, packageVersion);
+    if (!prepared) {
+        return Failure{prepared.reason()};
+    }
+    if (prepared->interrupted) {
+        return JobStart::InterruptedExport;
     }
 
     // The workers of a job that ended by itself have left their loops; collect them.
     requestStopAndJoin();
 
     rowCount_ = static_cast<int>(rows);
+    packageVersion_ = packageVersion;
+    planRows(prepared->doneItems);
     nextRow_ = 0;
     finishedWorkers_ = 0;
-    failureCount_ = 0;
     picturesFailed_ = 0;
     {
         std::lock_guard lock(bodyMutex_);
-        successCount_ = 0;
+        successCount_ = static_cast<int>(prepared->doneItems.size());
+        failedRows_.clear();
         packageBody_.clear();
+        for (const JournalItem& done : prepared->doneItems) {
+            packageBody_ += done.line;
+        }
     }
-    packageVersion_ = setup_.options.exportOptions().packageVersion;
+    if (mode == StartMode::Resume) {
+        setup_.log.write(systemText(Text::ExportResumed, prepared->doneItems.size(),
+                                    rowsToDo_.size()));
+    }
     control_.reset();
 
     // Published before the workers run, so that the end of a very short job comes after it.
@@ -89,19 +105,49 @@ void ExportJob::stop() {
     publishControls(false);
 }
 
-std::optional<int> ExportJob::claimRow() {
-    const int itemNumber = nextRow_.fetch_add(1) + 1;
-    if (itemNumber > rowCount_) {
-        return std::nullopt;
+void ExportJob::planRows(const std::vector<JournalItem>& done) {
+    std::unordered_map<std::string, int> finished;
+    for (const JournalItem& item : done) {
+        ++finished[item.itemId];
     }
-    return itemNumber;
+    rowsToDo_.clear();
+    for (int itemNumber = 1; itemNumber <= rowCount_; ++itemNumber) {
+        const std::string itemId =
+            setup_.items.row(static_cast<std::size_t>(itemNumber - 1)).itemId;
+        const auto found = finished.find(itemId);
+        if (found != finished.end() && found->second > 0) {
+            --found->second;
+        } else {
+            rowsToDo_.push_back(itemNumber);
+        }
+    }
 }
 
-void ExportJob::appendLine(const std::string& line, int lostPictures) {
+std::optional<int> ExportJob::claimRow() {
+    const std::size_t index = nextRow_.fetch_add(1);
+    if (index >= rowsToDo_.size()) {
+        return std::nullopt;
+    }
+    return rowsToDo_[index];
+}
+
+bool ExportJob::rowsLeft() const { return nextRow_.load() < rowsToDo_.size(); }
+
+Status ExportJob::appendLine(const std::string& itemId, const std::string& line,
+                             int lostPictures) {
+    if (Status recorded = setup_.packageWriter.recordLine(itemId, line); !recorded) {
+        return recorded;
+    }
     std::lock_guard lock(bodyMutex_);
     packageBody_ += line;
     ++successCount_;
     picturesFailed_ += lostPictures;
+    return {};
+}
+
+void ExportJob::countFailure(int itemNumber) {
+    std::lock_guard lock(bodyMutex_);
+    failedRows_.push_back(itemNumber);
 }
 
 int ExportJob::successCount() const {
@@ -109,29 +155,35 @@ int ExportJob::successCount() const {
     return successCount_;
 }
 
-bool ExportJob::leaveLoop() {
-    return finishedWorkers_.fetch_add(1) + 1 == kWorkerCount;
+int ExportJob::failureCount() const {
+    std::lock_guard lock(bodyMutex_);
+    return static_cast<int>(failedRows_.size());
 }
 
-void ExportJob::settleFailures() {
-    failureCount_ = rowCount_ - successCount();
+bool ExportJob::leaveLoop() {
+    return finishedWorkers_.fetch_add(1) + 1 == kWorkerCount;
 }
 
 void ExportJob::complete() {
     JobTotals totals;
     totals.rowCount = rowCount_;
-    totals.successCount = successCount();
-    totals.failureCount = failureCount_.load();
     totals.picturesFailed = picturesFailed_.load();
-    {
-        // Every worker has left its loop: nothing appends any more.
-        std::lock_guard lock(bodyMutex_);
-        const Status written =
-            setup_.packageWriter.writeFile(packageBody_, packageVersion_, savePath());
-        totals.packageWritten = written.ok();
-        totals.packageFailure = written.reason();
-    }
+    // Every worker has left its loop: nothing appends any more.
+    std::lock_guard lock(bodyMutex_);
+    totals.successCount = successCount_;
+    totals.failureCount = static_cast<int>(failedRows_.size());
+    const Status written = setup_.packageWriter.writeFile(packageBody_, packageVersion_, savePath());
+    totals.packageWritten = written.ok();
+    totals.packageFailure = written.reason();
     if (totals.packageWritten) {
+        std::ranges::sort(failedRows_);
+        std::vector<ItemListRow> failed;
+        for (int itemNumber : failedRows_) {
+            failed.push_back(setup_.items.row(static_cast<std::size_t>(itemNumber - 1)));
+        }
+        const PackageSettlement settled = setup_.packageWriter.settle(failed);
+        totals.packageFindings = static_cast<int>(settled.findings);
+        totals.retryList = settled.retryList;
         setup_.log.write(systemText(Text::JobTotals, totals.successCount, totals.failureCount,
                                     totals.picturesFailed));
     }

@@ -13,6 +13,7 @@
 #include "api/CredentialList.h"
 #include "core/FrontEnd.h"
 #include "core/ItemList.h"
+#include "export/ExportJournal.h"
 #include "export/ItemStages.h"
 #include "export/JobControl.h"
 #include "net/Transfers.h"
@@ -20,18 +21,43 @@
 
 namespace tavelund {
 
-// Where a job puts its package: the folder for the pictures, made when the job starts, and the
-// package file, written once when the job ends normally.
+// What a job does with the journal an earlier export of the same package left (it was stopped,
+// cut off, or lost items).
+enum class StartMode {
+    Fresh,    // none may be there: when one is, nothing starts and the front end asks
+    Resume,   // carry on: keep the items it finished, do the others
+    Restart,  // discard what it finished and start over
+};
+
+// What a package looks like as a job starts.
+struct PackageStart {
+    bool interrupted = false;  // a fresh start found an earlier export's journal; nothing began
+    std::vector<JournalItem> doneItems;  // a resumed job's finished items
+};
+
+// What the end of a job left beside its package file.
+struct PackageSettlement {
+    std::size_t findings = 0;               // what the check of the written package found
+    std::filesystem::path retryList;        // the list of the failed rows; empty when none
+};
+
+// Where a job puts its package: the folder for the pictures, made when the job starts, the
+// journal of the items finished, and the package file, written once when the job ends normally.
 class PackageWriter {
 public:
     virtual ~PackageWriter() = default;
-    // Makes the package folder and makes sure the job can write what it will; a job that
-    // cannot starts nothing.
-    virtual Status prepare() = 0;
-    // Writes the header of `packageVersion` and then `body` (quote markers still in it) to
-    // `savePath`, and logs the result.
+    // Makes the package folder, makes sure the job can write what it will (a job that cannot
+    // starts nothing), and begins the journal as `mode` says, for lines of `packageVersion`.
+    virtual Result<PackageStart> prepare(StartMode mode, int packageVersion) = 0;
+    // Records a finished item durably before it counts.
+    virtual Status recordLine(const std::string& itemId, const std::string& line) = 0;
+    // Writes the header of `packageVersion` and then `body` to `savePath`, and logs the result.
     virtual Status writeFile(const std::string& body, int packageVersion,
                              const std::filesystem::path& savePath) = 0;
+    // After the package file is written: removes the pictures the job wrote that no line
+    // names, checks the package, lists `failedRows` for a retry and keeps the journal for it,
+    // or, when none failed, deletes the journal.
+    virtual PackageSettlement settle(const std::vector<ItemListRow>& failedRows) = 0;
 };
 
 // What a job works with. Everything referred to must outlive the job.
@@ -48,7 +74,11 @@ struct ExportJobSetup {
 };
 
 // What a press of "生成数据包" did when it did not fail.
-enum class JobStart { Started, NothingToDo };
+enum class JobStart {
+    Started,
+    NothingToDo,
+    InterruptedExport,  // a fresh start found an earlier export of the package; ask how to go on
+};
 
 class ExportJob {
 public:
@@ -68,31 +98,40 @@ public:
     // "生成数据包": resets the counters and starts the workers. An empty list, or a press while
     // a job runs, does nothing. Fails with the message to show (UTF-8, under the title "提示")
     // when the job cannot start: no save path, no credential, or a package folder that cannot
-    // be written (found before anything is downloaded).
-    Result<JobStart> start();
+    // be written (found before anything is downloaded). A resumed job leaves out the rows whose
+    // items the journal holds, one row per finished item of the same id.
+    Result<JobStart> start(StartMode mode = StartMode::Fresh);
     // "暂停" / "继续": requests a pause or withdraws it, as the button's caption says.
     void pauseOrContinue();
     // "停止": ends every worker at its next pause point and waits for them; nothing is written
     // and no completion is reported. The counters and the body keep their values.
     void stop();
 
+    // How many rows the job that started last had to do: all of them, or for a resumed job
+    // those the journal did not hold.
+    int rowsToDo() const { return static_cast<int>(rowsToDo_.size()); }
+
 private:
     friend class ExportWorker;
 
-    // The next row's 1-based item number, or none when every row is taken. Each row is handed
-    // out exactly once, whichever workers ask.
+    // The next row's 1-based item number, or none when every row is taken. Each row to do is
+    // handed out exactly once, whichever workers ask.
     std::optional<int> claimRow();
-    // Appends one finished item's line to the package body and counts it as a success, with the
-    // pictures it had to go without.
-    void appendLine(const std::string& line, int lostPictures);
+    bool rowsLeft() const;
+    // Records one finished item's line and appends it to the package body, counting it as a
+    // success with the pictures it had to go without; fails when it could not be recorded.
+    Status appendLine(const std::string& itemId, const std::string& line, int lostPictures);
+    void countFailure(int itemNumber);
     int successCount() const;
+    // The rows to do: the list's, less those whose items `done` holds.
+    void planRows(const std::vector<JournalItem>& done);
 
     // Counts a worker out of its loop; true for the one worker that was the last.
     bool leaveLoop();
-    // The end of a job that ran out of rows: failures counted, package written, completion
-    // reported, controls back to idle.
-    void settleFailures();
+    // The end of a job that ran out of rows: package written and settled, completion reported,
+    // controls back to idle.
     void complete();
+    int failureCount() const;
 
     void requestStopAndJoin();
     // Publishes the button states; `running_` and the caption change under the same lock.
@@ -105,14 +144,15 @@ private:
     // Written by start only, before the workers exist.
     int rowCount_ = 0;
     int packageVersion_ = 0;
-    std::atomic<int> nextRow_{0};
+    std::vector<int> rowsToDo_;  // item numbers, in list order
+    std::atomic<std::size_t> nextRow_{0};
     std::atomic<int> finishedWorkers_{0};
-    std::atomic<int> failureCount_{0};
     std::atomic<int> picturesFailed_{0};
 
-    mutable std::mutex bodyMutex_;  // the body and the success count change together
+    mutable std::mutex bodyMutex_;  // the body, the counts and the failed rows change together
     std::string packageBody_;
     int successCount_ = 0;
+    std::vector<int> failedRows_;
 
     mutable std::mutex savePathMutex_;
     std::filesystem::path savePath_;

@@ -25,7 +25,7 @@ ExportWorker::ExportWorker(ExportJob& job, int workerNumber)
 void ExportWorker::run() {
     const std::unique_ptr<ItemStages> stages = job_.setup_.stages.create(context_);
     JobControl& control = job_.control_;
-    while (job_.nextRow_.load() < context_.rowCount && !control.stopRequested()) {
+    while (job_.rowsLeft() && !control.stopRequested()) {
         if (!control.pausePoint()) {
             break;
         }
@@ -38,10 +38,8 @@ void ExportWorker::run() {
     if (control.stopRequested() || !job_.leaveLoop()) {
         return;
     }
-    job_.settleFailures();
     context_.log.write(systemText(Text::WorkerJobDone, context_.workerNumber, context_.itemNumber,
-                                  context_.rowCount, job_.successCount(),
-                                  job_.failureCount_.load()));
+                                  context_.rowCount, job_.successCount(), job_.failureCount()));
     job_.complete();
 }
 
@@ -88,10 +86,12 @@ bool ExportWorker::exportItem(int itemNumber, ItemStages& stages) {
     Result<std::string> line = stages.packageLine(context_);
     keep(line.status());
     if (outcome) {
-        job_.appendLine(*line, context_.lostPictures);
+        keep(job_.appendLine(context_.itemId, *line, context_.lostPictures));
+    }
+    if (outcome) {
         log(Text::WorkerItemDone);
     } else {
-        // Counted as a failure when the job settles.
+        job_.countFailure(itemNumber);
         context_.log.write(systemText(Text::WorkerItemFailed, context_.workerNumber, itemNumber,
                                       context_.rowCount, utf8ToGbk(outcome.reason())));
     }

@@ -61,7 +61,7 @@ Status downloadKind(WorkerContext& context, const XmlDocument& document, ItemRec
             continue;
         }
         const std::string name = package.pictureNames().next(record.title, context.itemId);
-        if (Status written = writePictureFile(folder / (name + ".tbi"), *bytes); !written) {
+        if (Status written = package.storePicture(folder / (name + ".tbi"), *bytes); !written) {
             return Failure{"the picture " + pathUtf8(folder / (name + ".tbi")) +
                            " could not be written: " + written.reason()};
         }

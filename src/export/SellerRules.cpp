@@ -1,8 +1,7 @@
 #include "export/SellerRules.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 #include "text/GbkText.h"
@@ -39,17 +38,20 @@ double roundHalfAwayFromZero(double value, int places) {
     if (!std::isfinite(value)) {
         return value;
     }
-    // "d.dddddddddddde±x": the 13 digits and the power of ten of the first.
+    // "d.dddddddddddde±x": the 13 digits and the power of ten of the first, written and read
+    // back by std::to_chars and std::from_chars, which never look at the machine's locale (a
+    // decimal comma would cut the read short).
     char written[48];
-    std::snprintf(written, sizeof written, "%.*e", kSignificantDigits - 1, std::fabs(value));
-    std::string digits;
-    const char* exponentStart = written;
-    for (; *exponentStart != 'e'; ++exponentStart) {
-        if (*exponentStart != '.') {
-            digits += *exponentStart;
-        }
-    }
-    const int exponent = std::atoi(exponentStart + 1);
+    const char* end = std::to_chars(written, written + sizeof written, std::fabs(value),
+                                    std::chars_format::scientific, kSignificantDigits - 1)
+                          .ptr;
+    const std::string_view text(written, static_cast<std::size_t>(end - written));
+    const std::size_t e = text.find('e');
+    std::string digits(text.substr(0, e));
+    std::erase(digits, '.');
+    int exponent = 0;
+    const std::string_view power = text.substr(e + (text[e + 1] == '+' ? 2 : 1));
+    std::from_chars(power.data(), power.data() + power.size(), exponent);
     const int keep = exponent + 1 + places;  // digits before the cut
     if (keep >= kSignificantDigits) {
         return value;
@@ -57,7 +59,8 @@ double roundHalfAwayFromZero(double value, int places) {
     if (keep < 0) {
         return 0.0;
     }
-    long long kept = keep == 0 ? 0 : std::stoll(digits.substr(0, static_cast<std::size_t>(keep)));
+    long long kept = 0;
+    std::from_chars(digits.data(), digits.data() + keep, kept);
     if (digits[static_cast<std::size_t>(keep)] >= '5') {
         ++kept;
     }

@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "lists/ItemListFile.h"
 #include "shell/BackgroundWork.h"
 #include "shell/Controls.h"
 #include "shell/Desktop.h"
@@ -44,7 +45,9 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
     buildListArea();
     buildLog();
 
-    auto* exportButtons = new ExportButtons(startButton_, pauseButton_, stopButton_, this);
+    auto* exportButtons =
+        new ExportButtons(startButton_, pauseButton_, stopButton_, this,
+                          [this](const std::filesystem::path& list) { retryFailed(list); });
     const TransferLimits limits{.caFile = setup.services.caFile};
     job_ = std::make_unique<ExportJob>(ExportJobSetup{setup.items, setup.log, options,
                                                       *exportButtons, setup.stages, setup.package,
@@ -232,21 +235,43 @@ void CollectionPage::changeSavePath() {
 }
 
 void CollectionPage::startExport() {
-    const int rows = static_cast<int>(setup_.items.size());
+    startJob(StartMode::Fresh);
+}
+
+void CollectionPage::startJob(StartMode mode) {
     Result<JobStart> started = JobStart::NothingToDo;
     if (const Status ready = checkBeforeExport(); !ready) {
         started = Failure{ready.reason()};
     } else {
-        started = job_->start();
+        started = job_->start(mode);
+    }
+    if (started && *started == JobStart::InterruptedExport) {
+        const Desktop::Answer answer = setup_.desktop.ask(
+            window(), {systemText(Text::InterruptedExportQuestion), systemText(Text::Notice)});
+        if (answer == Desktop::Answer::Cancel) {
+            return;
+        }
+        started =
+            job_->start(answer == Desktop::Answer::Yes ? StartMode::Resume : StartMode::Restart);
     }
     if (!started) {
         setup_.desktop.showMessage(window(),
                                    {utf8ToGbk(started.reason()), systemText(Text::Notice)});
     } else if (*started == JobStart::Started) {
         // The workers' reports are queued to this thread, so none comes before this.
-        progress_->begin(ProgressView::Unit::Items, rows);
+        progress_->begin(ProgressView::Unit::Items, job_->rowsToDo());
         followingCrawl_ = false;
     }
+}
+
+void CollectionPage::retryFailed(const std::filesystem::path& list) {
+    if (const Status loaded = ItemListFile::loadInto(setup_.items, list); !loaded) {
+        setup_.desktop.showMessage(window(),
+                                   {systemText(Text::ListLoadFailed, utf8ToGbk(loaded.reason())),
+                                    systemText(Text::Notice)});
+        return;
+    }
+    startJob(StartMode::Resume);
 }
 
 Status CollectionPage::checkBeforeExport() const {

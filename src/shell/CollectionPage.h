@@ -79,6 +79,12 @@ private:
     // "生成数据包", unless a ticked price or stock rule has no usable value or the package's
     // folder cannot be written: then a message says so and nothing starts.
     void startExport();
+    // Starts the job as `mode` says; a fresh start that finds an earlier export of the package
+    // asks whether to continue it, start over, or leave it.
+    void startJob(StartMode mode);
+    // The completion window's retry: the list of failed items into the list, exported into the
+    // same package, continuing it.
+    void retryFailed(const std::filesystem::path& list);
     Status checkBeforeExport() const;
     // Follows the crawl that "添加到列表" started last in the progress view.
     void followCrawl();

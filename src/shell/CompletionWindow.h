@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include <filesystem>
+#include <functional>
+
 #include "core/FrontEnd.h"
 
 namespace tavelund {
@@ -14,11 +17,16 @@ class CompletionWindow : public QWidget {
 public:
     static constexpr int kWidth = 212;
     static constexpr int kHeight = 148;
+    static constexpr int kRetryHeight = 34;  // added below the totals for the retry button
 
-    explicit CompletionWindow(const JobTotals& totals, QWidget* parent = nullptr);
+    // With failed items listed for a retry and `retry` given, the button "重新导出失败的宝贝"
+    // below the totals calls it with the list and closes the window.
+    explicit CompletionWindow(
+        const JobTotals& totals, QWidget* parent = nullptr,
+        std::function<void(const std::filesystem::path& list)> retry = {});
 
     // left = screen width - window width - 10, top = screen height - window height - 30
-    static QPoint placeOn(const QRect& screen);
+    static QPoint placeOn(const QRect& screen, int height = kHeight);
 };
 
 }  // namespace tavelund

@@ -59,4 +59,18 @@ bool QtDesktop::confirmExit(QWidget* parent) {
     return window.exec() == QDialog::Accepted;
 }
 
+Desktop::Answer QtDesktop::ask(QWidget* parent, const UserMessage& question) {
+    QMessageBox box(QMessageBox::Question, fromGbk(question.title), fromGbk(question.text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+    }
+}
+
 }  // namespace tavelund

@@ -34,6 +34,11 @@ public:
     virtual void openUrl(const QUrl& url) = 0;
     // The exit window "退出程序？", modal: whether the user confirms leaving the program.
     virtual bool confirmExit(QWidget* parent) = 0;
+
+    enum class Answer { Yes, No, Cancel };
+    // A box with the question's text and title and the buttons "是", "否" and "取消"; closing it
+    // cancels.
+    virtual Answer ask(QWidget* parent, const UserMessage& question) = 0;
 };
 
 // The real dialogs and the desktop's openers.
@@ -45,6 +50,7 @@ public:
                              const QString& current) override;
     void openUrl(const QUrl& url) override;
     bool confirmExit(QWidget* parent) override;
+    Answer ask(QWidget* parent, const UserMessage& question) override;
 };
 
 }  // namespace tavelund

@@ -8,8 +8,14 @@
 namespace tavelund {
 
 ExportButtons::ExportButtons(QPushButton* start, QPushButton* pause, QPushButton* stop,
-                             QWidget* window)
-    : QObject(window), start_(start), pause_(pause), stop_(stop), window_(window) {
+                             QWidget* window,
+                             std::function<void(const std::filesystem::path& list)> retry)
+    : QObject(window),
+      start_(start),
+      pause_(pause),
+      stop_(stop),
+      window_(window),
+      retry_(std::move(retry)) {
     showControls(JobControls{});
 }
 
@@ -40,7 +46,7 @@ void ExportButtons::showControls(const JobControls& controls) {
 }
 
 void ExportButtons::showCompletion(const JobTotals& totals) {
-    (new CompletionWindow(totals, window_))->show();
+    (new CompletionWindow(totals, window_, retry_))->show();
 }
 
 }  // namespace tavelund

@@ -5,6 +5,9 @@
 
 #include <QObject>
 
+#include <filesystem>
+#include <functional>
+
 #include "core/FrontEnd.h"
 
 class QPushButton;
@@ -16,8 +19,10 @@ class ExportButtons : public QObject, public JobObserver {
     Q_OBJECT
 
 public:
-    // `window` is the parent of the completion window.
-    ExportButtons(QPushButton* start, QPushButton* pause, QPushButton* stop, QWidget* window);
+    // `window` is the parent of the completion window; `retry` exports the rows of a list of
+    // failed items into the same package, when the completion window offers it.
+    ExportButtons(QPushButton* start, QPushButton* pause, QPushButton* stop, QWidget* window,
+                  std::function<void(const std::filesystem::path& list)> retry);
 
     void jobControlsChanged(const JobControls& controls) override;
     void jobCompleted(const JobTotals& totals) override;
@@ -35,6 +40,7 @@ private:
     QPushButton* pause_;
     QPushButton* stop_;
     QWidget* window_;
+    std::function<void(const std::filesystem::path& list)> retry_;
 };
 
 }  // namespace tavelund

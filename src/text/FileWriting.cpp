@@ -14,11 +14,11 @@ namespace {
 
 std::filesystem::path temporaryBeside(const std::filesystem::path& path) {
     static std::atomic<unsigned> counter{0};
-    std::ostringstream suffix;
-    suffix << ".tmp-" << std::hash<std::thread::id>{}(std::this_thread::get_id()) << '-'
-           << counter++;
+    // std::to_string, not a stream: a stream takes the global locale's digit grouping.
     std::filesystem::path temporary = path;
-    temporary += suffix.str();
+    temporary += ".tmp-" +
+                 std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + "-" +
+                 std::to_string(counter++);
     return temporary;
 }
 

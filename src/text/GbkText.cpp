@@ -160,16 +160,20 @@ std::string asciiLower(std::string_view text) {
     return result;
 }
 
-std::string trimSpaces(std::string_view text) {
+std::string_view trimLeadingSpaces(std::string_view text) {
     for (;;) {
         if (text.starts_with(' ')) {
             text.remove_prefix(1);
         } else if (text.starts_with(kFullWidthSpace)) {
             text.remove_prefix(kFullWidthSpace.size());
         } else {
-            break;
+            return text;
         }
     }
+}
+
+std::string trimSpaces(std::string_view text) {
+    text = trimLeadingSpaces(text);
     // Trailing spaces: only whole characters count, so the text is walked from the start.
     std::size_t end = 0;
     for (std::size_t pos = 0; pos < text.size();) {
@@ -181,6 +185,18 @@ std::string trimSpaces(std::string_view text) {
         }
     }
     return std::string(text.substr(0, end));
+}
+
+std::string markBrokenCharacters(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t len = gbkCharLength(text, pos);
+        const bool broken = len == 1 && isGbkLeadByte(static_cast<unsigned char>(text[pos]));
+        result.append(broken ? std::string_view("?") : text.substr(pos, len));
+        pos += len;
+    }
+    return result;
 }
 
 bool isAllSpaces(std::string_view text) {

@@ -50,6 +50,13 @@ std::string asciiLower(std::string_view text);
 
 // Removes ASCII spaces and full-width spaces from both ends; tabs and line ends stay.
 std::string trimSpaces(std::string_view text);
+// The same at the start only.
+std::string_view trimLeadingSpaces(std::string_view text);
+
+// Every lead byte that has no second byte after it (a character cut short) replaced by "?", as
+// the conversion from Unicode marks what GBK cannot hold: what is left is whole characters, which
+// every GBK reader splits the same.
+std::string markBrokenCharacters(std::string_view text);
 
 // Whether the text holds nothing but ASCII spaces (the empty text too).
 bool isAllSpaces(std::string_view text);

@@ -1,8 +1,6 @@
 #include "text/NumberText.h"
 
-#include <cctype>
 #include <charconv>
-#include <cstdio>
 
 #include "text/GbkText.h"
 
@@ -31,12 +29,17 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// The C locale's white space, whatever the machine's locale says.
+bool isBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 }  // namespace
 
 double readNumber(std::string_view input) {
     const std::string text = toAsciiDigits(input);
     std::size_t pos = 0;
-    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) {
+    while (pos < text.size() && isBlank(text[pos])) {
         ++pos;
     }
     bool negative = false;
@@ -74,9 +77,12 @@ std::optional<double> wholeNumber(std::string_view input) {
 }
 
 std::string writeNumber(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.13g", value);
-    return buffer;
+    // "%.13g" as the C locale writes it: a machine set to a decimal comma must not change a
+    // price (std::to_chars never looks at the locale).
+    char buffer[64];  // "-1.234567890123e-308" is the longest
+    return {
+        buffer,
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 13).ptr};
 }
 
 }  // namespace tavelund

@@ -23,11 +23,29 @@ std::string percentEncodeGbk(std::string_view text) {
 std::string fileUrl(const std::filesystem::path& path) {
     const std::u8string utf8 =
         std::filesystem::absolute(path).lexically_normal().generic_u8string();
-    std::string text(utf8.begin(), utf8.end());
-    if (!text.starts_with('/')) {
-        text.insert(0, "/");  // "C:/a" becomes "/C:/a"
+    const std::string text(utf8.begin(), utf8.end());
+    // "C:/a" becomes "file:///C:/a"
+    return (text.starts_with('/') ? "file://" : "file:///") + percentEncode(text, "/:");
+}
+
+std::string percentDecode(std::string_view text, bool plusIsSpace) {
+    const auto hexValue = [](char c) {
+        const std::size_t at = std::string_view("0123456789ABCDEF0123456789abcdef").find(c);
+        return at == std::string_view::npos ? -1 : static_cast<int>(at % 16);
+    };
+    std::string decoded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else if (text[i] == '+' && plusIsSpace) {
+            decoded += ' ';
+        } else {
+            decoded += text[i];
+        }
     }
-    return "file://" + percentEncode(text, "/:");
+    return decoded;
 }
 
 }  // namespace tavelund

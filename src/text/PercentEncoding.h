@@ -24,6 +24,10 @@ std::string percentEncodeGbk(std::string_view text);
 // address is plain ASCII and reads the same in a GBK text.
 std::string fileUrl(const std::filesystem::path& path);
 
+// "%XX" as the byte it stands for ("%" without two hexadecimal digits stays); with
+// `plusIsSpace`, "+" as a space (as a form's query writes it).
+std::string percentDecode(std::string_view text, bool plusIsSpace = false);
+
 // `bytes` with each byte for which `encoded(byte)` holds written as "%XX": the one writer the
 // encodings of the program share.
 template <typename Predicate>

@@ -66,6 +66,23 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
     {Text::CrawlDone, "  宝贝下载完成 【共提取了：  {}  个宝贝】\r\n"},
     {Text::CrawlPageFailed, "  线程：{}  读取失败 第：  {} /{} 页 {}：{}\r\n"},
     {Text::CrawlPagesFailed, "  有 {} 页读取失败，可能缺少 {} 个宝贝\r\n"},
+    {Text::AddressNotWeb,
+     "  “{}”不是网页地址：应以 http:// 或 https:// 开头，后面是网站的域名\r\n"},
+    {Text::PageNotRead, "  {} 读取失败：{}\r\n"},
+    {Text::ItemIdMissing,
+     "  {} 的页面里没有宝贝编号（itemId）：请输入 {} 或 {} 上的宝贝页面地址\r\n"},
+    {Text::ItemTitleMissing, "  {} 的页面里没有宝贝标题（<title>）\r\n"},
+    {Text::ShopHostMissing,
+     "  “{}”里没有店铺域名：店铺地址应是 http://店铺域名/ 的形式，域名后要有“/”\r\n"},
+    {Text::ShopHostIsItemHost, "  {} 是宝贝页面的域名：请输入店铺首页的地址\r\n"},
+    {Text::CategoryMarkerMissing,
+     "  “{}”里没有分类编号：分类地址应含有 &scid=编号&、&catId=编号&、category-编号. 或 "
+     "searcy_type\r\n"},
+    {Text::PagerMissing, "  {} 的页面里没有页码（page-info 或 ui-page-s-len）\r\n"},
+    {Text::PagesNotPositive, "  {} 的页码“{}”不是大于 0 的数字\r\n"},
+    {Text::PagesRoundedUp, "  页码数 {} 不是整数，按 {} 页下载\r\n"},
+    {Text::PagesBoundByItems, "  页码数 {} 多于商品数 {}，按 {} 页下载\r\n"},
+    {Text::PagesCapped, "  页码数 {} 超过上限，按 {} 页下载\r\n"},
 
     {Text::ListSaved, "宝贝列表已经成功导出！"},
     {Text::ListLoaded, "已经成功导入宝贝列表！"},
@@ -86,6 +103,37 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
 
     {Text::CredentialsLookedFor, "没有读到预定信息文件：{}"},
     {Text::SettingsFileMissing, "没有设置文件 {}，服务地址用的是默认值。"},
+
+    {Text::CheckFieldCount, "有 {} 个字段，应为 {} 个"},
+    {Text::CheckHeader, "表头不是淘宝助理 {}.x 的表头"},
+    {Text::CheckNotGbk, "从第 {} 个字节起不是 GBK 文字"},
+    {Text::CheckPictureMissing, "图片 {} 不存在"},
+    {Text::CheckPictureEmpty, "图片 {} 是空文件"},
+    {Text::CheckNotAPicture, "图片 {} 不是图片"},
+    {Text::CheckDescriptionPictureMissing, "描述图片 {} 不存在"},
+    {Text::CheckPriceOutsideSkus, "宝贝价格 {} 不在 SKU 价格 {} 至 {} 之间"},
+    {Text::CheckDuplicateSku, "SKU 属性组合 {} 重复"},
+    {Text::CheckNotANumber, "{}“{}”不是数字"},
+    {Text::CheckNegative, "{} {} 是负数"},
+    {Text::CheckPriceName, "宝贝价格"},
+    {Text::CheckNumName, "宝贝数量"},
+    {Text::CheckSkuPriceName, "SKU 价格"},
+    {Text::CheckSkuQuantityName, "SKU 库存"},
+    {Text::PackageCheckClean, " 数据包检查：没有发现问题\r\n"},
+    {Text::PackageCheckFindings, " 数据包检查：发现 {} 处问题，第一处在第 {} 行：{}\r\n"},
+    {Text::PackageCheckUnreadable, " 数据包检查：数据包无法读取：{}\r\n"},
+
+    {Text::ExportResumed, " 继续上次没有完成的导出：已完成 {} 个宝贝，还要下载 {} 个\r\n"},
+    {Text::RetryListWritten,
+     " 失败的宝贝已列入 {}，导入这个列表再生成数据包（继续上次的导出）即可补上\r\n"},
+    {Text::RetryListNotWritten, " 失败宝贝列表无法写入 {}：{}\r\n"},
+    {Text::JournalUnreadable, "上次导出的记录 {} 无法读取：{}"},
+    {Text::JournalOtherVersion,
+     "上次没有完成的导出生成的是淘宝助理 {}.x 的数据包，与现在设置的版本不同。"
+     "请把版本改回去再继续，或者重新开始。"},
+    {Text::InterruptedExportQuestion,
+     "这个数据包上次的导出没有完成。\n选“是”继续上次的导出，只下载还没有完成的宝贝；"
+     "选“否”重新开始。"},
 };
 
 // The table holds every id once, in the order of the ids, so an id is its own index.

@@ -64,6 +64,20 @@ enum class Text {
     CrawlDone,
     CrawlPageFailed,
     CrawlPagesFailed,
+    // Why an address was not recognised, beside the line that says it was not.
+    AddressNotWeb,
+    PageNotRead,
+    ItemIdMissing,
+    ItemTitleMissing,
+    ShopHostMissing,
+    ShopHostIsItemHost,
+    CategoryMarkerMissing,
+    PagerMissing,
+    PagesNotPositive,
+    // Why a crawl reads another number of pages than its pager says.
+    PagesRoundedUp,
+    PagesBoundByItems,
+    PagesCapped,
 
     // The list file and the spreadsheet.
     ListSaved,
@@ -85,6 +99,34 @@ enum class Text {
     // What a first run lacks.
     CredentialsLookedFor,
     SettingsFileMissing,
+
+    // The package check.
+    CheckFieldCount,
+    CheckHeader,
+    CheckNotGbk,
+    CheckPictureMissing,
+    CheckPictureEmpty,
+    CheckNotAPicture,
+    CheckDescriptionPictureMissing,
+    CheckPriceOutsideSkus,
+    CheckDuplicateSku,
+    CheckNotANumber,
+    CheckNegative,
+    CheckPriceName,
+    CheckNumName,
+    CheckSkuPriceName,
+    CheckSkuQuantityName,
+    PackageCheckClean,
+    PackageCheckFindings,
+    PackageCheckUnreadable,
+
+    // Resume and retry.
+    ExportResumed,
+    RetryListWritten,
+    RetryListNotWritten,
+    JournalUnreadable,
+    JournalOtherVersion,
+    InterruptedExportQuestion,
 
     Count  // not a text: the number of texts
 };

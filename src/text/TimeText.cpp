@@ -32,6 +32,25 @@ LocalTime currentLocalTime() {
             local.tm_min,         local.tm_sec,     static_cast<int>(millis)};
 }
 
+LocalTime chinaTime(std::chrono::system_clock::time_point now) {
+    using namespace std::chrono;
+    const auto shifted = floor<milliseconds>(now) + hours(8);
+    const auto day = floor<days>(shifted);
+    const year_month_day date(day);
+    const hh_mm_ss time(shifted - day);
+    return {static_cast<int>(date.year()),
+            static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day())),
+            static_cast<int>(time.hours().count()),
+            static_cast<int>(time.minutes().count()),
+            static_cast<int>(time.seconds().count()),
+            static_cast<int>(time.subseconds().count())};
+}
+
+LocalTime currentChinaTime() {
+    return chinaTime(std::chrono::system_clock::now());
+}
+
 std::string dateTimeText(const LocalTime& t) {
     // "年" "月" "日" "时" "分" "秒" in GBK.
     std::string text = std::to_string(t.year) + "\xC4\xEA" + std::to_string(t.month) + "\xD4\xC2" +

@@ -91,8 +91,11 @@ TEST_F(CollectCommandTest, SingleItemGivesOneRow) {
 TEST_F(CollectCommandTest, NothingCollectedWritesNoFileAndFails) {
     const testing::CliRun result = collect("item", url("item", "/item.htm?id=99"));
     EXPECT_EQ(result.exitCode, 1);
-    ASSERT_EQ(linesOf(result.out).size(), 1u);
-    EXPECT_TRUE(result.out.ends_with("  地址输入不正确，未识别到宝贝！\n"));
+    // The failure, then why.
+    const std::vector<std::string> lines = linesOf(result.out);
+    ASSERT_EQ(lines.size(), 2u) << result.out;
+    EXPECT_TRUE(lines[0].ends_with("  地址输入不正确，未识别到宝贝！"));
+    EXPECT_NE(lines[1].find(" 的页面里没有宝贝编号（itemId）"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(list_));
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "lists/ItemListFile.h"
@@ -80,10 +81,11 @@ protected:
     std::filesystem::path list() const { return dir.path() / "list.txt"; }
     std::filesystem::path packagePath() const { return dir.path() / "宝贝包.csv"; }
 
-    CliRun exportTo(const std::filesystem::path& package) const {
+    CliRun exportTo(const std::filesystem::path& package,
+                    const std::vector<std::string>& environment = {}) const {
         return runCli({"export", "--list", list().string(), "--out", package.string(), "--options",
                        settings().string()},
-                      dir.path());
+                      dir.path(), environment);
     }
 
     const sandbox::Catalogue catalogue;
@@ -100,6 +102,7 @@ TEST_F(ExportCommandTest, WritesThePackageAndPrintsOnlyLogLines) {
         expectOnlyLogLines(run.out);
         EXPECT_NE(run.out.find("下载完成！成功： 14 失败：0 正在写文件...\n"), std::string::npos);
         EXPECT_TRUE(run.out.ends_with(" 文件写成功！\n" + timeTextOf(run.out) +
+                                      " 数据包检查：没有发现问题\n" + timeTextOf(run.out) +
                                       " 数据包共 14 个宝贝，失败 0 个宝贝，0 张图片未能下载\n"))
             << run.out;
 
@@ -112,6 +115,40 @@ TEST_F(ExportCommandTest, WritesThePackageAndPrintsOnlyLogLines) {
             EXPECT_EQ((*records)[i].size(), version == 4 ? 46u : 47u) << i;
         }
         EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "宝贝包"));
+    }
+}
+
+// The hour of the time texts in `zone` now: "2013年9月24日10时".
+std::string localHourIn(const char* zone) {
+    const char* previous = std::getenv("TZ");
+    const std::string kept = previous == nullptr ? "" : previous;
+    setenv("TZ", zone, 1);
+    tzset();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    previous == nullptr ? unsetenv("TZ") : setenv("TZ", kept.c_str(), 1);
+    tzset();
+    return std::to_string(local.tm_year + 1900) + "年" + std::to_string(local.tm_mon + 1) + "月" +
+           std::to_string(local.tm_mday) + "日" + std::to_string(local.tm_hour) + "时";
+}
+
+// The gateway refuses a time stamp more than ten minutes off GMT+8, so a seller's machine in any
+// zone must write China's time; the log keeps the seller's own time.
+TEST_F(ExportCommandTest, TheGatewayGetsChinaTimeAndTheLogLocalTimeInEveryZone) {
+    listOf(3);
+    for (const char* zone : {"UTC", "America/New_York", "Asia/Shanghai", "Pacific/Kiritimati"}) {
+        SCOPED_TRACE(zone);
+        ASSERT_TRUE(std::filesystem::exists(std::filesystem::path("/usr/share/zoneinfo") / zone))
+            << "tzdata";
+        const std::string before = localHourIn(zone);
+        const CliRun run = exportTo(packagePath(), {std::string("TZ=") + zone});
+        const std::string after = localHourIn(zone);
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("下载完成！成功： 3 失败：0 正在写文件...\n"), std::string::npos)
+            << run.out;
+        const std::string time = timeTextOf(run.out);
+        EXPECT_TRUE(time.starts_with(before) || time.starts_with(after)) << time << " " << before;
     }
 }
 

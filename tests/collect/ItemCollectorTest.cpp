@@ -2,6 +2,7 @@
 
 #include "collect/ItemCollector.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,7 +133,7 @@ protected:
             const sandbox::ShopResultPage listed = sandbox::resultPage(shop, category, page);
             for (std::size_t n = 0; listed.hasPagerMarker && n < listed.listings.size(); ++n) {
                 const sandbox::ShopListing& listing = listed.listings[n];
-                if (!listing.idLast) {
+                if (!listing.idLast && !listing.nearMiss) {
                     rows.push_back({listing.title, n < listed.pricesShown ? listing.price : "",
                                     "http://" + itemHost() + "/item.htm?id=" + listing.itemId,
                                     listing.itemId});
@@ -231,10 +232,40 @@ INSTANTIATE_TEST_SUITE_P(EachTemplate, ShopTemplates,
                                            ShopCase{"tmall", 8, 1}),  // a page without "到第"
                          [](const auto& info) { return info.param.shop; });
 
+// Shops as some serve their pages: in UTF-8 (the rows still GBK, as the list file is), and with a
+// listing whose markup misses the template by an attribute, which gives no row and lends nothing
+// to its neighbours.
+INSTANTIATE_TEST_SUITE_P(AsServed, ShopTemplates,
+                         ::testing::Values(ShopCase{"utf8", 12},  // declared in the header
+                                           ShopCase{"meta", 12},  // declared only in a <meta> tag
+                                           ShopCase{"nearmiss", 11}),
+                         [](const auto& info) { return info.param.shop; });
+
 TEST_F(ItemCollectorTest, StreetItemsWithoutAPriceKeepAnEmptyPriceColumn) {
     collect(CollectionMode::Shop, url("street", "/"));
     const auto empty = std::ranges::count(items_.rows(), "", &ItemListRow::price);
     EXPECT_EQ(empty, 2);
+}
+
+// A pager that claims 10^12 pages over a shop of 4 items: the crawl reads 4 pages, and says so.
+TEST_F(ItemCollectorTest, APagerClaimingMorePagesThanItemsIsBoundedByTheCount) {
+    collector_->mode().selectCollectionMode(CollectionMode::Shop);
+    collector_->addToList(CollectionMode::Shop, url("vast", "/"));
+    // Before waiting: a crawl of that many pages would not end.
+    ASSERT_EQ(collector_->crawlProgress().pageCount, 4);
+    collector_->waitUntilIdle();
+
+    const Messages messages = log_.messages();
+    ASSERT_GE(messages.size(), 3u);
+    EXPECT_EQ(messages[0], "  共搜索到：4 个商品\r\n");
+    EXPECT_EQ(messages[1],
+              "  宝贝页码从第 1 页到第  1000000000000  页下载，总页码数是 1000000000000 页！\r\n");
+    EXPECT_EQ(messages[2], "  页码数 1000000000000 多于商品数 4，按 4 页下载\r\n");
+    EXPECT_EQ(inPageOrder(items_.rows()), expectedRows("vast", 0));
+    EXPECT_EQ(pagesFetched("/search.htm?&pageNum="), (std::multiset<int>{1, 2, 3, 4}));
+    const CrawlLines lines = crawlLines(messages);
+    EXPECT_EQ(lines.pagesRead, pageLabels(pagesUpTo(4), 4));
+    EXPECT_EQ(lines.completionLines, 1);
 }
 
 TEST_F(ItemCollectorTest, CategoryAddressesCrawlTheirCategory) {
@@ -277,77 +308,113 @@ TEST_F(ItemCollectorTest, SingleItemAddsTheRowOfItsPage) {
 }
 
 TEST_F(ItemCollectorTest, WhatIsNotRecognisedLeavesTheListAsItWasWithItsLogLines) {
+    // Each failure's own line, then the line that says why.
     struct Case {
         const char* name;
         CollectionMode mode;
         std::string box;
-        Messages messages;
+        std::vector<::testing::Matcher<std::string>> messages;
         std::size_t requests;
     };
+    using ::testing::StartsWith;
     const std::string unreachable = "http://127.0.0.1:1";  // nothing listens there
+    const std::string notRead = " 读取失败：";
+    const std::string noPager = " 的页面里没有页码（page-info 或 ui-page-s-len）\r\n";
+    const std::string noCategory =
+        "”里没有分类编号：分类地址应含有 &scid=编号&、&catId=编号&、category-编号. 或 "
+        "searcy_type\r\n";
     const Case cases[] = {
         {"empty box", CollectionMode::Shop, "", {}, 0},
         {"spaces only", CollectionMode::SingleItem, gbk(" 　 "), {}, 0},
+        {"line breaks only", CollectionMode::Shop, "\r\n\t\r\n", {}, 0},
         {"no mode chosen", CollectionMode::None, url("item", "/item.htm?id=11000102"), {}, 0},
         {"placeholder left in the box",
          CollectionMode::SingleItem,
          gbk("请输入宝贝地址"),
-         {kBadItem},
+         {kBadItem,
+          "  “请输入宝贝地址”不是网页地址：应以 http:// 或 https:// 开头，后面是网站的域名\r\n"},
          0},
         {"item id but empty title",
          CollectionMode::SingleItem,
          url("item", "/item.htm?id=1"),
-         {kBadItem},
+         {kBadItem, "  " + url("item", "/item.htm?id=1") + " 的页面里没有宝贝标题（<title>）\r\n"},
          1},
         {"page without item id",
          CollectionMode::SingleItem,
          url("item", "/item.htm?id=99"),
-         {kBadItem},
+         {kBadItem, "  " + url("item", "/item.htm?id=99") +
+                        " 的页面里没有宝贝编号（itemId）：请输入 " + itemHost() +
+                        " 或 detail.localhost:" + port() + " 上的宝贝页面地址\r\n"},
          1},
+        {"item page not read",
+         CollectionMode::SingleItem,
+         unreachable + "/item.htm?id=2",
+         {kBadItem, StartsWith("  " + unreachable + "/item.htm?id=2" + notRead)},
+         0},
         {"shop address without / after the host",
          CollectionMode::Shop,
          "http://normal.localhost:" + port(),
-         {kBadShop},
+         {kBadShop, "  “http://normal.localhost:" + port() +
+                        "”里没有店铺域名：店铺地址应是 http://店铺域名/ 的形式，域名后要有“/”\r\n"},
+         0},
+        {"a scheme other than http",
+         CollectionMode::Shop,
+         "ftp://normal.localhost/",
+         {kBadShop,
+          "  “ftp://normal.localhost/”不是网页地址：应以 http:// 或 https:// 开头，后面是网站的域名"
+          "\r\n"},
          0},
         {"the item host",
          CollectionMode::Shop,
          url("item", "/item.htm?id=11000102"),
-         {kBadShop},
+         {kBadShop, "  " + itemHost() + " 是宝贝页面的域名：请输入店铺首页的地址\r\n"},
          0},
         {"the mall host, in any case",
          CollectionMode::Shop,
          "http://DETAIL.localhost:" + port() + "/",
-         {kBadShop},
+         {kBadShop, "  detail.localhost:" + port() + " 是宝贝页面的域名：请输入店铺首页的地址\r\n"},
          0},
         {"shop search page empty",
          CollectionMode::Shop,
          unreachable + "/",
-         {kBadShop, "  共搜索到： 个商品\r\n", kNoPageCount},
+         {kBadShop, StartsWith("  " + unreachable + "/search.htm?search=y" + notRead),
+          "  共搜索到： 个商品\r\n", kNoPageCount},
          0},
         {"shop page without pager",
          CollectionMode::Shop,
          url("nosuch", "/"),
-         {"  共搜索到： 个商品\r\n", kNoPageCount},
+         {"  共搜索到： 个商品\r\n", kNoPageCount,
+          "  " + url("nosuch", "/search.htm?search=y") + noPager},
          1},
         {"scid right after ?",
          CollectionMode::List,
          url("normal", "/search.htm?scid=2&x=1"),
-         {kBadCategory},
+         {kBadCategory, "  “" + url("normal", "/search.htm?scid=2&x=1") + noCategory},
          0},
         {"catId at the end",
          CollectionMode::List,
          url("normal", "/search.htm?search=y&catId=2"),
-         {kBadCategory},
+         {kBadCategory, "  “" + url("normal", "/search.htm?search=y&catId=2") + noCategory},
+         0},
+        {"category address without / after the host",
+         CollectionMode::List,
+         "http://normal.localhost:" + port() + "?search=y&scid=2&x",
+         {kBadCategory, "  “http://normal.localhost:" + port() +
+                            "?search=y&scid=2&x”里没有店铺域名：店铺地址应是 http://店铺域名/ "
+                            "的形式，域名后要有“/”\r\n"},
          0},
         {"category page empty",
          CollectionMode::List,
          unreachable + "/search.htm?search=y&scid=2&x",
-         {"  店铺地址输入不正确，未识别到宝贝！1\r\n", "  共搜索到： 个商品\r\n", kNoPageCount},
+         {"  店铺地址输入不正确，未识别到宝贝！1\r\n",
+          StartsWith("  " + unreachable + "/search.htm?search=y&scid=2&x" + notRead),
+          "  共搜索到： 个商品\r\n", kNoPageCount},
          0},
         {"category the shop lacks",
          CollectionMode::List,
          url("normal", "/search.htm?search=y&scid=61&x"),
-         {"  共搜索到：0 个商品\r\n", kNoPageCount},
+         {"  共搜索到：0 个商品\r\n", kNoPageCount,
+          "  " + url("normal", "/search.htm?search=y&scid=61&x") + noPager},
          1},
     };
     const ItemListRow kept{"kept", "1", "http://x/", "7"};
@@ -360,8 +427,92 @@ TEST_F(ItemCollectorTest, WhatIsNotRecognisedLeavesTheListAsItWasWithItsLogLines
         collector.addToList(c.mode, c.box);
         collector.waitUntilIdle();
         EXPECT_EQ(items_.rows(), std::vector<ItemListRow>{kept});
-        EXPECT_EQ(log.messages(), c.messages);
+        EXPECT_THAT(log.messages(), ::testing::ElementsAreArray(c.messages));
         EXPECT_EQ(sandbox().requests().size(), c.requests);
+    }
+}
+
+// What a seller pastes: the address as the browser shows it, with or without its scheme, with
+// the host in capitals, with spaces, tabs and line breaks around it. Each gives what its plain
+// http form gives: the same pages asked for, the same rows, the same log.
+TEST_F(ItemCollectorTest, PastedAddressesAreReadAsTheirPlainForms) {
+    struct Case {
+        CollectionMode mode;
+        std::string host;
+        std::string upperHost;
+        std::string path;
+    };
+    const Case cases[] = {
+        {CollectionMode::SingleItem, "item", "ITEM", "/item.htm?id=11000102"},
+        {CollectionMode::Shop, "normal", "NORMAL", "/index.htm"},
+        {CollectionMode::List, "wangpu", "WANGPU", "/search.htm?search=y&catId=3&orderType=x"},
+        {CollectionMode::List, "tmall", "TMALL", "/search.htm?searcy_type=item&scid=1&pageNum="},
+    };
+    struct Outcome {
+        std::vector<ItemListRow> rows;
+        std::vector<std::string> targets;
+        Messages messages;  // but the crawler threads' lines, which come in any order
+        std::multiset<std::string> pagesRead;
+    };
+    const auto outcomeOf = [this](CollectionMode mode, const std::string& box) {
+        items_.clear();
+        sandbox().clearLog();
+        testing::RecordingLog log;
+        ItemCollector collector({items_, log, itemHost(), "detail.localhost:" + port()});
+        collector.mode().selectCollectionMode(mode);
+        collector.addToList(mode, box);
+        collector.waitUntilIdle();
+        std::vector<std::string> asked = targets();
+        std::ranges::sort(asked);  // the crawler's threads ask in any order
+        Messages messages = log.messages();
+        std::erase_if(messages, [](const std::string& m) { return m.starts_with("  线程："); });
+        return Outcome{inPageOrder(items_.rows()), asked, messages,
+                       crawlLines(log.messages()).pagesRead};
+    };
+    for (const Case& c : cases) {
+        const std::string hostAndPath = c.host + ".localhost:" + port() + c.path;
+        const Outcome plain = outcomeOf(c.mode, "http://" + hostAndPath);
+        ASSERT_FALSE(plain.rows.empty()) << hostAndPath;
+        const std::string upperHost = "HTTP://" + c.upperHost + ".LOCALHOST:" + port();
+        for (const std::string& pasted :
+             {hostAndPath, upperHost + c.path, " http://" + hostAndPath + " ",
+              gbk("　") + "\thttp://" + hostAndPath + "\r\n", "\r\n" + hostAndPath + "\n\n"}) {
+            SCOPED_TRACE(pasted);
+            const Outcome outcome = outcomeOf(c.mode, pasted);
+            EXPECT_EQ(outcome.rows, plain.rows);
+            EXPECT_EQ(outcome.targets, plain.targets);
+            EXPECT_EQ(outcome.messages, plain.messages);
+            EXPECT_EQ(outcome.pagesRead, plain.pagesRead);
+        }
+    }
+}
+
+// The sandbox speaks no TLS: that the fetch of an https address fails shows it went out as https.
+TEST_F(ItemCollectorTest, HttpsAddressesAreFetchedOverHttps) {
+    struct Case {
+        CollectionMode mode;
+        std::string path;
+        std::string firstLine;
+        std::string fetched;  // the page the recognition asks for
+    };
+    const std::string shop = "https://normal.localhost:" + port();
+    const Case cases[] = {
+        {CollectionMode::SingleItem, "/item.htm?id=11000102", kBadItem, "/item.htm?id=11000102"},
+        {CollectionMode::Shop, "/", kBadShop, "/search.htm?search=y"},
+        {CollectionMode::List, "/search.htm?search=y&scid=2&x",
+         "  店铺地址输入不正确，未识别到宝贝！1\r\n", "/search.htm?search=y&scid=2&x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        testing::RecordingLog log;
+        ItemCollector collector({items_, log, itemHost(), "detail.localhost:" + port()});
+        collector.mode().selectCollectionMode(c.mode);
+        collector.addToList(c.mode, "HTTPS://NORMAL.localhost:" + port() + c.path);
+        collector.waitUntilIdle();
+        const Messages messages = log.messages();
+        ASSERT_GE(messages.size(), 2u);
+        EXPECT_EQ(messages[0], c.firstLine);
+        EXPECT_THAT(messages[1], ::testing::StartsWith("  " + shop + c.fetched + " 读取失败："));
     }
 }
 

@@ -76,5 +76,68 @@ TEST(ResultPageTest, FirstTemplateWithItemsGivesAllTheRows) {
     EXPECT_EQ(rows[0], (ItemListRow{"Normal", "8", "http://i/item.htm?id=11", "11"}));
 }
 
+// Markup that differs slightly from a template in one listing: its pattern must not run on into
+// the next listing and pair one listing's id with the next one's title, or take the next
+// listing's price. The first listing of each region is the near miss.
+TEST(ResultPageTest, EveryMatchStaysInsideItsListing) {
+    struct Case {
+        const char* name;
+        std::string region;
+        std::vector<ItemListRow> rows;
+    };
+    const auto row = [](std::string title, std::string price, std::string id) {
+        return ItemListRow{std::move(title), std::move(price), "http://i/item.htm?id=" + id, id};
+    };
+    const std::string normalB =
+        "<a target=\"_blank\" href=\"http://i/item.htm?id=12&x\" class=\"permalink\" "
+        "style=\"\">\nB\n</a><s>&yen;</s><strong>2</strong>\n";
+    const std::string wangpuB =
+        "<a class=\"item-name\" href=\"http://i/item.htm?id=22\" target=\"_blank\">B</a>"
+        "<span class=\"c-price\">2</span>";
+    const std::string streetB =
+        "<a title=\"B\"  href=\"http://i/item.htm?id=32\" target=\"_blank\"><img></a>"
+        "<strong>2 元</strong>";
+    const std::string tmallB =
+        "<a class=\"item-name\" x=\"1\" href=\"http://i/item.htm?id=42&rn=2\" "
+        "target=\"_blank\">B</a><span class=\"c-price\">2</span>";
+    const Case cases[] = {
+        {"普通 without its style attribute",
+         "<a target=\"_blank\" href=\"http://i/item.htm?id=11&x\" class=\"permalink\">\nA\n</a>"
+         "<s>&yen;</s><strong>1</strong>\n" +
+             normalB,
+         {row("B", "2", "12")}},
+        {"旺铺 with one more attribute",
+         "<a class=\"item-name\" href=\"http://i/item.htm?id=21\" target=\"_blank\" "
+         "title=\"A\">A</a><span class=\"c-price\">1</span>" +
+             wangpuB,
+         {row("B", "2", "22")}},
+        {"店铺街 with one space before href",
+         "<a title=\"A\" href=\"http://i/item.htm?id=31\" target=\"_blank\"><img></a>"
+         "<strong>1 元</strong>" +
+             streetB,
+         {row("B", "2", "32")}},
+        {"新天猫 opening in a new window by another name",
+         "<a class=\"item-name\" x=\"1\" href=\"http://i/item.htm?id=41&rn=1\" "
+         "target=\"_self\">A</a><span class=\"c-price\">1</span>" +
+             tmallB,
+         {row("B", "2", "42")}},
+        {"a listing without a price leaves the next one its own",
+         "<a target=\"_blank\" href=\"http://i/item.htm?id=11&x\" class=\"permalink\" "
+         "style=\"\">\nA\n</a><em>no price</em>" +
+             normalB,
+         {row("A", "", "11"), row("B", "2", "12")}},
+        {"a price cell closed otherwise ends with its cell",
+         "<a target=\"_blank\" href=\"http://i/item.htm?id=11&x\" class=\"permalink\" "
+         "style=\"\">\nA\n</a><s>&yen;</s><strong>1</strong> <em>sale</em>\n"
+         "<s>&yen;</s><strong>1.5</strong>\n" +
+             normalB,
+         {row("A", "1.5", "11"), row("B", "2", "12")}},
+    };
+    const ResultPageReader reader;
+    for (const Case& c : cases) {
+        EXPECT_EQ(reader.read(gbk(c.region), "i"), c.rows) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace tavelund

@@ -14,6 +14,7 @@
 #include "support/TempDir.h"
 #include "text/FileWriting.h"
 #include "text/GbkText.h"
+#include "text/SystemTexts.h"
 
 namespace tavelund {
 namespace {
@@ -108,8 +109,8 @@ TEST_F(DataPackageTest, FolderIsTheSavePathUpToTheFirstDotOfItsName) {
 
 TEST_F(DataPackageTest, PrepareMakesTheFolderBesideTheFile) {
     package.deriveFolder(dir.path() / "宝贝包.csv");
-    EXPECT_TRUE(package.prepare());
-    EXPECT_TRUE(package.prepare());  // an existing folder is harmless
+    EXPECT_TRUE(package.prepare(StartMode::Fresh, 5));
+    EXPECT_TRUE(package.prepare(StartMode::Restart, 5));  // an existing folder is harmless
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "宝贝包"));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
 }
@@ -136,9 +137,11 @@ TEST_F(DataPackageTest, PrepareSaysWhichFolderTakesNoFiles) {
         std::filesystem::create_directories(save.parent_path());
         c.arrange(save);
         package.deriveFolder(save);
-        const Status prepared = package.prepare();
+        const Result<PackageStart> prepared = package.prepare(StartMode::Fresh, 5);
         EXPECT_FALSE(prepared);
-        EXPECT_TRUE(prepared.reason().starts_with(pathUtf8(save.parent_path() / c.named)))
+        EXPECT_TRUE(prepared.reason().starts_with(
+            testing::utf8(systemText(Text::PackageFolderUnusable)) +
+            pathUtf8(save.parent_path() / c.named)))
             << prepared.reason();
     }
 }
@@ -216,10 +219,104 @@ TEST_F(DataPackageTest, RawQuotesInQuotedValuesAreDoubledButTheDescriptionIsLeft
     }
 }
 
-TEST_F(DataPackageTest, QuoteMarkersAreFoundOnlyOnCharacterBoundaries) {
-    // "亅" is 0x81 0x7C: with "*|" after it a byte-wise search would find a marker that is not.
-    const std::string body = "|*|" + gbk("亅*|") + "|*|\r\n";
-    EXPECT_EQ(written(body, 4), kHeader4 + "\"亅*|\"\r\n");
+// Whatever a text holds, quoted or plain column, its line keeps its 46 or 47 fields and the
+// value reads back whole, a character cut short marked "?".
+TEST_F(DataPackageTest, HostileTextsInEveryFieldKeepTheLineWhole) {
+    struct Field {
+        const char* name;
+        std::function<void(ItemRecord&, std::string&, const std::string&)> set;
+        int column4, column5;  // 0-based; -1 where the layout has no such column
+    };
+    const auto member = [](std::string ItemRecord::*field) {
+        return [field](ItemRecord& r, std::string&, const std::string& text) { r.*field = text; };
+    };
+    const Field fields[] = {
+        {"title", member(&ItemRecord::title), 0, 0},
+        {"cid", member(&ItemRecord::cid), 1, 1},
+        {"seller_cids", member(&ItemRecord::seller_cids), 2, 2},
+        {"state", member(&ItemRecord::state), 4, 4},
+        {"city", member(&ItemRecord::city), 5, 5},
+        {"price", member(&ItemRecord::price), 7, 7},
+        {"num", member(&ItemRecord::num), 9, 9},
+        {"valid_thru", member(&ItemRecord::valid_thru), 10, 10},
+        {"freight_payer", member(&ItemRecord::freight_payer), 11, 11},
+        {"post_fee", member(&ItemRecord::post_fee), 12, 12},
+        {"ems_fee", member(&ItemRecord::ems_fee), 13, 13},
+        {"express_fee", member(&ItemRecord::express_fee), 14, 14},
+        {"has_warranty", member(&ItemRecord::has_warranty), 18, 16},
+        {"list_time", member(&ItemRecord::list_time), 22, 19},
+        // The description stage doubles every quote of the description.
+        {"desc",
+         [](ItemRecord& r, std::string&, const std::string& text) {
+             r.desc = replaceAll(text, "\"", "\"\"");
+         },
+         24, 20},
+        {"props", member(&ItemRecord::props), 26, 21},
+        {"modified", member(&ItemRecord::modified), 31, 24},
+        {"approve_status", member(&ItemRecord::approve_status), 32, 25},
+        {"picture", member(&ItemRecord::picture), 35, 28},
+        {"skuProps", member(&ItemRecord::skuProps), 37, 30},
+        {"input_pids", member(&ItemRecord::input_pids), 38, 31},
+        {"input_str", member(&ItemRecord::input_str), 39, 32},
+        {"outer_id", member(&ItemRecord::outer_id), 40, 33},
+        {"property_alias", member(&ItemRecord::property_alias), -1, 34},
+        {"features", member(&ItemRecord::features), -1, 44},
+        {"item_size", member(&ItemRecord::item_size), -1, 45},
+        {"item_weight", member(&ItemRecord::item_weight), -1, 46},
+        {"item id", [](ItemRecord&, std::string& id, const std::string& text) { id = text; }, 44,
+         36},
+    };
+    struct Text {
+        std::string text;
+        std::string readBack;
+    };
+    const Text texts[] = {
+        {"a\"b", "a\"b"},
+        {"\"", "\""},
+        {"\"\"", "\"\""},
+        {"1,5", "1,5"},
+        {",", ","},
+        {"|*|", "|*|"},  // once the package's quote marker
+        {"AB|*", "AB|*"},
+        {"*|x|*", "*|x|*"},
+        {"x\r\ny", "x\r\ny"},
+        {"x\n", "x\n"},
+        {"\r", "\r"},
+        {"AB\x81", "AB?"},         // a lead byte at the end, before the closing quote
+        {"\x81\"", "?\""},         // before a quote
+        {"\x81,", "?,"},           // before a comma
+        {"\x81|*|", gbk("亅*|")},  // 0x81 0x7C is a whole character
+        {gbk("男装,\"新\"款"), gbk("男装,\"新\"款")},
+    };
+    for (int version : {4, 5}) {
+        std::string body;
+        std::vector<std::pair<std::string, int>> expected;  // read back, column
+        for (const Field& field : fields) {
+            for (const Text& text : texts) {
+                ItemRecord record = itemWithoutSkus(version);
+                std::string itemId = "7";
+                field.set(record, itemId, text.text);
+                body += package.buildLine(record, itemId, version);
+                expected.emplace_back(text.readBack, version == 4 ? field.column4 : field.column5);
+            }
+        }
+        const std::filesystem::path path = dir.path() / "hostile.csv";
+        ASSERT_TRUE(package.writeFile(body, version, path));
+        const auto records = testing::csvRecords(testing::fileText(path));
+        ASSERT_TRUE(records.has_value()) << version;
+        const std::size_t headerLines = version == 4 ? 1 : 3;
+        ASSERT_EQ(records->size(), headerLines + expected.size()) << version;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const testing::CsvRecord& line = (*records)[headerLines + i];
+            const Field& field = fields[i / std::size(texts)];
+            SCOPED_TRACE(std::string(field.name) + " " + std::to_string(version) + ": " +
+                         texts[i % std::size(texts)].text);
+            ASSERT_EQ(line.size(), version == 4 ? 46u : 47u);
+            if (const auto& [readBack, column] = expected[i]; column >= 0) {
+                EXPECT_EQ(line[static_cast<std::size_t>(column)], readBack);
+            }
+        }
+    }
 }
 
 TEST_F(DataPackageTest, AWrittenFileIsLoggedAndAFailedOneLeavesTheOldFileAndSaysWhy) {
@@ -231,7 +328,7 @@ TEST_F(DataPackageTest, AWrittenFileIsLoggedAndAFailedOneLeavesTheOldFileAndSays
     const std::filesystem::path blocked = dir.path() / "blocked.csv";
     std::filesystem::create_directory(blocked);
     std::filesystem::create_directory(blocked / "inside");
-    EXPECT_FALSE(package.writeFile("|*|x|*|\r\n", 5, blocked));
+    EXPECT_FALSE(package.writeFile("\"x\"\r\n", 5, blocked));
     ASSERT_EQ(log.messages().size(), 2u);
     EXPECT_TRUE(log.messages()[1].starts_with(" 文件写失败："));
     EXPECT_GT(log.messages()[1].size(), std::string(" 文件写失败：\r\n").size());

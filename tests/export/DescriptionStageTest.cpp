@@ -72,7 +72,7 @@ protected:
         ASSERT_EQ(control("/reset"), "ok");
         sandbox().clearLog();
         package.deriveFolder(dir.path() / "宝贝包.csv");
-        ASSERT_TRUE(package.prepare());
+        ASSERT_TRUE(package.prepare(StartMode::Fresh, 5));
         // Its folder is "样品一款100".
         record.title = gbk("样品/一.款 100%");
         context.workerNumber = 3;
@@ -341,6 +341,37 @@ TEST_F(DescriptionStageTest, ADescriptionWithoutPicturesMakesNoFolder) {
     EXPECT_TRUE(stage.run(context, document, record, package));
     EXPECT_EQ(record.desc, "");
     EXPECT_TRUE(sandbox().requests().empty());
+}
+
+// The seller's pairs see the text the listing tool will read, and a quote in them stays doubled
+// like every other of the description.
+TEST_F(DescriptionStageTest, QuotesInTheSellersPairsStayDoubled) {
+    struct Case {
+        const char* name;
+        TextReplacement pair;
+        std::string desc;      // as the answer holds it
+        std::string expected;  // every quote doubled
+    };
+    const Case cases[] = {
+        {"a quote in the new text",
+         {gbk("旧款"), gbk("\"新\"款")},
+         gbk("旧款 a"),
+         gbk("\"\"新\"\"款 a")},
+        {"quotes taken out", {"\"", "'"}, "&lt;b&gt;&quot;x&quot; \"y\"", "<b>'x' 'y'"},
+        {"a quote ending the find text", {"b\"", "c"}, "a \"b\"", "a \"\"c"},
+        {"a quote put in", {"x", "\""}, "xx", "\"\"\"\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportOptions settings;
+        settings.replacements[0] = c.pair;
+        options.set(settings);
+        XmlDocument document;
+        ASSERT_TRUE(document.load("<item_get_response><item><desc><![CDATA[" + c.desc +
+                                  "]]></desc></item></item_get_response>"));
+        EXPECT_TRUE(stage.run(context, document, record, package));
+        EXPECT_EQ(record.desc, c.expected);
+    }
 }
 
 TEST_F(DescriptionStageTest, AnEmptyAddressLeavesEveryOtherAddressAlone) {

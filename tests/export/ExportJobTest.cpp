@@ -25,7 +25,7 @@ constexpr JobControls kIdle{true, false, false, false};
 constexpr JobControls kIdleShowingContinue{true, false, false, true};
 
 std::string line(int itemId) {
-    return "|*|" + std::to_string(itemId) + "|*|\r\n";
+    return "\"" + std::to_string(itemId) + "\"\r\n";
 }
 
 ExportOptions withPackageVersion(int version) {
@@ -139,7 +139,7 @@ TEST_F(ExportJobTest, WorkerLoopLogsEveryStepAndTheLastWorkerWritesThePackageOnc
     EXPECT_EQ(
         writer.writes(),
         (std::vector<testing::PackageWrite>{{line(1) + line(2) + line(3), 5, "/out/package.csv"}}));
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 3, 0, 0, true, ""}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 3, 0, 0, true, "", 0, {}}}));
     EXPECT_EQ(observer.controls(), (std::vector<JobControls>{kRunning, kIdle}));
 }
 
@@ -149,7 +149,7 @@ TEST_F(ExportJobTest, AJobWhoseItemsAllFailStillWritesThePackage) {
     ASSERT_TRUE(testing::started(job->start()));
     ASSERT_TRUE(waitForCompletion());
 
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{2, 0, 2, 0, true, ""}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{2, 0, 2, 0, true, "", 0, {}}}));
     ASSERT_EQ(writer.writes().size(), 1u);
     EXPECT_EQ(writer.writes()[0].body, "");
     const std::vector<std::string> messages = log.messages();
@@ -175,8 +175,8 @@ TEST_F(ExportJobTest, AnItemThatFailsAtAnyStepIsNamedWithItsReasonAndLeftOut) {
     ASSERT_TRUE(testing::started(job->start()));
     ASSERT_TRUE(waitForCompletion());
 
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{6, 1, 5, 0, true, ""}}));
-    EXPECT_EQ(writer.writes().at(0).body, "|*|fine|*|\r\n");
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{6, 1, 5, 0, true, "", 0, {}}}));
+    EXPECT_EQ(writer.writes().at(0).body, "\"fine\"\r\n");
     const std::vector<std::string> messages = log.messages();
     for (std::size_t n = 0; n < std::size(ids); ++n) {
         SCOPED_TRACE(ids[n]);
@@ -220,7 +220,7 @@ TEST_F(ExportJobTest, EveryRowIsClaimedOnceAndEachWorkerCyclesThroughTheCredenti
     ASSERT_TRUE(testing::started(job->start()));
     ASSERT_TRUE(waitForCompletion());
 
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{100, 100, 0, 0, true, ""}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{100, 100, 0, 0, true, "", 0, {}}}));
     EXPECT_EQ(lineCount(writer.writes().at(0).body), 100);
     // Each item is reported finished once, with the job's row count, before the completion.
     std::vector<std::pair<int, int>> finished = observer.finishedItems();
@@ -346,7 +346,7 @@ TEST_F(ExportJobTest, StopWhilePausedEndsTheJobAndTheNextStartBeginsAfresh) {
     fetchGate.open();
     ASSERT_TRUE(waitForCompletion());
 
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 3, 0, 0, true, ""}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 3, 0, 0, true, "", 0, {}}}));
     EXPECT_EQ(lineCount(writer.writes().at(0).body), 3);
     EXPECT_EQ(writer.preparations(), 2);
 }
@@ -393,7 +393,7 @@ TEST(ExportJobStartTest, AJobThatCannotRunSaysWhyAndStartsNothing) {
         testing::RecordingObserver observer;
         testing::StandInStagesFactory stages;
         testing::RecordingWriter writer;
-        writer.preparation = Failure{"/out/a: read-only"};
+        writer.preparation = Failure{"数据包文件夹无法写入，未开始下载：/out/a: read-only"};
         const CredentialList list = credentials(c.credentialCount);
         ExportJob job({items, log, options, observer, stages, writer, list});
         job.setSavePath(c.savePath);

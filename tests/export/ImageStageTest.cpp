@@ -51,7 +51,7 @@ class ImageStageTest : public testing::SandboxSuite {
 protected:
     ImageStageTest() {
         package.deriveFolder(dir.path() / "宝贝包.csv");
-        EXPECT_TRUE(package.prepare());
+        EXPECT_TRUE(package.prepare(StartMode::Fresh, 5));
         record.title = gbk("连衣裙");
         context.workerNumber = 2;
         context.rowCount = 9;

@@ -207,7 +207,7 @@ TEST_P(MarketplaceLineTest, ItemsWithAndWithoutSkusMakeTheLinesOfTheLayoutInFini
     ASSERT_EQ(withSkus.title, "热卖 保温杯2*3米 女");
     ASSERT_EQ(withSkus.skus.size(), 3u);
     ASSERT_EQ(withSkus.skus[0].price, "12.50");
-    ASSERT_EQ(withSkus.price, "128.00");
+    ASSERT_EQ(withSkus.price, "12.50");  // the lowest of its SKUs', as the marketplace shows it
     ASSERT_EQ(withSkus.freightPayer, "other");
     ASSERT_EQ(withoutSkus.numIid, "520000444785");
     ASSERT_EQ(withoutSkus.title, "韩版 真皮女包\"爆款\" 男款");
@@ -228,7 +228,7 @@ TEST_P(MarketplaceLineTest, ItemsWithAndWithoutSkusMakeTheLinesOfTheLayoutInFini
     const std::string skuPictures = checkedPictureText(file, withSkus, mainTag, propertyTag);
     const std::string plainPictures = checkedPictureText(file, withoutSkus, mainTag, propertyTag);
 
-    // 128.00 and 12.50 at 110 % are 140.8 and 13.75, which rounds to 13.8.
+    // 12.50 at 110 % is 13.75, which rounds to 13.8, for the item and each of its SKUs.
     const std::string skus =
         "13.8:99:520000686483-0:1627207:28320;20509:28316;"
         "13.8:99:520000686483-1:1627207:28326;20509:28315;"
@@ -238,13 +238,13 @@ TEST_P(MarketplaceLineTest, ItemsWithAndWithoutSkusMakeTheLinesOfTheLayoutInFini
         "20509:28315;";
     const std::string skuLine =
         v4 ? "\"热卖 水杯2 3米 "
-             "女\",50010850,\",1234567,\",0,\"广东\",\"广州\",\"1\",140.8,0,432,14,"
+             "女\",50010850,\",1234567,\",0,\"广东\",\"广州\",\"1\",13.8,0,432,14,"
              "other,10.00,20.00,8.00,,,0,0,1,0,1,\"2013-09-25 10:05:03\",,\"" +
                  descriptionField(withSkus) + "\",,\"" + props +
                  "\",,,0,0,\"2013-09-28 14:30:00\",200,,0,\"" + skuPictures + "\",\"\",\"" + skus +
                  "\",\"\",\"\",\"\",\"1627207:28320:深灰色;;\",0,\"520000686483\",520000686483,"
                  "\"http://detail.tmall.localhost/item.htm?id=520000686483&\"\r\n"
-           : "\"热卖 水杯2 3米 女\",50010850,\",1234567,\",1,\"广东\",\"广州\",1,140.8,0,432,14,"
+           : "\"热卖 水杯2 3米 女\",50010850,\",1234567,\",1,\"广东\",\"广州\",1,13.8,0,432,14,"
              "other,10.00,20.00,8.00,0,0,1,0,\"2013-09-25 10:05:03\",\"" +
                  descriptionField(withSkus) + "\",\"" + props +
                  "\",0,0,\"2013-09-28 14:30:00\",200,,0,\"" + skuPictures + "\",\"\",\"" + skus +
@@ -268,11 +268,11 @@ TEST_P(MarketplaceLineTest, ItemsWithAndWithoutSkusMakeTheLinesOfTheLayoutInFini
                  "0,0,,\"\",,1.25\r\n";
 
     EXPECT_EQ(file, utf8(DataPackage::header(version)) + plainLine + skuLine);
-    EXPECT_EQ(observer.completions().back(), (JobTotals{2, 2, 0, 0, true, ""}));
+    EXPECT_EQ(observer.completions().back(), (JobTotals{2, 2, 0, 0, true, "", 0, {}}));
     const std::vector<std::string> messages = log.messages();
-    EXPECT_EQ(std::vector<std::string>(messages.end() - 2, messages.end()),
-              (std::vector<std::string>{
-                  " 文件写成功！\r\n", " 数据包共 2 个宝贝，失败 0 个宝贝，0 张图片未能下载\r\n"}));
+    EXPECT_EQ(std::vector<std::string>(messages.end() - 3, messages.end()),
+              (std::vector<std::string>{" 文件写成功！\r\n", " 数据包检查：没有发现问题\r\n",
+                                        " 数据包共 2 个宝贝，失败 0 个宝贝，0 张图片未能下载\r\n"}));
 }
 
 TEST_F(MarketplaceExportTest, AJobWhoseItemsAllFailWritesTheHeaderAlone) {
@@ -281,7 +281,9 @@ TEST_F(MarketplaceExportTest, AJobWhoseItemsAllFailWritesTheHeaderAlone) {
     items.append({"c", "", "", "x"});
     const std::string file = exported();
     EXPECT_EQ(file, utf8(DataPackage::header(5)));
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 0, 3, 0, true, ""}}));
+    EXPECT_EQ(observer.completions(),
+              (std::vector<JobTotals>{
+                  {3, 0, 3, 0, true, "", 0, dir.path() / "宝贝包.csv.retry.txt"}}));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
 }
 
@@ -297,7 +299,7 @@ TEST_F(MarketplaceExportTest, EveryTitleOfTheCatalogueKeepsTheColumnsWhole) {
     for (std::size_t i = 3; i < records->size(); ++i) {
         EXPECT_EQ((*records)[i].size(), 47u) << i;
     }
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{14, 14, 0, 0, true, ""}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{14, 14, 0, 0, true, "", 0, {}}}));
     // "亅" keeps its second byte although it is "|".
     EXPECT_NE(file.find("修身连衣裙亅字挂钩"), std::string::npos);
 }

@@ -3,6 +3,7 @@
 #include "core/FrontEnd.h"
 #include "export/SellerRules.h"
 #include "support/Gbk.h"
+#include "support/ScopedLocale.h"
 
 namespace tavelund {
 namespace {
@@ -17,7 +18,7 @@ ExportOptions priceOptions(bool on, std::string percent, std::string decimals) {
     return options;
 }
 
-TEST(PriceRuleTest, AdjustsByThePercentAndRoundsOnlyToValidDecimalPlaces) {
+void expectPricesAdjustedAndRounded() {
     struct Case {
         bool on;
         std::string percent, decimals, price, expected;
@@ -52,6 +53,21 @@ TEST(PriceRuleTest, AdjustsByThePercentAndRoundsOnlyToValidDecimalPlaces) {
         const OptionsSnapshot options(priceOptions(c.on, c.percent, c.decimals));
         EXPECT_EQ(PriceRule(options).apply(c.price), c.expected)
             << c.price << " at " << c.percent << " with decimals '" << c.decimals << "'";
+    }
+}
+
+TEST(PriceRuleTest, AdjustsByThePercentAndRoundsOnlyToValidDecimalPlaces) {
+    expectPricesAdjustedAndRounded();
+}
+
+// The desktop program takes the machine's locale; one that writes a decimal comma must change
+// no price, rounded or not.
+TEST(PriceRuleTest, TheMachinesLocaleChangesNoPrice) {
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        SCOPED_TRACE(name);
+        const testing::ScopedLocale locale(name);
+        ASSERT_TRUE(locale.set()) << "scripts/install-deps.sh generates " << name;
+        expectPricesAdjustedAndRounded();
     }
 }
 

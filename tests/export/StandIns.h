@@ -51,7 +51,7 @@ private:
 using StageHook = std::function<void(std::string_view stage, WorkerContext& context)>;
 
 // Every stage calls the hook with its name ("fetch", "read", "description", "pictures",
-// "line"). The line is "|*|<itemId>|*|" + CRLF; an item whose id starts with "untitled" has no
+// "line"). The line is the quoted item id + CRLF; an item whose id starts with "untitled" has no
 // title and gives no line, one whose id starts with "<stage>-fails" fails at that stage.
 class StandInStages : public ItemStages {
 public:
@@ -71,7 +71,7 @@ public:
         if (context.itemId.starts_with("untitled")) {
             return Failure{"no title"};
         }
-        return "|*|" + context.itemId + "|*|\r\n";
+        return "\"" + context.itemId + "\"\r\n";
     }
 
 private:
@@ -110,7 +110,8 @@ inline void PrintTo(const JobTotals& totals, std::ostream* out) {
     *out << "{rows " << totals.rowCount << ", successes " << totals.successCount << ", failures "
          << totals.failureCount << ", package "
          << (totals.packageWritten ? "written" : "not written")
-         << (totals.packageFailure.empty() ? "" : ": " + totals.packageFailure) << "}";
+         << (totals.packageFailure.empty() ? "" : ": " + totals.packageFailure) << ", findings "
+         << totals.packageFindings << ", retry list \"" << totals.retryList.string() << "\"}";
 }
 
 }  // namespace tavelund
@@ -132,10 +133,18 @@ struct PackageWrite {
 
 class RecordingWriter : public PackageWriter {
 public:
-    Status prepare() override {
+    Result<PackageStart> prepare(StartMode mode, int) override {
         std::lock_guard lock(mutex_);
-        ++preparations_;
-        return preparation;
+        modes_.push_back(mode);
+        if (!preparation) {
+            return Failure{preparation.reason()};
+        }
+        return start;
+    }
+    Status recordLine(const std::string& itemId, const std::string& line) override {
+        std::lock_guard lock(mutex_);
+        recorded_.push_back({itemId, line});
+        return recording;
     }
     Status writeFile(const std::string& body, int packageVersion,
                      const std::filesystem::path& savePath) override {
@@ -143,22 +152,45 @@ public:
         writes_.push_back({body, packageVersion, savePath});
         return {};
     }
+    PackageSettlement settle(const std::vector<ItemListRow>& failedRows) override {
+        std::lock_guard lock(mutex_);
+        settled_.push_back(failedRows);
+        return settlement;
+    }
 
-    Status preparation;  // what prepare() answers
+    Status preparation;             // whether prepare() succeeds
+    PackageStart start;             // what a successful prepare() answers
+    Status recording;               // what recordLine() answers
+    PackageSettlement settlement;   // what settle() answers
 
     int preparations() const {
         std::lock_guard lock(mutex_);
-        return preparations_;
+        return static_cast<int>(modes_.size());
+    }
+    std::vector<StartMode> modes() const {
+        std::lock_guard lock(mutex_);
+        return modes_;
+    }
+    std::vector<JournalItem> recorded() const {
+        std::lock_guard lock(mutex_);
+        return recorded_;
     }
     std::vector<PackageWrite> writes() const {
         std::lock_guard lock(mutex_);
         return writes_;
     }
+    // The failed rows of each settled job.
+    std::vector<std::vector<ItemListRow>> settled() const {
+        std::lock_guard lock(mutex_);
+        return settled_;
+    }
 
 private:
     mutable std::mutex mutex_;
-    int preparations_ = 0;
+    std::vector<StartMode> modes_;
+    std::vector<JournalItem> recorded_;
     std::vector<PackageWrite> writes_;
+    std::vector<std::vector<ItemListRow>> settled_;
 };
 
 class RecordingObserver : public JobObserver {

@@ -153,12 +153,26 @@ TEST_P(ExportFaults, ReportWhatIsOnDisk) {
     EXPECT_EQ(totals.failed, kListed + static_cast<int>(c.extraIds.size()) - c.written);
     EXPECT_EQ(totals.pictures, pictures - static_cast<int>(onDisk.size()));
     EXPECT_EQ(totals.pictures, c.picturesLost ? pictures : 0);
+    // The rows that failed are listed for a retry, and the journal stays for it to continue.
+    const fs::path retryList = fs::path(out) += ".retry.txt";
+    const fs::path journal = fs::path(out) += ".journal";
+    std::vector<std::string> retryIds;
+    for (const ItemListRow& row : ItemListFile::load(retryList).valueOr({})) {
+        retryIds.push_back(row.itemId);
+    }
+    EXPECT_EQ(retryIds, c.extraIds);
+    EXPECT_EQ(fs::exists(journal), !c.extraIds.empty());
+    const std::string retried =
+        c.extraIds.empty() ? ""
+                           : " (their rows are in " + retryList.string() +
+                                 ": export it with --resume into the same package)";
     if (c.exitCode == 3) {
         EXPECT_EQ(run.lastError(), "tavelund-cli export: " + out.string() + " holds " +
-                                       std::to_string(c.written) + " of " +
-                                       std::to_string(rows.size()) + " items; " +
-                                       std::to_string(totals.failed) + " items failed, " +
-                                       std::to_string(totals.pictures) + " pictures are missing");
+                                       std::to_string(c.written) + " items; " +
+                                       std::to_string(totals.failed) + " of " +
+                                       std::to_string(rows.size()) + " items failed" + retried +
+                                       ", " + std::to_string(totals.pictures) +
+                                       " pictures are missing, the check found 0 problems");
     } else {
         EXPECT_EQ(run.err, "");
     }

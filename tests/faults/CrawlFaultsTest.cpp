@@ -1,7 +1,7 @@
 // Shop crawls over pages that fail: pages that never answer, pages in a layout of no template,
-// pages that are not GBK, and a pager of 10,000 pages over an empty shop. The crawl reads every
-// page once, keeps each row of the pages that answered once, and ends with one true completion
-// line.
+// and a pager of 10,000 pages over an empty shop; pages in UTF-8 among them read as the others. The
+// crawl reads every page once, keeps each row of the pages that answered once, and ends with one
+// true completion line.
 
 #include <gtest/gtest.h>
 
@@ -95,15 +95,15 @@ TEST_F(CrawlFaultsTest, PagesThatHangOrCannotBeReadAddNothingAndTheRestAddEachRo
         crawled.insert(row.itemId + " " + row.title + " " + row.price);
         EXPECT_EQ(row.address, "http://item.localhost:" + port() + "/item.htm?id=" + row.itemId);
     }
-    ASSERT_EQ(expected.size(), 12u);
+    ASSERT_EQ(expected.size(), 24u);
     EXPECT_EQ(crawled, expected);
 
     // Every page that gave nothing is named with its address and why; the completion line is
     // followed by the count of them.
     const CrawlLog crawl = crawlLog(log.messages());
     EXPECT_EQ(crawl.pagesRead, everyPageOnce(shop.shopPages));
-    EXPECT_EQ(crawl.completions, std::vector<std::string>{"12"});
-    ASSERT_EQ(crawl.failed.size(), 9u);
+    EXPECT_EQ(crawl.completions, std::vector<std::string>{"24"});
+    ASSERT_EQ(crawl.failed.size(), 6u);
     for (const auto& [page, line] : crawl.failed) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(sandbox::roughPageReads(page));
@@ -113,9 +113,9 @@ TEST_F(CrawlFaultsTest, PagesThatHangOrCannotBeReadAddNothingAndTheRestAddEachRo
         EXPECT_NE(line.find(page % 4 == 2 ? "Timeout" : "no item found on the page"),
                   std::string::npos);
     }
-    EXPECT_TRUE(crawl.beforeLast.starts_with("  宝贝下载完成 【共提取了：  12"));
-    EXPECT_TRUE(crawl.last.starts_with("  有 9 页读取失败，可能缺少 ")) << crawl.last;
-    EXPECT_EQ(collector.crawlProgress(), (CrawlProgress{1, 12, 12, 9, 12}));
+    EXPECT_TRUE(crawl.beforeLast.starts_with("  宝贝下载完成 【共提取了：  24"));
+    EXPECT_TRUE(crawl.last.starts_with("  有 6 页读取失败，可能缺少 ")) << crawl.last;
+    EXPECT_EQ(collector.crawlProgress(), (CrawlProgress{1, 12, 12, 6, 24}));
 }
 
 TEST_F(CrawlFaultsTest, TenThousandEmptyPagesAreEachTriedOnceAndCountedAsFailed) {

@@ -50,7 +50,7 @@ std::vector<NamedWriter> writers() {
              testing::RecordingLog log;
              DataPackage package(log, "detail.localhost");
              const Status written =
-                 package.writeFile("|*|" + gbk("宝贝") + "|*|\r\n", 5, pathText(target));
+                 package.writeFile("\"" + gbk("宝贝") + "\"\r\n", 5, pathText(target));
              EXPECT_EQ(log.messages().size(), 1u);
              const std::string line = log.messages().empty() ? "" : log.messages().back();
              return written ? std::string() : line;

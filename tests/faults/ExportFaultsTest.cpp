@@ -130,8 +130,12 @@ TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
     const std::string summary = " 下载完成！成功： " + std::to_string(totals.successCount) +
                                 " 失败：" + std::to_string(totals.failureCount) + " 正在写文件...";
     EXPECT_EQ(linesHolding(messages, summary), 1);
-    EXPECT_EQ(std::vector<std::string>(messages.end() - 2, messages.end()),
+    ASSERT_GT(totals.failureCount, 0);
+    EXPECT_EQ(std::vector<std::string>(messages.end() - 4, messages.end()),
               (std::vector<std::string>{" 文件写成功！\r\n",
+                                        " 数据包检查：没有发现问题\r\n",
+                                        " 失败的宝贝已列入 " + pathUtf8(totals.retryList) +
+                                            "，导入这个列表再生成数据包（继续上次的导出）即可补上\r\n",
                                         " 数据包共 " + std::to_string(totals.successCount) +
                                             " 个宝贝，失败 " + std::to_string(totals.failureCount) +
                                             " 个宝贝，" + std::to_string(totals.picturesFailed) +
@@ -176,7 +180,7 @@ TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
         for (std::size_t at = 0; (at = desc.find(folderUrl, at)) != std::string::npos;) {
             const std::size_t end = desc.find_first_of("\"' >", at);
             const std::string address = desc.substr(at, end - at);
-            EXPECT_TRUE(fs::exists(fs::path(sandbox::percentDecode(address.substr(7))))) << address;
+            EXPECT_TRUE(fs::exists(fs::path(percentDecode(address.substr(7))))) << address;
             at += address.size();
             ++localAddresses;
         }

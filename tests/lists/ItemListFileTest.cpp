@@ -38,6 +38,60 @@ TEST(ItemListFileTest, OnlyTheFirstTitleLosesItsLeadingSpaces) {
     EXPECT_EQ(fileBytes(path), "a ||1||1||u1\r\n b||2||2||u2\r\n");
 }
 
+// The file escapes nothing, so rows are made fit for it as they enter the list: whatever a shop
+// or a file gave, every row of the list saves and loads back as itself, the rows after it too.
+TEST(ItemListFileTest, EveryRowOfTheListLoadsBackAsItself) {
+    struct Field {
+        const char* name;
+        std::string ItemListRow::*member;
+    };
+    const Field fields[] = {{"title", &ItemListRow::title},
+                            {"price", &ItemListRow::price},
+                            {"address", &ItemListRow::address},
+                            {"id", &ItemListRow::itemId}};
+    struct Case {
+        std::string text;
+        std::string kept;  // as the list keeps it
+    };
+    const Case cases[] = {
+        {"a|b", "a|b"},
+        {"a||b", gbk("a｜｜b")},
+        {"|||", gbk("｜｜｜")},
+        {"a|", gbk("a｜")},
+        {"|", gbk("｜")},
+        {"|a", "|a"},
+        {"x\r\ny", "x  y"},
+        {"x\n", "x "},
+        {"x\ry", "x y"},
+        {"AB\x81", "AB?"},     // a character cut short
+        {"\x81|x", "\x81|x"},  // "亅x"
+        {gbk("亅|"), gbk("亅｜")},
+        {gbk("连衣裙 亅"), gbk("连衣裙 亅")},
+    };
+    testing::TempDir dir;
+    const auto path = dir.path() / "list.txt";
+    for (const Field& field : fields) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(field.name) + ": " + c.text);
+            ItemListRow row{gbk("连衣裙"), "12.50", "http://item.taobao.com/item.htm?id=1", "1"};
+            row.*field.member = c.text;
+            ItemList list;
+            list.append(row);
+            list.append({"b", "2", "http://item.taobao.com/item.htm?id=2", "2"});
+            EXPECT_EQ(list.row(0).*field.member, c.kept);
+            ASSERT_TRUE(ItemListFile::save(path, list.rows()));
+            EXPECT_EQ(ItemListFile::load(path).valueOr({}), list.rows());
+        }
+    }
+    // The spaces before the first title are no part of the file; every title loses them.
+    ItemList list;
+    list.replaceAll({{gbk(" 　a b "), "1", "u", "1"}, {"\n c", "2", "v", "2"}});
+    EXPECT_EQ(list.row(0).title, "a b ");
+    EXPECT_EQ(list.row(1).title, "c");
+    ASSERT_TRUE(ItemListFile::save(path, list.rows()));
+    EXPECT_EQ(ItemListFile::load(path).valueOr({}), list.rows());
+}
+
 TEST(ItemListFileTest, LinesThatAreNotFourFieldsAreSkipped) {
     testing::TempDir dir;
     const auto path = dir.path() / "list.txt";

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <set>
 
 #include "api/XmlDocument.h"
@@ -15,6 +16,7 @@
 #include "support/Gbk.h"
 #include "text/Md5Text.h"
 #include "text/PercentEncoding.h"
+#include "text/TimeText.h"
 
 namespace tavelund {
 namespace {
@@ -55,6 +57,11 @@ Request gatewayRequest(const Pairs& sorted, std::string_view secret) {
     return get("gw.localhost", target + "sign=" + sign);
 }
 
+// The gateway's clock, GMT+8, `offset` from now, as a time stamp.
+std::string timestampIn(std::chrono::seconds offset) {
+    return gatewayTimestamp(chinaTime(std::chrono::system_clock::now() + offset));
+}
+
 Pairs itemCall(std::string_view appKey, std::string_view numIid) {
     return {{"app_key", std::string(appKey)},
             {"fields", "title,desc "},
@@ -62,7 +69,7 @@ Pairs itemCall(std::string_view appKey, std::string_view numIid) {
             {"method", "taobao.item.get"},
             {"num_iid", std::string(numIid)},
             {"sign_method", "md5"},
-            {"timestamp", "2013-09-24 10:05:03"},
+            {"timestamp", timestampIn({})},
             {"v", "2.0"}};
 }
 
@@ -206,8 +213,7 @@ TEST_F(MarketplaceTest, AnswersCarryEveryFieldOfTheItem) {
 TEST_F(MarketplaceTest, TheGatewayRefusesWhatItCannotVerify) {
     const std::string id = catalogue.items()[0].numIid;
     const auto& [key, secret] = sandbox::sandboxCredentials()[0];
-    Pairs withSpace = itemCall(key, id);
-    withSpace[6].second = "2013-09-24 10:05:03";
+    const Pairs withSpace = itemCall(key, id);  // the time stamp holds a space
     struct Case {
         const char* name;
         Request request;
@@ -233,8 +239,10 @@ TEST_F(MarketplaceTest, TheGatewayRefusesWhatItCannotVerify) {
          "25", "Invalid Signature"},
         {"a raw plus is a space", rawPlus, "25", "Invalid Signature"},
         {"another method",
-         gatewayRequest({{"app_key", key}, {"method", "taobao.user.get"}}, secret), "22",
-         "Invalid Method"},
+         gatewayRequest(
+             {{"app_key", key}, {"method", "taobao.user.get"}, {"timestamp", timestampIn({})}},
+             secret),
+         "22", "Invalid Method"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,6 +252,51 @@ TEST_F(MarketplaceTest, TheGatewayRefusesWhatItCannotVerify) {
     }
     // A "+" the client meant as a space verifies.
     EXPECT_EQ(loaded(answer(plusForSpace)).text("item_get_response/item/num_iid"), id);
+}
+
+TEST_F(MarketplaceTest, TheGatewayRefusesATimestampMoreThanTenMinutesOffChinaTime) {
+    using std::chrono::minutes;
+    const std::string id = catalogue.items()[0].numIid;
+    const auto& [key, secret] = sandbox::sandboxCredentials()[0];
+    struct Case {
+        const char* name;
+        std::optional<std::string> timestamp;  // none: left out
+        std::string code;                      // empty: the item is answered
+        std::string subCode;
+    };
+    const std::string invalid = "isv.invalid-parameter:timestamp";
+    const Case cases[] = {
+        {"now", timestampIn({}), "", ""},
+        {"nine minutes slow", timestampIn(minutes(-9)), "", ""},
+        {"nine minutes fast", timestampIn(minutes(9)), "", ""},
+        {"eleven minutes slow", timestampIn(minutes(-11)), "31", invalid},
+        {"eleven minutes fast", timestampIn(minutes(11)), "31", invalid},
+        {"the machine's clock in UTC", timestampIn(minutes(-8 * 60)), "31", invalid},
+        {"in New York", timestampIn(minutes(-13 * 60)), "31", invalid},
+        {"a date that does not exist", "2024-02-30 10:00:00", "31", invalid},
+        {"another form", timestampIn({}).replace(10, 1, "T"), "31", invalid},
+        {"seconds since 1970", "1379988303", "31", invalid},
+        {"none", std::nullopt, "30", "isv.missing-parameter:timestamp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pairs call = itemCall(key, id);
+        std::erase_if(call, [](const auto& pair) { return pair.first == "timestamp"; });
+        if (c.timestamp) {
+            call.push_back({"timestamp", *c.timestamp});
+            std::sort(call.begin(), call.end());
+        }
+        const XmlDocument document = loaded(answer(gatewayRequest(call, secret)));
+        if (c.code.empty()) {
+            EXPECT_EQ(document.text("item_get_response/item/num_iid"), id);
+            continue;
+        }
+        // What a client takes for a refused credential, with the real gateway's sub code.
+        EXPECT_EQ(document.text("error_response/code"), c.code);
+        EXPECT_FALSE(document.text("@1/msg").empty());
+        EXPECT_EQ(document.text("error_response/sub_code"), c.subCode);
+        EXPECT_FALSE(document.text("error_response/sub_msg").empty());
+    }
 }
 
 TEST_F(MarketplaceTest, ItemErrorsCarryNoMsg) {

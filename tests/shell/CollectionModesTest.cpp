@@ -112,8 +112,10 @@ TEST_F(CollectionModesTest, RecognitionRunsOffTheWindowWithTheButtonDisabled) {
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
     ASSERT_TRUE(waitForGui([this] { return find("添加到列表")->isEnabled(); }));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The failure, then why.
     EXPECT_TRUE(waitForGui([this] {
-        return logText().endsWith(QStringLiteral("  地址输入不正确，未识别到宝贝！\n"));
+        return logText().contains(QStringLiteral("  地址输入不正确，未识别到宝贝！\n")) &&
+               logText().contains(QStringLiteral(" 的页面里没有宝贝编号（itemId）"));
     })) << logText().toStdString();
 
     const std::string address = url("item", "/item.htm?id=11000203");

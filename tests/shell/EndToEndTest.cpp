@@ -1,7 +1,9 @@
 // A whole run through the window against the sandbox, as a seller makes it: pick "店铺采集", type a
 // shop's address, "添加到列表", choose the package path with "更改", "生成数据包", and save the
-// list. The command line then exports that list with the same settings; both packages must be the
-// same but for the picture names, which carry the clock.
+// list. The command line then exports that list with the same settings under the "C" locale; both
+// packages must be the same but for the picture names, which carry the clock. CTest runs it under
+// the machine's locale and again under locales that write a decimal comma (LC_ALL), which the
+// window takes as a seller's would.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <clocale>
 #include <map>
 
 #include "FakeDesktop.h"
@@ -73,6 +76,11 @@ std::vector<std::pair<std::string, std::string>> folderFiles(const fs::path& fol
 }
 
 TEST(EndToEndTest, CollectsAShopAndExportsTheSamePackageAsTheCommandLine) {
+    // A locale the machine lacks would leave "C" and prove nothing.
+    if (const QByteArray wanted = qgetenv("LC_ALL"); !wanted.isEmpty()) {
+        ASSERT_EQ(std::setlocale(LC_NUMERIC, nullptr), wanted.toStdString())
+            << "scripts/install-deps.sh generates the locale";
+    }
     testing::SandboxProcess sandbox;
     testing::TempDir dir;
     const IniFile ini(settingsFilePath(dir.path()));
@@ -132,6 +140,9 @@ TEST(EndToEndTest, CollectsAShopAndExportsTheSamePackageAsTheCommandLine) {
     QTest::mouseClick(control("按钮8"), Qt::LeftButton);
     ASSERT_TRUE(fs::exists(list));
     QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    cli.setProcessEnvironment(environment);
     cli.setStandardOutputFile(QString::fromStdString((dir.path() / "cli.log").string()));
     cli.start(QStringLiteral(TAVELUND_CLI_EXECUTABLE),
               {QStringLiteral("export"), QStringLiteral("--list"),

@@ -93,7 +93,14 @@ TEST_F(ExportButtonsTest, FollowTheJobThroughPauseStopAndCompletion) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "a"));
     EXPECT_EQ(completion(), nullptr);
 
+    // The stopped job left its journal: starting again asks, and "否" starts over.
+    desktop.answers.push_back(Desktop::Answer::No);
     click("开始");
+    EXPECT_THAT(desktop.questions,
+                ::testing::ElementsAre(FakeDesktop::Message{
+                    "这个数据包上次的导出没有完成。\n选“是”继续上次的导出，只下载还没有完成的宝贝；"
+                    "选“否”重新开始。",
+                    "提示"}));
     EXPECT_TRUE(buttonsAre(kRunning)) << buttons();
     gate.open();
     ASSERT_TRUE(waitForGui([this] { return completion() && completion()->isVisible(); }));
@@ -104,14 +111,15 @@ TEST_F(ExportButtonsTest, FollowTheJobThroughPauseStopAndCompletion) {
 
     CompletionWindow* done = completion();
     EXPECT_EQ(done->windowTitle(), QStringLiteral("复制完成！"));
-    EXPECT_EQ(done->size(), QSize(212, 148));
+    EXPECT_EQ(done->size(), QSize(212, 148 + 34));  // with the offer to retry the failed item
     EXPECT_THAT(
         testing::labelTexts(*done),
         ::testing::ElementsAre(QStringLiteral("复制已经完成："), QStringLiteral("下载总数： 3"),
                                QStringLiteral("成功下载： 2"), QStringLiteral("下载失败： 1"),
                                QStringLiteral("图片失败： 0")));
     const QRect screen = done->screen()->geometry();
-    EXPECT_EQ(done->pos(), QPoint(screen.width() - 212 - 10, screen.height() - 148 - 30));
+    EXPECT_EQ(done->pos(), QPoint(screen.width() - 212 - 10, screen.height() - 182 - 30));
+    EXPECT_TRUE(done->findChild<QPushButton*>(QStringLiteral("重试按钮"))->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     // The workers' lines reach the operation log.
@@ -138,8 +146,9 @@ TEST_F(ExportButtonsTest, TheProgressBarCountsTheItemsBesideTheLog) {
     EXPECT_EQ(bar->text(), QStringLiteral("3/3 个宝贝"));  // the item without a line counts too
     EXPECT_TRUE(find<QLabel>("进度说明")->text().startsWith(QStringLiteral("完成，用时 0:0")));
 
-    // A second job starts from nothing.
+    // A second job starts from nothing (the first one's failure left its journal).
     gate.close();
+    desktop.answers.push_back(Desktop::Answer::No);
     click("开始");
     EXPECT_TRUE(buttonsAre(kRunning)) << buttons();
     EXPECT_EQ(bar->value(), 0);

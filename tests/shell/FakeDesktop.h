@@ -38,6 +38,15 @@ public:
         ++exitQuestions;
         return askExit ? askExit(parent) : exitAnswer;
     }
+    Answer ask(QWidget*, const UserMessage& question) override {
+        questions.push_back({utf8(question.text), utf8(question.title)});
+        if (answers.empty()) {
+            return Answer::Cancel;
+        }
+        const Answer next = answers.front();
+        answers.pop_front();
+        return next;
+    }
 
     // The dialogs shown, as "open 通用对话框2" or "save 通用对话框1".
     std::vector<QString> dialogs;
@@ -49,6 +58,9 @@ public:
     std::vector<Message> messages;
     std::vector<QUrl> opened;
     int exitQuestions = 0;
+    std::vector<Message> questions;
+    // The answers to the next questions; none left cancels.
+    std::deque<Answer> answers;
     bool exitAnswer = false;
     // When set, asks the exit question instead of answering with exitAnswer (e.g. the real
     // exit window).

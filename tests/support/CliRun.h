@@ -36,11 +36,16 @@ inline std::string shellQuoted(const std::string& word) {
     return quoted + "'";
 }
 
-// Runs tavelund-cli with `arguments`; its standard output and error go to files in `folder`, so
+// Runs tavelund-cli with `arguments` and, besides this process's environment, the variables of
+// `environment` ("NAME=value"); its standard output and error go to files in `folder`, so
 // standard error is no terminal and no progress line shows.
-inline CliRun runCli(const std::vector<std::string>& arguments,
-                     const std::filesystem::path& folder) {
-    std::string command = shellQuoted(TAVELUND_CLI_EXECUTABLE);
+inline CliRun runCli(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                     const std::vector<std::string>& environment = {}) {
+    std::string command = "env";
+    for (const std::string& variable : environment) {
+        command += " " + shellQuoted(variable);
+    }
+    command += " " + shellQuoted(TAVELUND_CLI_EXECUTABLE);
     for (const std::string& argument : arguments) {
         command += " " + shellQuoted(argument);
     }

@@ -41,6 +41,29 @@ TEST(TimeTextTest, GatewayTimestampHasTwoDigitFields) {
     EXPECT_EQ(gatewayTimestamp({2024, 12, 31, 23, 59, 0}), "2024-12-31 23:59:00");
 }
 
+TEST(TimeTextTest, ChinaTimeIsEightHoursAheadOfUtc) {
+    using namespace std::chrono;
+    struct Case {
+        sys_time<milliseconds> utc;
+        LocalTime china;
+    };
+    const Case cases[] = {
+        {sys_days(1970y / 1 / 1), {1970, 1, 1, 8, 0, 0, 0}},
+        {sys_days(2013y / 9 / 24) + 2h + 5min + 3s + 42ms, {2013, 9, 24, 10, 5, 3, 42}},
+        {sys_days(2024y / 2 / 29) + 16h, {2024, 3, 1, 0, 0, 0, 0}},  // the next day, a leap year
+        {sys_days(2024y / 12 / 31) + 15h + 59min + 59s + 999ms, {2024, 12, 31, 23, 59, 59, 999}},
+        {sys_days(2024y / 12 / 31) + 16h, {2025, 1, 1, 0, 0, 0, 0}},
+        {sys_days(1969y / 12 / 31) + 23h, {1970, 1, 1, 7, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const LocalTime china = chinaTime(c.utc);
+        EXPECT_EQ(china, c.china) << gatewayTimestamp(china);
+        // The file names' seconds count from 08:00 of the first day of 1970: the epoch in China.
+        EXPECT_EQ(secondsText(china),
+                  std::to_string(floor<seconds>(c.utc).time_since_epoch().count()));
+    }
+}
+
 TEST(TimeTextTest, CurrentLocalTimeIsPlausible) {
     LocalTime now = currentLocalTime();
     EXPECT_GE(now.year, 2024);

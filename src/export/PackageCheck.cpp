@@ -1,0 +1,243 @@
+#include "export/PackageCheck.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <optional>
+#include <set>
+
+#include "export/DataPackage.h"
+#include "export/PackageReader.h"
+#include "export/PictureFiles.h"
+#include "text/GbkText.h"
+#include "text/PercentEncoding.h"
+#include "text/SystemTexts.h"
+
+namespace tavelund {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<double> numberOf(std::string_view text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Where each line starts in the file, so a finding names the line a text editor shows.
+std::vector<std::size_t> lineStarts(std::string_view bytes) {
+    std::vector<std::size_t> starts{0};
+    for (std::size_t at = 0; (at = bytes.find("\r\n", at)) != std::string_view::npos; at += 2) {
+        starts.push_back(at + 2);
+    }
+    return starts;
+}
+
+// The first byte from which `bytes` is no GBK text; none when all of it is.
+std::optional<std::size_t> firstNonGbkByte(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte < 0x80) {
+            continue;
+        }
+        if (!isGbkLeadByte(byte) || at + 1 >= bytes.size() ||
+            !isGbkTrailByte(static_cast<unsigned char>(bytes[at + 1]))) {
+            return at;
+        }
+        ++at;
+    }
+    return std::nullopt;
+}
+
+class Checker {
+public:
+    Checker(const fs::path& packageFile, PackageContents contents)
+        : contents_(std::move(contents)), folder_(packageFolderOf(packageFile)) {
+        check_.version = contents_.version != 0 ? contents_.version
+                         : contents_.bytes.starts_with("version") ? 5
+                                                                   : 4;
+        columns_ = DataPackage::columns(check_.version);
+    }
+
+    PackageCheck run() {
+        checkHeader();
+        checkBytes();
+        const std::size_t headerLines = check_.version == 5 ? 3 : 1;
+        for (std::size_t i = headerLines; i < contents_.records.size(); ++i) {
+            ++check_.items;
+            checkLine(i + 1, contents_.records[i]);
+        }
+        std::ranges::stable_sort(check_.findings, {}, &PackageFinding::line);
+        return std::move(check_);
+    }
+
+private:
+    void find(std::size_t line, std::string what) {
+        check_.findings.push_back({line, std::move(what)});
+    }
+
+    void checkHeader() {
+        const std::string header = DataPackage::header(check_.version);
+        if (!contents_.bytes.starts_with(header)) {
+            find(1, systemText(Text::CheckHeader, check_.version));
+        }
+    }
+
+    void checkBytes() {
+        const std::vector<std::size_t> starts = lineStarts(contents_.bytes);
+        for (std::size_t line = 0; line < starts.size(); ++line) {
+            const std::size_t end =
+                line + 1 < starts.size() ? starts[line + 1] : contents_.bytes.size();
+            const std::string_view text =
+                std::string_view(contents_.bytes).substr(starts[line], end - starts[line]);
+            if (const std::optional<std::size_t> at = firstNonGbkByte(text)) {
+                find(line + 1, systemText(Text::CheckNotGbk, *at + 1));
+            }
+        }
+    }
+
+    void checkLine(std::size_t line, const CsvRecord& record) {
+        if (record.size() != columns_.fields) {
+            find(line, systemText(Text::CheckFieldCount, record.size(), columns_.fields));
+            return;
+        }
+        const std::optional<double> price =
+            checkAmount(line, record[columns_.price], Text::CheckPriceName);
+        checkAmount(line, record[columns_.num], Text::CheckNumName);
+        checkPictures(line, record[columns_.picture]);
+        checkDescription(line, record[columns_.desc]);
+        checkSkus(line, record[columns_.skuProps], price);
+    }
+
+    // A price or quantity: a number, not negative.
+    std::optional<double> checkAmount(std::size_t line, const std::string& text, Text name) {
+        const std::optional<double> value = numberOf(text);
+        if (!value) {
+            find(line, systemText(Text::CheckNotANumber, systemText(name), text));
+        } else if (*value < 0) {
+            find(line, systemText(Text::CheckNegative, systemText(name), text));
+        }
+        return value;
+    }
+
+    // Entries "name:tag...|;": the 32-character name of a ".tbi" file of the package folder.
+    void checkPictures(std::size_t line, std::string_view pictures) {
+        for (std::size_t at = 0, end; (end = pictures.find("|;", at)) != std::string_view::npos;
+             at = end + 2) {
+            const std::string file = std::string(pictures.substr(at, 32)) + ".tbi";
+            checkPictureFile(line, folder_ / file, file);
+        }
+    }
+
+    void checkPictureFile(std::size_t line, const fs::path& path, const std::string& name) {
+        check_.pictures.push_back(path);
+        std::error_code error;
+        if (!fs::is_regular_file(path, error)) {
+            find(line, systemText(Text::CheckPictureMissing, name));
+            return;
+        }
+        std::ifstream in(path, std::ios::binary);
+        char head[10] = {};
+        in.read(head, sizeof head);
+        const std::string_view bytes(head, static_cast<std::size_t>(in.gcount()));
+        if (bytes.empty()) {
+            find(line, systemText(Text::CheckPictureEmpty, name));
+        } else if (imageTypeOf(bytes).ends_with(".JPG")) {
+            find(line, systemText(Text::CheckNotAPicture, name));
+        }
+    }
+
+    // Every local address ("file://...") names a file that is there.
+    void checkDescription(std::size_t line, std::string_view desc) {
+        static constexpr std::string_view kLocal = "file://";
+        for (std::size_t at = 0; (at = desc.find(kLocal, at)) != std::string_view::npos;) {
+            const std::size_t end = std::min(desc.find_first_of("\"' >", at), desc.size());
+            const std::string address(desc.substr(at, end - at));
+            const fs::path file(percentDecode(address.substr(kLocal.size())));
+            check_.pictures.push_back(file);
+            std::error_code error;
+            if (!fs::is_regular_file(file, error)) {
+                find(line, systemText(Text::CheckDescriptionPictureMissing, address));
+            }
+            at = end;
+        }
+    }
+
+    // "price:quantity:outer id:pid:vid;pid:vid;...;" per SKU, then ";": a SKU starts with a
+    // piece of more than one ":", its properties' further pairs have one.
+    void checkSkus(std::size_t line, std::string_view skus, std::optional<double> itemPrice) {
+        struct Sku {
+            std::string price, quantity, properties;
+        };
+        std::vector<Sku> parsed;
+        for (std::string_view rest = skus; !rest.empty();) {
+            const std::size_t end = std::min(rest.find(';'), rest.size());
+            const std::string_view piece = rest.substr(0, end);
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+            if (std::ranges::count(piece, ':') > 1) {
+                const std::size_t first = piece.find(':');
+                const std::size_t second = piece.find(':', first + 1);
+                const std::size_t third = piece.find(':', second + 1);
+                parsed.push_back({std::string(piece.substr(0, first)),
+                                  std::string(piece.substr(first + 1, second - first - 1)),
+                                  third == std::string_view::npos
+                                      ? std::string()
+                                      : std::string(piece.substr(third + 1))});
+            } else if (!piece.empty() && !parsed.empty()) {
+                parsed.back().properties += ";" + std::string(piece);
+            }
+        }
+        std::set<std::string> combinations;
+        std::optional<double> lowest;
+        std::optional<double> highest;
+        for (const Sku& sku : parsed) {
+            const std::optional<double> price = checkAmount(line, sku.price, Text::CheckSkuPriceName);
+            checkAmount(line, sku.quantity, Text::CheckSkuQuantityName);
+            if (price) {
+                lowest = std::min(lowest.value_or(*price), *price);
+                highest = std::max(highest.value_or(*price), *price);
+            }
+            if (!sku.properties.empty() && !combinations.insert(sku.properties).second) {
+                find(line, systemText(Text::CheckDuplicateSku, sku.properties));
+            }
+        }
+        if (itemPrice && lowest && (*itemPrice < *lowest || *itemPrice > *highest)) {
+            find(line, systemText(Text::CheckPriceOutsideSkus, writtenNumber(*itemPrice),
+                                  writtenNumber(*lowest), writtenNumber(*highest)));
+        }
+    }
+
+    static std::string writtenNumber(double value) {
+        char text[32];
+        const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+        return std::string(text, error == std::errc() ? end : text);
+    }
+
+    PackageContents contents_;
+    fs::path folder_;
+    DataPackage::Columns columns_{};
+    PackageCheck check_;
+};
+
+}  // namespace
+
+Result<PackageCheck> checkPackage(const fs::path& packageFile) {
+    Result<PackageContents> contents = readPackage(packageFile);
+    if (!contents) {
+        return Failure{contents.reason()};
+    }
+    return Checker(packageFile, std::move(*contents)).run();
+}
+
+std::string verdictLine(const PackageCheck& check) {
+    if (check.findings.empty()) {
+        return systemText(Text::PackageCheckClean);
+    }
+    const PackageFinding& first = check.findings.front();
+    return systemText(Text::PackageCheckFindings, check.findings.size(), first.line, first.what);
+}
+
+}  // namespace tavelund

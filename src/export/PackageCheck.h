@@ -1,0 +1,38 @@
+#pragma once
+// A package checked as the listing tool will take it: what it would refuse or import wrongly,
+// line by line. The export checks what it wrote; tavelund-cli check checks any package.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "text/Result.h"
+
+namespace tavelund {
+
+struct PackageFinding {
+    std::size_t line = 0;  // of the file, from 1
+    std::string what;      // GBK, one of the system's texts
+};
+
+struct PackageCheck {
+    int version = 0;        // the layout checked: 4 or 5
+    std::size_t items = 0;  // lines below the header
+    std::vector<PackageFinding> findings;
+    // The picture files the lines name, found or not: the picture text's and the description's.
+    std::vector<std::filesystem::path> pictures;
+};
+
+// Checks the package at `packageFile` and the pictures of its package folder (beside it, named
+// after it): the header and the field count of every line, that every byte is GBK, that the
+// picture text names picture files that are there, not empty and pictures, that the
+// description's local pictures are there, that prices and stock are numbers and not negative,
+// that the item's price lies within its SKUs' prices, and that no SKU's properties come twice.
+// Fails only when the file cannot be read as CSV text.
+Result<PackageCheck> checkPackage(const std::filesystem::path& packageFile);
+
+// The one-line verdict the export logs (GBK, with its line end).
+std::string verdictLine(const PackageCheck& check);
+
+}  // namespace tavelund
