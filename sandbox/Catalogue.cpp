@@ -20,7 +20,9 @@ std::string replaceEvery(std::string text, std::string_view from, std::string_vi
     return text;
 }
 
-long long cents(const std::string& price) { return std::llround(std::stod(price) * 100); }
+long long cents(const std::string& price) {
+    return std::llround(std::stod(price) * 100);
+}
 
 std::string priceText(long long cents) {
     const std::string whole = std::to_string(cents / 100);

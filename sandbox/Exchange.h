@@ -36,7 +36,6 @@ struct Request {
     HeaderFields decodedQuery() const;
 };
 
-
 struct Response {
     // How the server delivers the answer: the faults are delivered by the server itself.
     enum class Delivery {

@@ -31,8 +31,7 @@ int runCheckCommand(const std::vector<std::string>& arguments, const std::filesy
         return kExitDone;
     }
     std::fprintf(stderr, "tavelund-cli check: %s (%d.x, %zu items): %zu problems found\n",
-                 pathUtf8(package).c_str(), check->version, check->items,
-                 check->findings.size());
+                 pathUtf8(package).c_str(), check->version, check->items, check->findings.size());
     return kExitIncomplete;
 }
 

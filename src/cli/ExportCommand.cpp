@@ -214,8 +214,7 @@ int exportList(const ExportArguments& arguments, const ServiceSettings& service,
     }
     if (*started == JobStart::InterruptedExport) {
         printError("an earlier export of " + pathUtf8(arguments.out) +
-                   " did not finish (its journal is " +
-                   pathUtf8(journalPathOf(arguments.out)) +
+                   " did not finish (its journal is " + pathUtf8(journalPathOf(arguments.out)) +
                    "): give --resume to continue it or --restart to start over");
         return kExitUsage;
     }

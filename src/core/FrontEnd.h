@@ -3,8 +3,8 @@
 // operation log it writes into, the options it reads, and the observer an export job reports to.
 // (The item list, the fourth, is in ItemList.h.)
 
-#include <mutex>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -64,12 +64,12 @@ struct JobControls {
 
 struct JobTotals {
     int rowCount = 0;
-    int successCount = 0;  // lines in the package, those a resumed job carried on from included
-    int failureCount = 0;  // rows of the list that gave no line
+    int successCount = 0;    // lines in the package, those a resumed job carried on from included
+    int failureCount = 0;    // rows of the list that gave no line
     int picturesFailed = 0;  // of the items in the package: pictures it goes without
     bool packageWritten = false;
-    std::string packageFailure;  // why the package file was not written (UTF-8)
-    int packageFindings = 0;     // what the check of the written package found wrong
+    std::string packageFailure;       // why the package file was not written (UTF-8)
+    int packageFindings = 0;          // what the check of the written package found wrong
     std::filesystem::path retryList;  // the failed rows as a list file; empty when none
 
     friend bool operator==(const JobTotals&, const JobTotals&) = default;

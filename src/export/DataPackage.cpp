@@ -90,8 +90,9 @@ std::string joinedLine(std::initializer_list<std::string> fields) {
 std::filesystem::path packageFolderOf(const std::filesystem::path& savePath) {
     const std::filesystem::path::string_type name = savePath.filename().native();
     const auto dot = name.find(static_cast<std::filesystem::path::value_type>('.'));
-    return savePath.parent_path() /
-           (dot == std::filesystem::path::string_type::npos ? decltype(name)() : name.substr(0, dot));
+    return savePath.parent_path() / (dot == std::filesystem::path::string_type::npos
+                                         ? decltype(name)()
+                                         : name.substr(0, dot));
 }
 
 void DataPackage::deriveFolder(const std::filesystem::path& savePath) {
@@ -161,9 +162,9 @@ Result<JournalContents> DataPackage::resumedJournal(const std::filesystem::path&
                                                     int packageVersion) const {
     Result<JournalContents> earlier = ExportJournal::read(journalPath);
     if (!earlier) {
-        return Failure{gbkToUtf8(systemText(Text::JournalUnreadable,
-                                            utf8ToGbk(pathUtf8(journalPath)),
-                                            utf8ToGbk(earlier.reason())))};
+        return Failure{
+            gbkToUtf8(systemText(Text::JournalUnreadable, utf8ToGbk(pathUtf8(journalPath)),
+                                 utf8ToGbk(earlier.reason())))};
     }
     if (earlier->packageVersion != packageVersion) {
         return Failure{gbkToUtf8(systemText(Text::JournalOtherVersion, earlier->packageVersion))};
@@ -272,7 +273,8 @@ void DataPackage::writeRetryList(const std::vector<ItemListRow>& failedRows,
         return;
     }
     if (Status saved = ItemListFile::save(path, failedRows); !saved) {
-        log_.write(systemText(Text::RetryListNotWritten, utf8ToGbk(pathUtf8(path)), utf8ToGbk(saved.reason())));
+        log_.write(systemText(Text::RetryListNotWritten, utf8ToGbk(pathUtf8(path)),
+                              utf8ToGbk(saved.reason())));
         return;
     }
     settled.retryList = path;
@@ -394,10 +396,20 @@ std::string DataPackage::header(int packageVersion) {
 
 DataPackage::Columns DataPackage::columns(int packageVersion) {
     if (packageVersion == 4) {
-        return {.fields = 46, .price = 7, .num = 9, .desc = 24, .picture = 35, .skuProps = 37,
+        return {.fields = 46,
+                .price = 7,
+                .num = 9,
+                .desc = 24,
+                .picture = 35,
+                .skuProps = 37,
                 .itemId = 44};
     }
-    return {.fields = 47, .price = 7, .num = 9, .desc = 20, .picture = 28, .skuProps = 30,
+    return {.fields = 47,
+            .price = 7,
+            .num = 9,
+            .desc = 20,
+            .picture = 28,
+            .skuProps = 30,
             .itemId = 36};
 }
 

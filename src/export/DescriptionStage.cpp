@@ -231,8 +231,8 @@ Status DescriptionStage::run(WorkerContext& context, const XmlDocument& document
     if (options.downloadDescriptionImages) {
         PictureDownloads pictures(
             context, options, package,
-            package.packageFolder() / gbkPath(pictureFolderName(record.title)),
-            chineseMatcher_, desc);
+            package.packageFolder() / gbkPath(pictureFolderName(record.title)), chineseMatcher_,
+            desc);
         for (const Pass& pass : kPasses) {
             if (!pictures.run(pictureMatcher_, pass)) {
                 break;

@@ -69,8 +69,8 @@ Result<JobStart> ExportJob::start(StartMode mode) {
         }
     }
     if (mode == StartMode::Resume) {
-        setup_.log.write(systemText(Text::ExportResumed, prepared->doneItems.size(),
-                                    rowsToDo_.size()));
+        setup_.log.write(
+            systemText(Text::ExportResumed, prepared->doneItems.size(), rowsToDo_.size()));
     }
     control_.reset();
 
@@ -131,10 +131,11 @@ std::optional<int> ExportJob::claimRow() {
     return rowsToDo_[index];
 }
 
-bool ExportJob::rowsLeft() const { return nextRow_.load() < rowsToDo_.size(); }
+bool ExportJob::rowsLeft() const {
+    return nextRow_.load() < rowsToDo_.size();
+}
 
-Status ExportJob::appendLine(const std::string& itemId, const std::string& line,
-                             int lostPictures) {
+Status ExportJob::appendLine(const std::string& itemId, const std::string& line, int lostPictures) {
     if (Status recorded = setup_.packageWriter.recordLine(itemId, line); !recorded) {
         return recorded;
     }
@@ -172,7 +173,8 @@ void ExportJob::complete() {
     std::lock_guard lock(bodyMutex_);
     totals.successCount = successCount_;
     totals.failureCount = static_cast<int>(failedRows_.size());
-    const Status written = setup_.packageWriter.writeFile(packageBody_, packageVersion_, savePath());
+    const Status written =
+        setup_.packageWriter.writeFile(packageBody_, packageVersion_, savePath());
     totals.packageWritten = written.ok();
     totals.packageFailure = written.reason();
     if (totals.packageWritten) {

@@ -72,8 +72,8 @@ private:
     // The next number of `numbers`, which moves past it and one space.
     static std::optional<std::size_t> number(std::string_view& numbers) {
         std::size_t value = 0;
-        const auto [end, error] = std::from_chars(numbers.data(), numbers.data() + numbers.size(),
-                                                  value);
+        const auto [end, error] =
+            std::from_chars(numbers.data(), numbers.data() + numbers.size(), value);
         if (error != std::errc()) {
             return std::nullopt;
         }
@@ -105,7 +105,9 @@ std::filesystem::path journalPathOf(const std::filesystem::path& savePath) {
     return path;
 }
 
-ExportJournal::~ExportJournal() { close(); }
+ExportJournal::~ExportJournal() {
+    close();
+}
 
 Result<JournalContents> ExportJournal::read(const std::filesystem::path& path) {
     const Result<std::string> text = readWholeFile(path);
@@ -116,8 +118,7 @@ Result<JournalContents> ExportJournal::read(const std::filesystem::path& path) {
     const std::size_t firstEnd = all.find('\n');
     JournalContents contents;
     if (!all.starts_with(kMagic) || firstEnd == std::string_view::npos ||
-        std::from_chars(all.data() + kMagic.size(), all.data() + firstEnd,
-                        contents.packageVersion)
+        std::from_chars(all.data() + kMagic.size(), all.data() + firstEnd, contents.packageVersion)
                 .ec != std::errc()) {
         return Failure{"not an export journal"};
     }

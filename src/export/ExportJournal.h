@@ -25,7 +25,7 @@ struct JournalItem {
 
 struct JournalContents {
     int packageVersion = 0;
-    std::vector<JournalItem> items;                // in the order they finished
+    std::vector<JournalItem> items;               // in the order they finished
     std::vector<std::filesystem::path> pictures;  // relative to the package folder
 };
 

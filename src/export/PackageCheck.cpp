@@ -56,9 +56,9 @@ class Checker {
 public:
     Checker(const fs::path& packageFile, PackageContents contents)
         : contents_(std::move(contents)), folder_(packageFolderOf(packageFile)) {
-        check_.version = contents_.version != 0 ? contents_.version
+        check_.version = contents_.version != 0                   ? contents_.version
                          : contents_.bytes.starts_with("version") ? 5
-                                                                   : 4;
+                                                                  : 4;
         columns_ = DataPackage::columns(check_.version);
     }
 
@@ -194,7 +194,8 @@ private:
         std::optional<double> lowest;
         std::optional<double> highest;
         for (const Sku& sku : parsed) {
-            const std::optional<double> price = checkAmount(line, sku.price, Text::CheckSkuPriceName);
+            const std::optional<double> price =
+                checkAmount(line, sku.price, Text::CheckSkuPriceName);
             checkAmount(line, sku.quantity, Text::CheckSkuQuantityName);
             if (price) {
                 lowest = std::min(lowest.value_or(*price), *price);

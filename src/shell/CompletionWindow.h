@@ -21,9 +21,8 @@ public:
 
     // With failed items listed for a retry and `retry` given, the button "重新导出失败的宝贝"
     // below the totals calls it with the list and closes the window.
-    explicit CompletionWindow(
-        const JobTotals& totals, QWidget* parent = nullptr,
-        std::function<void(const std::filesystem::path& list)> retry = {});
+    explicit CompletionWindow(const JobTotals& totals, QWidget* parent = nullptr,
+                              std::function<void(const std::filesystem::path& list)> retry = {});
 
     // left = screen width - window width - 10, top = screen height - window height - 30
     static QPoint placeOn(const QRect& screen, int height = kHeight);

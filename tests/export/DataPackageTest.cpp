@@ -139,9 +139,9 @@ TEST_F(DataPackageTest, PrepareSaysWhichFolderTakesNoFiles) {
         package.deriveFolder(save);
         const Result<PackageStart> prepared = package.prepare(StartMode::Fresh, 5);
         EXPECT_FALSE(prepared);
-        EXPECT_TRUE(prepared.reason().starts_with(
-            testing::utf8(systemText(Text::PackageFolderUnusable)) +
-            pathUtf8(save.parent_path() / c.named)))
+        EXPECT_TRUE(
+            prepared.reason().starts_with(testing::utf8(systemText(Text::PackageFolderUnusable)) +
+                                          pathUtf8(save.parent_path() / c.named)))
             << prepared.reason();
     }
 }

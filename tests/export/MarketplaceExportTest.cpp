@@ -270,9 +270,10 @@ TEST_P(MarketplaceLineTest, ItemsWithAndWithoutSkusMakeTheLinesOfTheLayoutInFini
     EXPECT_EQ(file, utf8(DataPackage::header(version)) + plainLine + skuLine);
     EXPECT_EQ(observer.completions().back(), (JobTotals{2, 2, 0, 0, true, "", 0, {}}));
     const std::vector<std::string> messages = log.messages();
-    EXPECT_EQ(std::vector<std::string>(messages.end() - 3, messages.end()),
-              (std::vector<std::string>{" 文件写成功！\r\n", " 数据包检查：没有发现问题\r\n",
-                                        " 数据包共 2 个宝贝，失败 0 个宝贝，0 张图片未能下载\r\n"}));
+    EXPECT_EQ(
+        std::vector<std::string>(messages.end() - 3, messages.end()),
+        (std::vector<std::string>{" 文件写成功！\r\n", " 数据包检查：没有发现问题\r\n",
+                                  " 数据包共 2 个宝贝，失败 0 个宝贝，0 张图片未能下载\r\n"}));
 }
 
 TEST_F(MarketplaceExportTest, AJobWhoseItemsAllFailWritesTheHeaderAlone) {
@@ -281,9 +282,9 @@ TEST_F(MarketplaceExportTest, AJobWhoseItemsAllFailWritesTheHeaderAlone) {
     items.append({"c", "", "", "x"});
     const std::string file = exported();
     EXPECT_EQ(file, utf8(DataPackage::header(5)));
-    EXPECT_EQ(observer.completions(),
-              (std::vector<JobTotals>{
-                  {3, 0, 3, 0, true, "", 0, dir.path() / "宝贝包.csv.retry.txt"}}));
+    EXPECT_EQ(
+        observer.completions(),
+        (std::vector<JobTotals>{{3, 0, 3, 0, true, "", 0, dir.path() / "宝贝包.csv.retry.txt"}}));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
 }
 

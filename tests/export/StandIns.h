@@ -158,10 +158,10 @@ public:
         return settlement;
     }
 
-    Status preparation;             // whether prepare() succeeds
-    PackageStart start;             // what a successful prepare() answers
-    Status recording;               // what recordLine() answers
-    PackageSettlement settlement;   // what settle() answers
+    Status preparation;            // whether prepare() succeeds
+    PackageStart start;            // what a successful prepare() answers
+    Status recording;              // what recordLine() answers
+    PackageSettlement settlement;  // what settle() answers
 
     int preparations() const {
         std::lock_guard lock(mutex_);

@@ -162,10 +162,10 @@ TEST_P(ExportFaults, ReportWhatIsOnDisk) {
     }
     EXPECT_EQ(retryIds, c.extraIds);
     EXPECT_EQ(fs::exists(journal), !c.extraIds.empty());
-    const std::string retried =
-        c.extraIds.empty() ? ""
-                           : " (their rows are in " + retryList.string() +
-                                 ": export it with --resume into the same package)";
+    const std::string retried = c.extraIds.empty()
+                                    ? ""
+                                    : " (their rows are in " + retryList.string() +
+                                          ": export it with --resume into the same package)";
     if (c.exitCode == 3) {
         EXPECT_EQ(run.lastError(), "tavelund-cli export: " + out.string() + " holds " +
                                        std::to_string(c.written) + " items; " +

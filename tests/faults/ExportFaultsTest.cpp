@@ -132,14 +132,13 @@ TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
     EXPECT_EQ(linesHolding(messages, summary), 1);
     ASSERT_GT(totals.failureCount, 0);
     EXPECT_EQ(std::vector<std::string>(messages.end() - 4, messages.end()),
-              (std::vector<std::string>{" 文件写成功！\r\n",
-                                        " 数据包检查：没有发现问题\r\n",
-                                        " 失败的宝贝已列入 " + pathUtf8(totals.retryList) +
-                                            "，导入这个列表再生成数据包（继续上次的导出）即可补上\r\n",
-                                        " 数据包共 " + std::to_string(totals.successCount) +
-                                            " 个宝贝，失败 " + std::to_string(totals.failureCount) +
-                                            " 个宝贝，" + std::to_string(totals.picturesFailed) +
-                                            " 张图片未能下载\r\n"}));
+              (std::vector<std::string>{
+                  " 文件写成功！\r\n", " 数据包检查：没有发现问题\r\n",
+                  " 失败的宝贝已列入 " + pathUtf8(totals.retryList) +
+                      "，导入这个列表再生成数据包（继续上次的导出）即可补上\r\n",
+                  " 数据包共 " + std::to_string(totals.successCount) + " 个宝贝，失败 " +
+                      std::to_string(totals.failureCount) + " 个宝贝，" +
+                      std::to_string(totals.picturesFailed) + " 张图片未能下载\r\n"}));
     for (int item = 1; item <= kItems; ++item) {
         const std::string number = "第：" + std::to_string(item) + "/50 个宝贝";
         EXPECT_EQ(linesHolding(messages, "  开始下载 " + number + ":"), 1) << item;
