@@ -11,6 +11,7 @@ source scripts/sandbox.sh
 
 items=${1:-200}
 latency_ms=${2:-20}
+service_scheme=http
 build=build/bench
 build_bench_programs
 

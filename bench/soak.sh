@@ -1,24 +1,31 @@
 #!/usr/bin/env bash
 # The soak: tavelund-cli export (Release) of ITEMS sandbox items with their pictures, every request
-# LATENCY_MS late. The list cycles through the sandbox's catalogue, so every line of the package
-# is an item of its own with pictures of its own. Reports the rate against the bound 5 / (R × L)
-# (R requests per item, five workers), the peak memory of the export (/usr/bin/time -v) against
-# 1.5 × the package file's size + 100 MB, and the package's count of item lines. Goals: at least
-# 90 % of the bound, memory under its bound, ITEMS lines.
+# LATENCY_MS late, the gateway and the credential download over SCHEME (http or https). The list
+# cycles through the sandbox's catalogue, so every line of the package is an item of its own with
+# pictures of its own. Reports the rate against the bound 5 / (R × L) (R requests per item, five
+# workers), the client's CPU time per item, the sockets of the run left in TIME_WAIT, the peak
+# memory of the export (/usr/bin/time -v) against 1.5 × the package file's size + 100 MB, and the
+# package's count of item lines. Goals: at least 95 % of the bound over http, 90 % over https;
+# fewer than 100 sockets in TIME_WAIT; memory under its bound; ITEMS lines.
 #
-#     bench/soak.sh [ITEMS=10000] [LATENCY_MS=5]
+#     bench/soak.sh [ITEMS=10000] [LATENCY_MS=5] [SCHEME=http]
+#
+# TAVELUND_CLI=<path> runs another build's tavelund-cli against the same sandbox, for a figure
+# before a change beside one after it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/sandbox.sh
 
 items=${1:-10000}
 latency_ms=${2:-5}
+service_scheme=${3:-http}
 if [ ! -x /usr/bin/time ]; then
     echo "needs GNU time: apt-get install time" >&2
     exit 1
 fi
 build=build/bench
 build_bench_programs
+cli=${TAVELUND_CLI:-$build/src/cli/tavelund-cli}
 
 work=$(mktemp -d)
 trap 'stop_sandbox; rm -rf "$work"' EXIT
@@ -32,14 +39,18 @@ mkdir -p "$work/out"
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 start=$(date +%s%N)
-/usr/bin/time -v -o "$work/time.txt" "$build/src/cli/tavelund-cli" export \
+/usr/bin/time -v -o "$work/time.txt" "$cli" export \
     --list "$work/list.txt" --out "$work/out/package.csv" --options "$work/options.ini" \
     >"$work/export.log"
 end=$(date +%s%N)
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+# Both ends' sockets of the run: the sandbox listens on a port of its own.
+time_wait=$(ss -Htan state time-wait "( sport = :$sandbox_port or dport = :$sandbox_port )" | wc -l)
 
 totals=$(grep -o '成功： [0-9]* 失败：[0-9]*' "$work/export.log" | tail -n 1)
 peak_kb=$(sed -n 's/^\s*Maximum resident set size (kbytes): //p' "$work/time.txt")
+user_s=$(sed -n 's/^\s*User time (seconds): //p' "$work/time.txt")
+system_s=$(sed -n 's/^\s*System time (seconds): //p' "$work/time.txt")
 package_bytes=$(stat -c %s "$work/out/package.csv")
 pictures=$(find "$work/out/package" -name '*.tbi' | wc -l)
 requests=$((items + pictures))
@@ -48,7 +59,8 @@ lines=$(python3 -c 'import csv, sys
 with open(sys.argv[1], encoding="gbk", newline="") as f:
     print(sum(1 for _ in csv.reader(f)) - 3)' "$work/out/package.csv")
 awk -v items="$items" -v latency="$latency_ms" -v requests="$requests" -v ns="$((end - start))" -v totals="$totals" \
-    -v peak_kb="$peak_kb" -v package="$package_bytes" -v lines="$lines" -v pictures="$pictures" '
+    -v peak_kb="$peak_kb" -v package="$package_bytes" -v lines="$lines" -v pictures="$pictures" \
+    -v scheme="$service_scheme" -v user_cpu="$user_s" -v system_cpu="$system_s" -v time_wait="$time_wait" '
 BEGIN {
     seconds = ns / 1e9
     r = requests / items
@@ -56,8 +68,10 @@ BEGIN {
     rate = items / seconds
     peak = peak_kb * 1024 / 1e6
     memory_bound = (1.5 * package + 100e6) / 1e6
-    printf "items %d (%s), latency %d ms, %d requests (R = %.2f per item), %d picture files\n", items, totals, latency, requests, r, pictures
-    printf "elapsed %.1f s: %.1f items/s; bound 5 / (R x L) = %.1f items/s; ratio %.1f %% (goal 90 %%)\n", seconds, rate, bound, 100 * rate / bound
+    printf "items %d (%s), latency %d ms, gateway over %s, %d requests (R = %.2f per item), %d picture files\n", items, totals, latency, scheme, requests, r, pictures
+    printf "elapsed %.1f s: %.1f items/s; bound 5 / (R x L) = %.1f items/s; ratio %.1f %% (goal %d %%)\n", seconds, rate, bound, 100 * rate / bound, (scheme == "https" ? 90 : 95)
+    printf "client CPU %.1f s (user %.1f, system %.1f): %.0f us per item\n", user_cpu + system_cpu, user_cpu, system_cpu, 1e6 * (user_cpu + system_cpu) / items
+    printf "sockets in TIME_WAIT after the run: %d (goal under 100)\n", time_wait
     printf "peak memory %.1f MB; package file %.1f MB; bound 1.5 x package + 100 MB = %.1f MB (%s)\n", peak, package / 1e6, memory_bound, peak < memory_bound ? "met" : "missed"
     printf "package item lines: %d of %d\n", lines, items
 }'

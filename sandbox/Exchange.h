@@ -20,6 +20,8 @@ struct Request {
     unsigned version = 11;  // 10 or 11
     HeaderFields headers;   // in arrival order, names as sent
     std::string body;
+    unsigned long connection = 1;  // the connection it came on, numbered from 1 in accept order
+    unsigned exchange = 1;         // its place among the requests of that connection, from 1
 
     // The first value of a header (name compared without regard to case); empty when absent.
     std::string header(std::string_view name) const;
@@ -45,6 +47,7 @@ struct Response {
         Trickle,  // the head announcing the whole body, then the body `trickleBytes` at a time,
                   // one piece every `trickleEvery`: a slow but live line
         Stall,    // the head announcing the whole body, half the body, then nothing more
+        Close,    // no answer: the connection is closed, as a server does with one it has kept
     };
 
     unsigned status = 200;

@@ -27,6 +27,14 @@ FaultSite::FaultSite() {
          }},
         {"/fault/hang", [](const Request&) { return Response::delivered(Delivery::Hang); }},
         {"/fault/reset", [](const Request&) { return Response::delivered(Delivery::Reset); }},
+        {"/fault/close", [](const Request&) { return Response::delivered(Delivery::Close); }},
+        // What a client meets when a server closes a kept connection just as a request goes
+        // out on it: the connection's first request is answered, a later one is not.
+        {"/fault/close-kept",
+         [](const Request& request) {
+             return request.exchange == 1 ? Response::content("text/plain", "answered")
+                                          : Response::delivered(Delivery::Close);
+         }},
         {"/fault/endless", [](const Request&) { return Response::delivered(Delivery::Endless); }},
         {"/fault/cut",
          [](const Request&) {

@@ -3,6 +3,9 @@
 //   /fault/delay?ms=N   answers "delayed" after N milliseconds
 //   /fault/hang         never answers
 //   /fault/reset        resets the connection
+//   /fault/close        closes the connection without an answer
+//   /fault/close-kept   answers "answered" as the first request of a connection; a later one
+//                       closes the connection without an answer
 //   /fault/404          a 404 page with a body
 //   /fault/endless      a body without end
 //   /fault/nul          an XML refusal, a zero byte, then junk that does not load as XML

@@ -19,7 +19,8 @@ void RequestLog::record(const Request& request) {
         head += name + ": " + value + "\r\n";
     }
     head += "\r\n";
-    file_ << "#request " << head.size() << " " << request.body.size() << "\n"
+    file_ << "#request " << head.size() << " " << request.body.size() << " " << request.connection
+          << "\n"
           << head << request.body << "\n";
     file_.flush();
 }

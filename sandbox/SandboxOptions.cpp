@@ -14,6 +14,15 @@ bool readNumber(std::string_view text, Number& number) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
+bool readMilliseconds(std::string_view text, std::chrono::milliseconds& duration) {
+    long milliseconds = 0;
+    if (!readNumber(text, milliseconds) || milliseconds < 0) {
+        return false;
+    }
+    duration = std::chrono::milliseconds(milliseconds);
+    return true;
+}
+
 // "KEY:N", N from 1 up; the key may hold ":" itself.
 bool readRefusal(std::string_view text, MarketBehaviour& market) {
     const std::size_t colon = text.rfind(':');
@@ -29,12 +38,14 @@ bool readRefusal(std::string_view text, MarketBehaviour& market) {
 // One switch and its value; false when either is not understood.
 bool readSwitch(std::string_view name, std::string_view value, SandboxOptions& options) {
     if (name == "--latency-ms") {
-        long latency = 0;
-        if (!readNumber(value, latency) || latency < 0) {
-            return false;
-        }
-        options.latency = std::chrono::milliseconds(latency);
-        return true;
+        return readMilliseconds(value, options.latency);
+    }
+    if (name == "--idle-close-ms") {
+        return readMilliseconds(value, options.idleClose);
+    }
+    if (name == "--ca-out") {
+        options.authorityPath = value;
+        return !value.empty();
     }
     if (name == "--log") {
         options.logPath = value;

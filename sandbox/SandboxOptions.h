@@ -2,12 +2,14 @@
 // The command line of tavelund-sandbox:
 //   tavelund-sandbox --port P [--latency-ms N] [--log FILE] [--seed N] [--refuse-key KEY:N]...
 //                    [--malformed-every N] [--gateway-hang-every N] [--picture-fault-every N]
-//                    [--config-answer credentials|empty|error]
+//                    [--config-answer credentials|empty|error] [--idle-close-ms N] [--ca-out FILE]
 // --port 0 picks a free port; --latency-ms delays every answer; --log appends a record of every
 // request to FILE (see RequestLog.h); --seed chooses the catalogue; --refuse-key (repeatable)
 // has the gateway refuse KEY's next N calls; --malformed-every breaks every N-th item answer;
 // --gateway-hang-every leaves every N-th item answer unanswered; --picture-fault-every faults
-// every N-th picture answer; --config-answer chooses what the configuration server answers.
+// every N-th picture answer; --config-answer chooses what the configuration server answers;
+// --idle-close-ms closes a connection that brings no request for N ms (default 5000, 0 never);
+// --ca-out writes the certificate of the sandbox's TLS authority to FILE, for clients to trust.
 
 #include <chrono>
 #include <cstdint>
@@ -23,6 +25,8 @@ struct SandboxOptions {
     unsigned short port = 0;
     std::chrono::milliseconds latency{0};
     std::string logPath;
+    std::chrono::milliseconds idleClose{5000};
+    std::string authorityPath;  // where the TLS authority's certificate goes; empty: nowhere
     std::uint32_t seed = kDefaultSeed;
     MarketBehaviour market;
 };

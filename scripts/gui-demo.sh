@@ -26,11 +26,13 @@ start_sandbox build/release-gui/sandbox/tavelund-sandbox "$demo"
 
 settings="$demo/options/options.ini"
 if [ -f "$settings" ]; then
-    # The seller's settings stay; only the sandbox's port changes.
-    sed -i -E "s|^(gateway=http://gw\.localhost:)[0-9]+|\1$sandbox_port|;
-               s|^(config=http://config\.localhost:)[0-9]+|\1$sandbox_port|;
+    # The seller's settings stay; only the sandbox's port and its authority's file change.
+    sed -i -E "s|^(gateway=https?://gw\.localhost:)[0-9]+|\1$sandbox_port|;
+               s|^(config=https?://config\.localhost:)[0-9]+|\1$sandbox_port|;
                s|^(item_host=item\.localhost:)[0-9]+|\1$sandbox_port|;
-               s|^(site=http://static\.localhost:)[0-9]+|\1$sandbox_port|" "$settings"
+               s|^(site=https?://static\.localhost:)[0-9]+|\1$sandbox_port|;
+               /^ca_file=/d;
+               s|^\[SERVICE\]\r$|[SERVICE]\r\nca_file=$sandbox_ca\r|" "$settings"
 else
     write_settings "$settings" 5
 fi

@@ -11,11 +11,13 @@ build_bench_programs() {
 }
 
 # start_sandbox EXECUTABLE FOLDER [SWITCHES...]: starts the sandbox on a free port in the
-# background; sets sandbox_pid and sandbox_port. stop_sandbox ends it.
+# background; sets sandbox_pid, sandbox_port and sandbox_ca (the certificate of the authority of
+# its https, FOLDER/sandbox-ca.pem, remade at every start). stop_sandbox ends it.
 start_sandbox() {
     local executable=$1 folder=$2
     shift 2
-    "$executable" --port 0 "$@" >"$folder/sandbox.out" 2>&1 &
+    sandbox_ca=$folder/sandbox-ca.pem
+    "$executable" --port 0 --ca-out "$sandbox_ca" "$@" >"$folder/sandbox.out" 2>&1 &
     sandbox_pid=$!
     sandbox_port=
     for _ in $(seq 100); do
@@ -47,15 +49,17 @@ sandbox_get() {
 }
 
 # write_settings FILE VERSION [EXTRA_INI_LINES]: a GBK settings file with CRLF lines whose
-# services (and the desktop's news and help pages) are the sandbox's.
+# services (and the desktop's news and help pages) are the sandbox's, reached over
+# $service_scheme (https unless set to http), with the sandbox's authority as the CA file.
 write_settings() {
-    local file=$1 version=$2 extra=${3:-}
+    local file=$1 version=$2 extra=${3:-} scheme=${service_scheme:-https}
     mkdir -p "$(dirname "$file")"
     {
-        printf '[SERVICE]\ngateway=http://gw.localhost:%s/router/rest\n' "$sandbox_port"
-        printf 'config=http://config.localhost:%s/zandle_api/\n' "$sandbox_port"
+        printf '[SERVICE]\ngateway=%s://gw.localhost:%s/router/rest\n' "$scheme" "$sandbox_port"
+        printf 'config=%s://config.localhost:%s/zandle_api/\n' "$scheme" "$sandbox_port"
         printf 'item_host=item.localhost:%s\n' "$sandbox_port"
-        printf 'site=http://static.localhost:%s\n' "$sandbox_port"
+        printf 'site=%s://static.localhost:%s\n' "$scheme" "$sandbox_port"
+        printf 'ca_file=%s\n' "$sandbox_ca"
         printf 'mall_host=detail.tmall.localhost\n[SAVE]\ntype=%s\n' "$version"
         if [ -n "$extra" ]; then
             printf '%s\n' "$extra"

@@ -72,7 +72,9 @@ struct Collected {
 Collected collect(const CollectArguments& arguments, const ServiceSettings& services) {
     ItemList items;
     CliLog log(std::cout);
-    ItemCollector collector({items, log, services.marketplaceItemHost, services.mallItemHost});
+    const TransferLimits limits{.caFile = services.caFile};
+    ItemCollector collector(
+        {items, log, services.marketplaceItemHost, services.mallItemHost, limits});
     collector.mode().selectCollectionMode(arguments.mode);
     collector.addToList(arguments.mode, utf8ToGbk(arguments.url));
     collector.waitUntilIdle();

@@ -190,8 +190,9 @@ int exportList(const ExportArguments& arguments, const ServiceSettings& service,
         printError("the list " + arguments.list.string() + " holds no items");
         return kExitFailed;
     }
+    const TransferLimits limits{.caFile = service.caFile};
     CredentialList credentials;
-    if (const Status loaded = credentials.load(Transfers(), service.configBaseUrl); !loaded) {
+    if (const Status loaded = credentials.load(Transfers(limits), service.configBaseUrl); !loaded) {
         printError(gbkToUtf8(systemText(Text::CredentialsNotLoaded)) + " (" + loaded.reason() +
                    ")");
         return kExitFailed;
@@ -204,7 +205,7 @@ int exportList(const ExportArguments& arguments, const ServiceSettings& service,
     MarketplaceStagesFactory marketplace(service.gatewayEndpoint, package);
     CountingStagesFactory stages(marketplace);
     CompletionWaiter waiter;
-    ExportJob job({items, log, options, waiter, stages, package, credentials});
+    ExportJob job({items, log, options, waiter, stages, package, credentials, limits});
     job.setSavePath(arguments.out);
     const Result<JobStart> started = job.start(arguments.mode);
     if (!started) {

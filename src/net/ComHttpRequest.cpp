@@ -17,6 +17,14 @@ std::string requestUrl(std::string_view address) {
     return encodeAddress(file ? gbkPath(address).string() : std::string(address));
 }
 
+// Only a plain GET may go out on a kept connection: anything else could be sent twice.
+CurlTransfer::Connection connectionFor(const ComRequestOptions& options) {
+    const std::string method = asciiLower(options.method);
+    return (method.empty() || method == "get") && options.body.empty()
+               ? CurlTransfer::Connection::Kept
+               : CurlTransfer::Connection::Fresh;
+}
+
 void setMethod(CURL* handle, const ComRequestOptions& options) {
     const std::string method = options.method.empty() ? "GET" : options.method;
     const std::string lower = asciiLower(method);
@@ -38,7 +46,8 @@ void setMethod(CURL* handle, const ComRequestOptions& options) {
 Result<std::string> ComHttpRequest::fetch(const Transfers& transfers, std::string_view address,
                                           const ComRequestOptions& options,
                                           const CancelToken* cancel) {
-    CurlTransfer transfer(transfers, requestUrl(address), CurlTransfer::Schemes::WebAndFile);
+    CurlTransfer transfer(transfers, requestUrl(address), CurlTransfer::Schemes::WebAndFile,
+                          connectionFor(options));
     CURL* handle = transfer.handle();
     transfer.addHeader(
         headerLine("Referrer", options.referrer.empty() ? address : options.referrer));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <stop_token>
 
 namespace tavelund {
@@ -13,16 +12,29 @@ namespace {
 constexpr int kLongestWaitMilliseconds = 1000;
 constexpr long kMaxRedirects = 10;
 
-bool initialiseCurl() {
-    // Once per process, before the first handle; thread-safe as a function-local static.
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return initialised;
+void setConnection(CURL* easy, const Transfers& transfers, CurlTransfer::Connection connection) {
+    if (CURLSH* share = transfers.connections().share(); share != nullptr) {
+        curl_easy_setopt(easy, CURLOPT_SHARE, share);
+    }
+    if (connection == CurlTransfer::Connection::Fresh) {
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    }
+    curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, ConnectionPool::kIdleSeconds);
+    // Never turned off: a server is trusted only through the authorities of the CA file (or,
+    // without one, the system's).
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const std::filesystem::path& caFile = transfers.limits().caFile; !caFile.empty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.string().c_str());
+    }
 }
 
 }  // namespace
 
-CurlTransfer::CurlTransfer(const Transfers& transfers, const std::string& url, Schemes schemes)
-    : bodyCap_(transfers.limits().bodyCap) {
+CurlTransfer::CurlTransfer(const Transfers& transfers, const std::string& url, Schemes schemes,
+                           Connection connection)
+    : connections_(transfers.connections()), bodyCap_(transfers.limits().bodyCap) {
     if (!initialiseCurl() || (easy_ = curl_easy_init()) == nullptr) {
         return;
     }
@@ -37,9 +49,9 @@ CurlTransfer::CurlTransfer(const Transfers& transfers, const std::string& url, S
     curl_easy_setopt(easy_, CURLOPT_PATH_AS_IS, 1L);
     // An empty proxy also keeps libcurl from taking one from the environment.
     curl_easy_setopt(easy_, CURLOPT_PROXY, "");
-    curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
+    setConnection(easy_, transfers, connection);
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::onBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader);
@@ -103,42 +115,53 @@ Result<std::string> CurlTransfer::perform(const CancelToken* cancel) {
         return Failure{"the answer is larger than " + std::to_string(bodyCap_) + " bytes"};
     }
     if (result != CURLE_OK) {
-        return Failure{curl_easy_strerror(result)};
+        return Failure{failureReason(result)};
     }
     return std::move(body_);
 }
 
-// Drives the transfer through a multi handle of its own, whose wait a cancel wakes at once even
-// while the peer sends nothing.
+// libcurl's name of the failure, and what it found out, such as why a certificate was refused.
+std::string CurlTransfer::failureReason(CURLcode result) const {
+    std::string reason = curl_easy_strerror(result);
+    if (errorText_[0] != '\0' && reason != errorText_) {
+        reason += std::string(": ") + errorText_;
+    }
+    return reason;
+}
+
+// Drives the transfer through a multi handle borrowed for this call alone, whose wait a cancel
+// wakes at once even while the peer sends nothing. A transfer that ends early (cancelled, over
+// the cap, timed out, failed) leaves its connection closed, never half-read in the pool.
 CURLcode CurlTransfer::run(const CancelToken* cancel) {
-    const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
-                                                                      &curl_multi_cleanup);
-    if (!multi || curl_multi_add_handle(multi.get(), easy_) != CURLM_OK) {
+    const ConnectionPool::Lease lease = connections_.borrow();
+    CURLM* multi = lease.multi();
+    if (multi == nullptr || curl_multi_add_handle(multi, easy_) != CURLM_OK) {
         return CURLE_FAILED_INIT;
     }
-    // Runs on the cancelling thread; curl_multi_wakeup may be called from any thread.
+    // Runs on the cancelling thread; curl_multi_wakeup may be called from any thread. A wake-up
+    // that comes after the call only shortens the next call's first wait.
     const std::stop_callback wake(cancel != nullptr ? cancel->stopToken() : std::stop_token(),
-                                  [&multi] { curl_multi_wakeup(multi.get()); });
+                                  [multi] { curl_multi_wakeup(multi); });
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     for (int running = 1; running != 0;) {
         if (cancel != nullptr && cancel->cancelled()) {
             break;
         }
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
         if (running != 0) {
-            curl_multi_poll(multi.get(), nullptr, 0, kLongestWaitMilliseconds, nullptr);
+            curl_multi_poll(multi, nullptr, 0, kLongestWaitMilliseconds, nullptr);
             continue;
         }
         int queued = 0;
-        const CURLMsg* message = curl_multi_info_read(multi.get(), &queued);
+        const CURLMsg* message = curl_multi_info_read(multi, &queued);
         if (message != nullptr && message->msg == CURLMSG_DONE) {
             result = message->data.result;
         }
     }
-    curl_multi_remove_handle(multi.get(), easy_);
+    curl_multi_remove_handle(multi, easy_);
     return result;
 }
 

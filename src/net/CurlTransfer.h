@@ -1,9 +1,11 @@
 #pragma once
 // One libcurl transfer for one call: what the three download routines share. Each call gets a
-// fresh easy handle and connection, and nothing outlives it but what its Transfers keeps. Nothing
-// is taken from the environment (no proxy unless one is set). Redirects are followed, within http
-// and https only. HTTP/1.1 is spoken, the response body is counted against the body cap, the final
-// response's header block is kept, and a cancel token is watched while the transfer runs.
+// fresh easy handle, and nothing outlives it but what its Transfers keeps: cookies, and for a
+// request that may safely go out twice its connection (ConnectionPool.h). Nothing is taken from
+// the environment (no proxy unless one is set). Redirects are followed, within http and https
+// only. Certificates are always verified, against the Transfers' CA file when it names one.
+// HTTP/1.1 is spoken, the response body is counted against the body cap, the final response's
+// header block is kept, and a cancel token is watched while the transfer runs.
 
 #include <curl/curl.h>
 
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "core/CancelToken.h"
+#include "net/ConnectionPool.h"
 #include "net/Transfers.h"
 #include "text/Result.h"
 
@@ -26,9 +29,17 @@ inline constexpr std::string_view kBrowserAcceptTypes =
 class CurlTransfer {
 public:
     enum class Schemes { Web, WebAndFile };
+    // Kept: the call may go out on a connection an earlier call left open, and leaves its own
+    // open for later calls; only for a request that may be sent twice (a GET without a body),
+    // since libcurl sends a request again on a fresh connection when a kept one turns out closed
+    // before any answer came. Fresh: a new connection, closed after the call, so the request
+    // (a POST) is sent once at most.
+    enum class Connection { Kept, Fresh };
 
-    // The body cap comes from `transfers`.
-    CurlTransfer(const Transfers& transfers, const std::string& url, Schemes schemes);
+    // The body cap, the CA file and the kept connections come from `transfers`, which must
+    // outlive the transfer.
+    CurlTransfer(const Transfers& transfers, const std::string& url, Schemes schemes,
+                 Connection connection);
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
@@ -61,7 +72,9 @@ private:
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
     CURLcode run(const CancelToken* cancel);
+    std::string failureReason(CURLcode result) const;
 
+    ConnectionPool& connections_;
     CURL* easy_ = nullptr;
     curl_slist* headerList_ = nullptr;
     std::vector<std::string> headers_;
@@ -69,6 +82,7 @@ private:
     std::size_t lastChunk_ = 0;  // the refused chunk, when the body went over the cap
     std::string body_;
     std::string headerBlock_;
+    char errorText_[CURL_ERROR_SIZE] = {};
 };
 
 }  // namespace tavelund

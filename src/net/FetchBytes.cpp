@@ -7,7 +7,8 @@ namespace tavelund {
 
 Result<std::string> fetchBytes(const Transfers& transfers, std::string_view address,
                                const CancelToken* cancel) {
-    CurlTransfer transfer(transfers, encodeAddress(address), CurlTransfer::Schemes::Web);
+    CurlTransfer transfer(transfers, encodeAddress(address), CurlTransfer::Schemes::Web,
+                          CurlTransfer::Connection::Kept);
     transfer.setStallLimit(transfers.limits().pictureStall);
     Result<std::string> body = transfer.perform(cancel);
     if (!body) {

@@ -94,7 +94,8 @@ Result<std::string> HttpEngine::fetch(Transfers& transfers, std::string_view url
         return Failure{"the method " + options.method + " is neither GET nor POST"};
     }
     const EngineTarget target = engineTarget(url);
-    CurlTransfer transfer(transfers, target.url(), CurlTransfer::Schemes::Web);
+    CurlTransfer transfer(transfers, target.url(), CurlTransfer::Schemes::Web,
+                          post ? CurlTransfer::Connection::Fresh : CurlTransfer::Connection::Kept);
     curl_easy_setopt(transfer.handle(), CURLOPT_USERAGENT, kAgent);
     addHeaders(transfer, transfers, url, options, target.host, post);
     if (post) {

@@ -1,9 +1,15 @@
 #include "net/Transfers.h"
 
+#include "net/ConnectionPool.h"
 #include "net/HeaderText.h"
 #include "text/GbkText.h"
 
 namespace tavelund {
+
+Transfers::Transfers(TransferLimits limits)
+    : limits_(std::move(limits)), connections_(std::make_unique<ConnectionPool>()) {}
+
+Transfers::~Transfers() = default;
 
 void Transfers::storeSetCookies(const std::string& host, std::string_view headerBlock) {
     if (!containsText(headerBlock, "Set-Cookie:")) {

@@ -1,12 +1,15 @@
 #pragma once
 // What the downloads of one owner (an export job, a collector, the desktop's own pages, a test)
-// share: their limits and the cookies kept between calls. The owner makes one and hands it to
-// every call it makes; nothing of it is process-wide, so two owners never see each other's
-// settings or cookies. Thread-safe.
+// share: their limits, the cookies kept between calls and the connections kept between calls
+// (ConnectionPool.h). The owner makes one and hands it to every call it makes; nothing of it is
+// process-wide, so two owners never see each other's settings, cookies or connections.
+// Thread-safe; every call through it ends before it goes away.
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -23,15 +26,23 @@ struct TransferLimits {
     std::chrono::milliseconds pictureStall = std::chrono::seconds(30);
     // The largest response body any download accepts; a larger body is a failed download.
     std::size_t bodyCap = std::size_t{64} << 20;
+    // The certificate authorities https servers are verified against: a PEM file, or when empty
+    // the system's. Certificates are always verified; this only says whom to trust.
+    std::filesystem::path caFile{};
 };
+
+class ConnectionPool;
 
 class Transfers {
 public:
-    explicit Transfers(TransferLimits limits = {}) : limits_(limits) {}
+    explicit Transfers(TransferLimits limits = {});
+    ~Transfers();
     Transfers(const Transfers&) = delete;
     Transfers& operator=(const Transfers&) = delete;
 
     const TransferLimits& limits() const { return limits_; }
+    // A cache, so a call that only reads the Transfers may still keep its connection in it.
+    ConnectionPool& connections() const { return *connections_; }
 
     // The cookie store behind the HTTP engine's `storeCookies`. Keeps the cookie of every
     // "Set-Cookie" line of `headerBlock` for `host`: the name before the first "=" and the value
@@ -45,6 +56,7 @@ private:
     using Cookies = std::vector<std::pair<std::string, std::string>>;
 
     const TransferLimits limits_;
+    const std::unique_ptr<ConnectionPool> connections_;
     mutable std::mutex cookiesMutex_;
     std::map<std::string, Cookies> cookies_;
 };

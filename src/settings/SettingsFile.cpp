@@ -3,6 +3,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "text/Encoding.h"
 #include "text/FileWriting.h"
 #include "text/PercentEncoding.h"
 
@@ -72,6 +73,7 @@ ServiceSettings loadServiceSettings(const IniFile& ini, const std::filesystem::p
         readOr(ini, "item_host", "item.taobao.com"),
         readOr(ini, "mall_host", "detail.tmall.com"),
         readOr(ini, "site", ""),
+        gbkPath(ini.read("SERVICE", "ca_file")),
     };
 }
 

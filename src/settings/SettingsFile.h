@@ -44,6 +44,9 @@ struct ServiceSettings {
     std::string marketplaceItemHost;  // "item_host"
     std::string mallItemHost;         // "mall_host"
     std::string siteHost;             // "site": empty shows the built-in start and help texts
+    // "ca_file": the certificate authorities https servers are verified against (a PEM file);
+    // empty means the system's. Verification is never off.
+    std::filesystem::path caFile{};
 };
 
 // Each missing or empty key takes its default; the default of "config" is the options folder

@@ -18,7 +18,9 @@ namespace tavelund {
 
 class BackgroundWork {
 public:
-    BackgroundWork() { pool_.setMaxThreadCount(4); }
+    explicit BackgroundWork(TransferLimits limits = {}) : transfers_(std::move(limits)) {
+        pool_.setMaxThreadCount(4);
+    }
     ~BackgroundWork() { stop(); }
     BackgroundWork(const BackgroundWork&) = delete;
     BackgroundWork& operator=(const BackgroundWork&) = delete;

@@ -48,15 +48,17 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
     auto* exportButtons =
         new ExportButtons(startButton_, pauseButton_, stopButton_, this,
                           [this](const std::filesystem::path& list) { retryFailed(list); });
-    job_ =
-        std::make_unique<ExportJob>(ExportJobSetup{setup.items, setup.log, options, *exportButtons,
-                                                   setup.stages, setup.package, setup.credentials});
+    const TransferLimits limits{.caFile = setup.services.caFile};
+    job_ = std::make_unique<ExportJob>(ExportJobSetup{setup.items, setup.log, options,
+                                                      *exportButtons, setup.stages, setup.package,
+                                                      setup.credentials, limits});
     connect(startButton_, &QPushButton::clicked, this, &CollectionPage::startExport);
     connect(exportButtons, &ExportButtons::itemDone, progress_, &ProgressView::advance);
     connect(pauseButton_, &QPushButton::clicked, this, [this] { job_->pauseOrContinue(); });
     connect(stopButton_, &QPushButton::clicked, this, [this] { job_->stop(); });
-    collector_ = std::make_unique<ItemCollector>(ItemCollectorSetup{
-        setup.items, setup.log, setup.services.marketplaceItemHost, setup.services.mallItemHost});
+    collector_ = std::make_unique<ItemCollector>(
+        ItemCollectorSetup{setup.items, setup.log, setup.services.marketplaceItemHost,
+                           setup.services.mallItemHost, limits});
     connect(addButton_, &QPushButton::clicked, this, &CollectionPage::addToList);
     connect(addressBox_, &AddressBox::leftButtonPressed, this,
             &CollectionPage::applyPlaceholderOnPress);

@@ -66,7 +66,7 @@ void StartUp::begin() {
 }
 
 bool StartUp::loadCredentials() {
-    if (credentials_.load(Transfers(), services_.configBaseUrl)) {
+    if (credentials_.load(Transfers({.caFile = services_.caFile}), services_.configBaseUrl)) {
         return true;
     }
     splash_->showStatus(fromGbk(systemText(Text::CredentialsNotLoaded)));

@@ -217,6 +217,20 @@ TEST_F(ExportCommandTest, FailsWithoutCredentialsOrWhenThePackageCannotBeWritten
     EXPECT_EQ(run.out, "");
 }
 
+TEST_F(ExportCommandTest, HttpsServicesAreTrustedThroughTheCaFileOnly) {
+    const IniFile ini(settings());
+    ASSERT_TRUE(ini.write("SERVICE", "gateway", sandbox().httpsUrl("gw", "/router/rest")));
+    ASSERT_TRUE(ini.write("SERVICE", "config", sandbox().httpsUrl("config", "/zandle_api/")));
+    CliRun run = exportTo(packagePath());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("certificate"), std::string::npos) << run.err;
+
+    ASSERT_TRUE(ini.write("SERVICE", "ca_file", pathText(sandbox().caFile())));
+    run = exportTo(packagePath());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("下载完成！成功： 14 失败：0 正在写文件...\n"), std::string::npos);
+}
+
 TEST_F(ExportCommandTest, UsageErrorsExitWithTwoAndWriteNothing) {
     const std::string listArg = list().string();
     const std::string out = packagePath().string();

@@ -150,13 +150,15 @@ TEST_F(ImageStageTest, DownloadsMainThenPropertyPicturesIntoTbiFilesAndListsThem
     EXPECT_EQ(log.messages(), expectedLog);
 
     // One request per picture, one after another, in the answer's order; a failed one twice.
+    // The first reset comes on the connection the pictures before it left open, which libcurl
+    // takes for one the server closed while idle: it sends that request once more on a fresh one.
     std::vector<std::string> targets;
     for (const testing::LoggedRequest& request : sandbox().requests()) {
         targets.push_back(request.target);
     }
     EXPECT_EQ(targets, (std::vector<std::string>{"/picture.jpg", "/picture.png", "/picture.gif",
-                                                 "/fault/reset", "/fault/reset", "/picture.gif",
-                                                 "/fault/404", "/fault/404"}));
+                                                 "/fault/reset", "/fault/reset", "/fault/reset",
+                                                 "/picture.gif", "/fault/404", "/fault/404"}));
 }
 
 TEST_F(ImageStageTest, APictureThatCannotBeWrittenFailsTheItemAndLeavesNoFile) {

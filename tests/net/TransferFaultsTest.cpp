@@ -7,9 +7,7 @@
 #include <functional>
 #include <future>
 
-#include "net/ComHttpRequest.h"
-#include "net/FetchBytes.h"
-#include "net/HttpEngine.h"
+#include "DownloadRoutines.h"
 #include "sandbox/Pictures.h"
 #include "support/SandboxSuite.h"
 #include "support/WaitFor.h"
@@ -18,41 +16,9 @@ namespace tavelund {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Fetch = std::function<Result<std::string>(Transfers& transfers, const std::string& address,
-                                                const CancelToken* cancel)>;
-
-struct Routine {
-    const char* name;
-    Fetch fetch;
-};
-
-// Time-outs are left at their defaults (90, 15 and 30 seconds): a test that needs a short one
-// sets it itself.
-const Routine kRoutines[] = {
-    {"HttpEngine",
-     [](Transfers& transfers, const std::string& address, const CancelToken* cancel) {
-         return HttpEngine::fetch(transfers, address, {}, cancel);
-     }},
-    {"ComHttpRequest",
-     [](Transfers& transfers, const std::string& address, const CancelToken* cancel) {
-         return ComHttpRequest::fetch(transfers, address, {}, cancel);
-     }},
-    {"fetchBytes",
-     [](Transfers& transfers, const std::string& address, const CancelToken* cancel) {
-         return fetchBytes(transfers, address, cancel);
-     }},
-};
-
-// A failure that says why.
-::testing::AssertionResult failed(const Result<std::string>& answer) {
-    if (answer) {
-        return ::testing::AssertionFailure() << answer->size() << " bytes came back";
-    }
-    if (answer.reason().empty()) {
-        return ::testing::AssertionFailure() << "a failure without a reason";
-    }
-    return ::testing::AssertionSuccess();
-}
+using testing::failed;
+using testing::kRoutines;
+using testing::Routine;
 
 // Threads and open descriptors of this process (Linux).
 std::pair<std::size_t, std::size_t> threadsAndHandles() {
@@ -91,7 +57,7 @@ TEST_F(TransferFaultsTest, FailuresSayWhy) {
         url("any", "/fault/reset"),
         // Half the announced body, then a reset: nothing of it comes back.
         url("any", "/fault/cut"),
-        // A plain HTTP server where TLS is expected.
+        // An https server whose certificate no authority the transfers trust has signed.
         "https://static.localhost:" + port + "/index.html",
         // Nothing listens on port 1.
         "http://static.localhost:1/index.html",
@@ -126,29 +92,39 @@ TEST_F(TransferFaultsTest, AServerThatNeverAnswersIsLeftAfterTheTimeOut) {
 
 TEST_F(TransferFaultsTest, ACancelledCallReturnsAtOnceAndLeavesNothingBehind) {
     const auto before = threadsAndHandles();
-    for (const Routine& routine : kRoutines) {
-        SCOPED_TRACE(routine.name);
+    {
+        // Transfers of the case's own: the connections they keep go with them.
+        Transfers own;
+        for (const Routine& routine : kRoutines) {
+            SCOPED_TRACE(routine.name);
+            sandbox().clearLog();
+            CancelToken token;
+            auto call = std::async(std::launch::async, [&] {
+                return routine.fetch(own, url("any", "/fault/hang"), &token);
+            });
+            ASSERT_TRUE(testing::waitFor([] { return !sandbox().requests().empty(); }));
+            const auto start = Clock::now();
+            token.cancel();
+            EXPECT_EQ(call.get().reason(), "stopped");
+            EXPECT_LT(secondsSince(start), 3.0);
+            // The hung connection is closed, not kept for the next call.
+            EXPECT_EQ(routine.fetch(own, url("any", "/fault/delay?ms=1"), nullptr).valueOr({}),
+                      "delayed");
+            const std::vector<testing::LoggedRequest> requests = sandbox().requests();
+            ASSERT_EQ(requests.size(), 2u);
+            EXPECT_NE(requests[0].connection, requests[1].connection);
+        }
+        // A token cancelled beforehand sends nothing at all.
         sandbox().clearLog();
-        CancelToken token;
-        auto call = std::async(std::launch::async, [&] {
-            return routine.fetch(transfers, url("any", "/fault/hang"), &token);
-        });
-        ASSERT_TRUE(testing::waitFor([] { return !sandbox().requests().empty(); }));
-        const auto start = Clock::now();
-        token.cancel();
-        EXPECT_EQ(call.get().reason(), "stopped");
-        EXPECT_LT(secondsSince(start), 3.0);
+        CancelToken cancelled;
+        cancelled.cancel();
+        for (const Routine& routine : kRoutines) {
+            EXPECT_EQ(routine.fetch(own, url("static", "/index.html"), &cancelled).reason(),
+                      "stopped")
+                << routine.name;
+        }
+        EXPECT_TRUE(sandbox().requests().empty());
     }
-    // A token cancelled beforehand sends nothing at all.
-    sandbox().clearLog();
-    CancelToken cancelled;
-    cancelled.cancel();
-    for (const Routine& routine : kRoutines) {
-        EXPECT_EQ(routine.fetch(transfers, url("static", "/index.html"), &cancelled).reason(),
-                  "stopped")
-            << routine.name;
-    }
-    EXPECT_TRUE(sandbox().requests().empty());
     EXPECT_TRUE(testing::waitFor([&before] { return threadsAndHandles() == before; }));
 }
 
@@ -163,6 +139,9 @@ TEST_F(TransferFaultsTest, ABodyOverTheCapIsAFailedDownload) {
         };
         Transfers small(withCap(256 * 1024));
         EXPECT_TRUE(failed(routine.fetch(small, url("any", "/fault/endless"), nullptr)));
+        // The endless connection is closed, not kept for the next call.
+        EXPECT_EQ(routine.fetch(small, url("any", "/fault/delay?ms=1"), nullptr).valueOr({}),
+                  "delayed");
         Transfers exact(withCap(jpeg.size()));
         EXPECT_EQ(routine.fetch(exact, url("static", "/picture.jpg"), nullptr).valueOr({}), jpeg);
         Transfers under(withCap(jpeg.size() - 1));

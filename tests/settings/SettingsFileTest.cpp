@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "support/FileText.h"
+#include "support/Gbk.h"
 #include "support/TempDir.h"
 #include "text/FileWriting.h"
 
@@ -25,6 +26,7 @@ TEST(ServiceSettingsTest, MissingKeysTakeTheirDefaults) {
     EXPECT_EQ(settings.marketplaceItemHost, "item.taobao.com");
     EXPECT_EQ(settings.mallItemHost, "detail.tmall.com");
     EXPECT_EQ(settings.siteHost, "");
+    EXPECT_EQ(settings.caFile, "");
 }
 
 TEST(ServiceSettingsTest, KeysOfTheServiceSectionReplaceTheDefaults) {
@@ -36,6 +38,7 @@ TEST(ServiceSettingsTest, KeysOfTheServiceSectionReplaceTheDefaults) {
     ASSERT_TRUE(ini.write("SERVICE", "item_host", "shop.localhost:8080"));
     ASSERT_TRUE(ini.write("SERVICE", "mall_host", "mall.localhost:8080"));
     ASSERT_TRUE(ini.write("SERVICE", "site", "site.localhost:8080"));
+    ASSERT_TRUE(ini.write("SERVICE", "ca_file", testing::gbk("/etc/证书/ca.pem")));
 
     const ServiceSettings settings = loadServiceSettings(ini, dir.path());
     EXPECT_EQ(settings.gatewayEndpoint, "http://gw.localhost:8080/router/rest");
@@ -43,6 +46,7 @@ TEST(ServiceSettingsTest, KeysOfTheServiceSectionReplaceTheDefaults) {
     EXPECT_EQ(settings.marketplaceItemHost, "shop.localhost:8080");
     EXPECT_EQ(settings.mallItemHost, "mall.localhost:8080");
     EXPECT_EQ(settings.siteHost, "site.localhost:8080");
+    EXPECT_EQ(settings.caFile, std::filesystem::path("/etc/证书/ca.pem"));
 }
 
 TEST(ServiceSettingsTest, FolderAddressesEncodeWhatAnAddressCannotCarry) {

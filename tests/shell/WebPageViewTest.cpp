@@ -66,9 +66,11 @@ TEST_F(WebPageViewTest, KeepsTheBuiltInTextWhenThePageCannotBeHad) {
         EXPECT_EQ(view.toPlainText(), QStringLiteral("自带的说明")) << path;
     }
 
+    // No address, no request.
+    sandbox().clearLog();
     view.load(work, QString(), kBuiltIn);
     EXPECT_EQ(view.toPlainText(), QStringLiteral("自带的说明"));
-    EXPECT_THAT(sandbox().requests(), ::testing::SizeIs(2));
+    EXPECT_THAT(sandbox().requests(), ::testing::IsEmpty());
 }
 
 TEST_F(WebPageViewTest, LinksOpenOnlyAsWebAddressesResolvedAgainstThePage) {

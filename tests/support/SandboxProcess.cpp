@@ -70,6 +70,10 @@ std::string logPathIn(const TempDir& folder) {
     return (folder.path() / "requests.log").string();
 }
 
+std::filesystem::path authorityPathIn(const TempDir& folder) {
+    return folder.path() / "sandbox-ca.pem";
+}
+
 }  // namespace
 
 std::string LoggedRequest::header(std::string_view name) const {
@@ -100,6 +104,7 @@ std::vector<std::string> LoggedRequest::headerNames() const {
 SandboxProcess::SandboxProcess(std::vector<std::string> switches) {
     std::vector<std::string> arguments = {TAVELUND_SANDBOX_EXECUTABLE, "--port", "0", "--log",
                                           logPathIn(folder_)};
+    arguments.insert(arguments.end(), {"--ca-out", authorityPathIn(folder_).string()});
     arguments.insert(arguments.end(), switches.begin(), switches.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
@@ -139,6 +144,15 @@ std::string SandboxProcess::url(std::string_view host, std::string_view path) co
            std::string(path);
 }
 
+std::string SandboxProcess::httpsUrl(std::string_view host, std::string_view path) const {
+    return "https://" + std::string(host) + ".localhost:" + std::to_string(port_) +
+           std::string(path);
+}
+
+std::filesystem::path SandboxProcess::caFile() const {
+    return authorityPathIn(folder_);
+}
+
 std::string SandboxProcess::control(std::string_view pathAndQuery) const {
     const Transfers transfers;
     return fetchBytes(transfers, url("control", pathAndQuery)).valueOr("no answer");
@@ -150,7 +164,8 @@ std::vector<LoggedRequest> SandboxProcess::requests() const {
     std::string marker;
     std::size_t headSize = 0;
     std::size_t bodySize = 0;
-    while (file >> marker >> headSize >> bodySize && marker == "#request") {
+    unsigned long connection = 0;
+    while (file >> marker >> headSize >> bodySize >> connection && marker == "#request") {
         file.get();  // the line feed after the lengths
         std::string head(headSize, '\0');
         std::string body(bodySize, '\0');
@@ -159,6 +174,7 @@ std::vector<LoggedRequest> SandboxProcess::requests() const {
         }
         file.get();
         requests.push_back(requestOf(head, std::move(body)));
+        requests.back().connection = connection;
     }
     return requests;
 }

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,7 @@ struct LoggedRequest {
     std::string version;                                       // "HTTP/1.1"
     std::vector<std::pair<std::string, std::string>> headers;  // arrival order, names as sent
     std::string body;
+    unsigned long connection = 0;  // the sandbox's number of the connection it came on
 
     // The first value of a header (name compared without regard to case); empty when absent.
     std::string header(std::string_view name) const;
@@ -30,8 +32,8 @@ struct LoggedRequest {
 
 class SandboxProcess {
 public:
-    // Starts tavelund-sandbox with "--port 0 --log <file>" and `switches`, and waits for its
-    // listening line. Throws std::runtime_error when it does not come up.
+    // Starts tavelund-sandbox with "--port 0 --log <file> --ca-out <file>" and `switches`, and
+    // waits for its listening line. Throws std::runtime_error when it does not come up.
     explicit SandboxProcess(std::vector<std::string> switches = {});
     ~SandboxProcess();
     SandboxProcess(const SandboxProcess&) = delete;
@@ -40,6 +42,10 @@ public:
     unsigned short port() const { return port_; }
     // "http://<host>.localhost:<port><path>"
     std::string url(std::string_view host, std::string_view path) const;
+    // "https://<host>.localhost:<port><path>": https on the same port.
+    std::string httpsUrl(std::string_view host, std::string_view path) const;
+    // The certificate of the sandbox's TLS authority, for TransferLimits::caFile.
+    std::filesystem::path caFile() const;
 
     // Sends a request to the sandbox's control site ("/reset", "/config?answer=empty", ...) and
     // returns its answer ("ok" when the sandbox took it).
