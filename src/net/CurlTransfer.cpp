@@ -55,7 +55,8 @@ CurlTransfer::CurlTransfer(const Transfers& transfers, std::string url, Schemes 
                            Connection connection)
     : connections_(transfers.connections()),
       url_(std::move(url)),
-      bodyCap_(transfers.limits().bodyCap) {
+      bodyCap_(transfers.limits().bodyCap),
+      headerCap_(transfers.limits().headerCap) {
     if (!initialiseCurl() || (easy_ = curl_easy_init()) == nullptr) {
         return;
     }
@@ -244,6 +245,10 @@ Result<std::string> CurlTransfer::exchange(CURLM* multi, const CancelToken* canc
     if (cancel != nullptr && cancel->cancelled()) {
         return Failure{"stopped"};
     }
+    if (result == CURLE_WRITE_ERROR && headerOverCap_) {
+        return Failure{"the answer's header block is larger than " + std::to_string(headerCap_) +
+                       " bytes"};
+    }
     if (result == CURLE_WRITE_ERROR && body_.size() + lastChunk_ > bodyCap_) {
         return Failure{"the answer is larger than " + std::to_string(bodyCap_) + " bytes"};
     }
@@ -279,7 +284,7 @@ std::string CurlTransfer::failureReason(CURLcode result) const {
 
 // Drives one request through the multi handle borrowed for this call alone, whose wait a cancel
 // wakes at once even while the peer sends nothing. A request that ends
-// early (cancelled, over the cap, timed out, failed) leaves its connection closed, never half-read
+// early (cancelled, over a cap, timed out, failed) leaves its connection closed, never half-read
 // in the pool.
 CURLcode CurlTransfer::run(CURLM* multi, const CancelToken* cancel) {
     errorText_[0] = '\0';
@@ -330,6 +335,10 @@ std::size_t CurlTransfer::onHeader(char* data, std::size_t size, std::size_t cou
     // Each response of a redirect chain starts with its status line; only the last one counts.
     if (line.starts_with("HTTP/")) {
         transfer.headerBlock_.clear();
+    }
+    if (line.size() > transfer.headerCap_ - transfer.headerBlock_.size()) {
+        transfer.headerOverCap_ = true;
+        return 0;  // a short count aborts the transfer
     }
     transfer.headerBlock_.append(line);
     return line.size();

@@ -5,8 +5,8 @@
 // the environment (no proxy unless one is set). Redirects are followed, within http and https
 // only, each request of the chain carrying the cookies the answers before it set. Certificates
 // are always verified, against the Transfers' CA file when it names one. HTTP/1.1 is spoken, the
-// response body is counted against the body cap, the final response's header block
-// is kept, and a cancel token is watched while the transfer runs.
+// response's header block and body are counted against their caps, the final response's header
+// block is kept, and a cancel token is watched while the transfer runs.
 
 #include <curl/curl.h>
 
@@ -76,7 +76,7 @@ public:
 
     // Runs the exchange: the body of the final response whatever its status, or why there is
     // none (the exchange failed or timed out, was cancelled, went through too many redirects,
-    // or its body exceeded the cap).
+    // or its header block or body exceeded its cap).
     Result<std::string> perform(const CancelToken* cancel);
 
     // The status line and header lines of the final response (after redirects), as received.
@@ -114,7 +114,9 @@ private:
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     std::optional<std::chrono::milliseconds> timeout_;
     std::size_t bodyCap_;
+    std::size_t headerCap_;
     std::size_t lastChunk_ = 0;  // the refused chunk, when the body went over the cap
+    bool headerOverCap_ = false;
     std::string body_;
     std::string headerBlock_;
     char errorText_[CURL_ERROR_SIZE] = {};

@@ -25,6 +25,9 @@ struct TransferLimits {
     std::chrono::milliseconds pictureStall = std::chrono::seconds(30);
     // The largest response body any download accepts; a larger body is a failed download.
     std::size_t bodyCap = std::size_t{64} << 20;
+    // The largest header block of one answer; a larger one is a failed download. Real servers
+    // send a few kilobytes.
+    std::size_t headerCap = std::size_t{256} << 10;
     // The certificate authorities https servers are verified against: a PEM file, or when empty
     // the system's. Certificates are always verified; this only says whom to trust.
     std::filesystem::path caFile{};
