@@ -30,6 +30,10 @@ CurlTransfer::Connection connectionFor(const ComRequestOptions& options) {
 Result<std::string> ComHttpRequest::fetch(const Transfers& transfers, std::string_view address,
                                           const ComRequestOptions& options,
                                           const CancelToken* cancel) {
+    if (!options.method.empty() && !isHttpToken(options.method)) {
+        return Failure{"the method \"" + options.method +
+                       "\" is no HTTP method name (letters, digits and !#$%&'*+-.^_`|~ only)"};
+    }
     CurlTransfer transfer(transfers, requestUrl(address), CurlTransfer::Schemes::WebAndFile,
                           connectionFor(options));
     CURL* handle = transfer.handle();
