@@ -70,6 +70,9 @@ CurlTransfer::CurlTransfer(const Transfers& transfers, std::string url, Schemes 
     curl_easy_setopt(easy_, CURLOPT_PROXY, "");
     setConnection(easy_, transfers, connection);
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    // A call that ends during a name look-up (stopped, timed out) leaves the look-up's thread to
+    // finish alone instead of waiting for a slow resolver.
+    curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::onBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
@@ -283,7 +286,7 @@ std::string CurlTransfer::failureReason(CURLcode result) const {
 }
 
 // Drives one request through the multi handle borrowed for this call alone, whose wait a cancel
-// wakes at once even while the peer sends nothing. A request that ends
+// wakes at once even while the peer sends nothing or the name look-up hangs. A request that ends
 // early (cancelled, over a cap, timed out, failed) leaves its connection closed, never half-read
 // in the pool.
 CURLcode CurlTransfer::run(CURLM* multi, const CancelToken* cancel) {

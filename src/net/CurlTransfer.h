@@ -6,7 +6,7 @@
 // only, each request of the chain carrying the cookies the answers before it set. Certificates
 // are always verified, against the Transfers' CA file when it names one. HTTP/1.1 is spoken, the
 // response's header block and body are counted against their caps, the final response's header
-// block is kept, and a cancel token is watched while the transfer runs.
+// block is kept, and a cancel token is watched while the transfer runs, name look-up included.
 
 #include <curl/curl.h>
 
