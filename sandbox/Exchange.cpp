@@ -23,7 +23,10 @@ std::string Request::host() const {
 
 std::string Request::path() const {
     std::string_view rest = target;
-    if (const std::size_t scheme = rest.find("://"); scheme != std::string_view::npos) {
+    // Only a target that does not start with "/" is in absolute form: an address may stand in
+    // the query of another.
+    if (const std::size_t scheme = rest.find("://");
+        !rest.starts_with('/') && scheme != std::string_view::npos) {
         const std::size_t slash = rest.find('/', scheme + 3);
         rest = slash == std::string_view::npos ? "/" : rest.substr(slash);
     }

@@ -39,15 +39,16 @@ struct Request {
 struct Response {
     // How the server delivers the answer: the faults are delivered by the server itself.
     enum class Delivery {
-        Answer,   // status, headers and body
-        Hang,     // never answers; the connection stays open until the client leaves
-        Reset,    // the connection is reset
-        Endless,  // a 200 head, then body bytes without end
-        Cut,      // the head announcing the whole body, half the body, then a reset
-        Trickle,  // the head announcing the whole body, then the body `trickleBytes` at a time,
-                  // one piece every `trickleEvery`: a slow but live line
-        Stall,    // the head announcing the whole body, half the body, then nothing more
-        Close,    // no answer: the connection is closed, as a server does with one it has kept
+        Answer,       // status, headers and body
+        Hang,         // never answers; the connection stays open until the client leaves
+        Reset,        // the connection is reset
+        Endless,      // a 200 head, then body bytes without end
+        Cut,          // the head announcing the whole body, half the body, then a reset
+        Trickle,      // the head announcing the whole body, then the body `trickleBytes` at a time,
+                      // one piece every `trickleEvery`: a slow but live line
+        Stall,        // the head announcing the whole body, half the body, then nothing more
+        Close,        // no answer: the connection is closed, as a server does with one it has kept
+        EndlessHead,  // a status line, then header lines without end
     };
 
     unsigned status = 200;

@@ -8,10 +8,15 @@
 namespace tavelund::sandbox {
 namespace {
 
+// A count from a query value; 0 when it is none or negative.
+long countOf(const std::string& text) {
+    long count = 0;
+    std::from_chars(text.data(), text.data() + text.size(), count);
+    return std::max(count, 0L);
+}
+
 std::chrono::milliseconds millisecondsOf(const std::string& text) {
-    long milliseconds = 0;
-    std::from_chars(text.data(), text.data() + text.size(), milliseconds);
-    return std::chrono::milliseconds(std::max(milliseconds, 0L));
+    return std::chrono::milliseconds(countOf(text));
 }
 
 }  // namespace
@@ -36,6 +41,17 @@ FaultSite::FaultSite() {
                                           : Response::delivered(Delivery::Close);
          }},
         {"/fault/endless", [](const Request&) { return Response::delivered(Delivery::Endless); }},
+        {"/fault/endless-head",
+         [](const Request&) { return Response::delivered(Delivery::EndlessHead); }},
+        {"/fault/long-head",
+         [](const Request& request) {
+             Response response = Response::content("text/plain", "long head");
+             const long lines = countOf(request.query("kb"));
+             for (long line = 0; line < lines; ++line) {
+                 response.headers.emplace_back("X-Filler", std::string(1000, 'h'));
+             }
+             return response;
+         }},
         {"/fault/cut",
          [](const Request&) {
              Response response = Response::delivered(Delivery::Cut);
@@ -67,7 +83,7 @@ FaultSite::FaultSite() {
              if (const auto every = millisecondsOf(request.query("ms")); every.count() > 0) {
                  response.trickleEvery = every;
              }
-             if (const auto bytes = millisecondsOf(request.query("bytes")).count(); bytes > 0) {
+             if (const long bytes = countOf(request.query("bytes")); bytes > 0) {
                  response.trickleBytes = static_cast<std::size_t>(bytes);
              }
              return response;

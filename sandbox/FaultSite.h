@@ -8,6 +8,8 @@
 //                       closes the connection without an answer
 //   /fault/404          a 404 page with a body
 //   /fault/endless      a body without end
+//   /fault/endless-head header lines without end
+//   /fault/long-head?kb=N  "long head" after a header block of N filler lines of 1 KB
 //   /fault/nul          an XML refusal, a zero byte, then junk that does not load as XML
 // A new fault is one more entry in the table of FaultSite.cpp.
 

@@ -154,6 +154,9 @@ private:
             case Response::Delivery::Close:
                 close();
                 break;
+            case Response::Delivery::EndlessHead:
+                writeEndlessHead();
+                break;
         }
     }
 
@@ -277,6 +280,32 @@ private:
                           [self = this->shared_from_this(), half](ErrorCode error, std::size_t) {
                               if (!error) {
                                   self->waitForClose();
+                              }
+                          });
+    }
+
+    void writeEndlessHead() {
+        static const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
+        asio::async_write(stream_, asio::buffer(head),
+                          [self = this->shared_from_this()](ErrorCode error, std::size_t) {
+                              if (!error) {
+                                  self->writeMoreHead();
+                              }
+                          });
+    }
+
+    void writeMoreHead() {
+        static const std::string lines = [] {
+            std::string text;
+            for (int line = 0; line < 64; ++line) {
+                text += "X-Filler: " + std::string(1000, 'h') + "\r\n";
+            }
+            return text;
+        }();
+        asio::async_write(stream_, asio::buffer(lines),
+                          [self = this->shared_from_this()](ErrorCode error, std::size_t) {
+                              if (!error) {
+                                  self->writeMoreHead();
                               }
                           });
     }

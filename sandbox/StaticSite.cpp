@@ -1,5 +1,7 @@
 #include "StaticSite.h"
 
+#include <charconv>
+
 #include "Pictures.h"
 #include "text/Encoding.h"
 
@@ -44,12 +46,34 @@ Response cookiePage() {
     return response;
 }
 
-Response redirect(const Request& request) {
-    const std::string to = request.query("to");
+Response redirectTo(const std::string& location) {
     Response response = Response::content("text/plain", "moved");
     response.status = 302;
-    response.headers.emplace_back("Location", to.empty() ? "/index.html" : to);
+    response.headers.emplace_back("Location", location);
     return response;
+}
+
+Response redirect(const Request& request) {
+    const std::string to = request.query("to");
+    Response response = redirectTo(to.empty() ? "/index.html" : to);
+    const std::string code = request.query("code");
+    std::from_chars(code.data(), code.data() + code.size(), response.status);
+    return response;
+}
+
+// A redirect chain whose first answer sets a cookie that its last request must bring back.
+Response chainStart(const Request& request) {
+    const std::string to = request.query("to");
+    Response response = redirectTo(to.empty() ? "/chain/middle" : to);
+    response.headers.emplace_back("Set-Cookie", "chain=1; path=/");
+    return response;
+}
+
+Response chainEnd(const Request& request) {
+    const std::string cookies = "; " + request.header("Cookie") + ";";
+    return cookies.find("; chain=1;") != std::string::npos
+               ? Response::content("text/plain", "chain=1 came back")
+               : Response::content("text/plain", "no cookie", 403);
 }
 
 }  // namespace
@@ -87,6 +111,15 @@ Response StaticSite::handle(const Request& request) {
     }
     if (path == "/redirect") {
         return redirect(request);
+    }
+    if (path == "/chain/start") {
+        return chainStart(request);
+    }
+    if (path == "/chain/middle") {
+        return redirectTo("/chain/end");
+    }
+    if (path == "/chain/end") {
+        return chainEnd(request);
     }
     return Response::content("text/html", "<html><body>no such page</body></html>", 404);
 }

@@ -5,7 +5,10 @@
 //   /picture.jpg, /picture.png, /picture.gif
 //   /cookies        sets "b=2; path=/", "c=; path=/" and "d=4" (no ";")
 //   /echo           answers the request body as it came (any method)
-//   /redirect?to=P  302 to P (default /index.html)
+//   /redirect?code=C&to=P  a redirect (status C, default 302) to P (default /index.html)
+//   /chain/start?to=P  sets "chain=1; path=/" and redirects (302) to P, by default to
+//                   /chain/middle, which redirects to /chain/end; that answers "chain=1 came
+//                   back" when the request carries the cookie chain=1, else 403 "no cookie"
 // Any other path is a 404 page.
 
 #include "Site.h"

@@ -25,27 +25,15 @@ CurlTransfer::Connection connectionFor(const ComRequestOptions& options) {
                : CurlTransfer::Connection::Fresh;
 }
 
-void setMethod(CURL* handle, const ComRequestOptions& options) {
-    const std::string method = options.method.empty() ? "GET" : options.method;
-    const std::string lower = asciiLower(method);
-    if (lower == "post" || !options.body.empty()) {
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(options.body.size()));
-        curl_easy_setopt(handle, CURLOPT_COPYPOSTFIELDS, options.body.data());
-    }
-    if (lower == "head") {
-        curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-    }
-    if (lower != "post" && (lower != "get" || !options.body.empty())) {
-        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.c_str());
-    }
-}
-
 }  // namespace
 
 Result<std::string> ComHttpRequest::fetch(const Transfers& transfers, std::string_view address,
                                           const ComRequestOptions& options,
                                           const CancelToken* cancel) {
+    if (!options.method.empty() && !isHttpToken(options.method)) {
+        return Failure{"the method \"" + options.method +
+                       "\" is no HTTP method name (letters, digits and !#$%&'*+-.^_`|~ only)"};
+    }
     CurlTransfer transfer(transfers, requestUrl(address), CurlTransfer::Schemes::WebAndFile,
                           connectionFor(options));
     CURL* handle = transfer.handle();
@@ -54,10 +42,8 @@ Result<std::string> ComHttpRequest::fetch(const Transfers& transfers, std::strin
     transfer.addHeader(headerLine("Accept", kBrowserAcceptTypes));
     transfer.addHeader("Accept-Language: zh-cn");
     transfer.addHeader("Content-Type: application/x-www-form-urlencoded");
-    if (!options.cookies.empty()) {
-        transfer.addHeader(headerLine("Cookie", options.cookies));
-    }
-    setMethod(handle, options);
+    transfer.addCookieHeader(options.cookies);
+    transfer.setRequest(options.method, options.body);
     if (!options.proxy.empty()) {
         curl_easy_setopt(handle, CURLOPT_PROXY, options.proxy.c_str());
         if (!options.proxyUser.empty()) {

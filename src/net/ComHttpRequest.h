@@ -13,7 +13,7 @@
 namespace tavelund {
 
 struct ComRequestOptions {
-    std::string method{};                    // empty means GET
+    std::string method{};                    // empty means GET; any HTTP token
     std::string body{};                      // sent when not empty, whatever the method
     std::string cookies{};                   // a Cookie header value, sent when not empty
     std::string* receivedCookies = nullptr;  // the answer's cookies are appended to it
@@ -29,8 +29,9 @@ public:
     // One request with the headers "Referrer", "Accept", "Accept-Language", "Content-Type:
     // application/x-www-form-urlencoded" (for every method) and "Cookie" when given, in that
     // order. Redirects are followed. Returns the body of the answer whatever its status; fails on
-    // any failure, time-out, cancellation or a body over the cap of `transfers`. A file://
-    // address names a file by its path in GBK.
+    // any failure, time-out, cancellation or a header block or body over its cap in `transfers`,
+    // and, before sending anything, on a method that is not an HTTP token. A file:// address
+    // names a file by its path in GBK.
     static Result<std::string> fetch(const Transfers& transfers, std::string_view address,
                                      const ComRequestOptions& options = {},
                                      const CancelToken* cancel = nullptr);

@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <stop_token>
+
+#include "net/HeaderText.h"
+#include "text/GbkText.h"
 
 namespace tavelund {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // The longest a transfer waits for the network in one go; libcurl's own timers and a cancel
 // (which wakes the wait) end it sooner.
 constexpr int kLongestWaitMilliseconds = 1000;
-constexpr long kMaxRedirects = 10;
+constexpr int kMaxRedirects = 10;
 
 void setConnection(CURL* easy, const Transfers& transfers, CurlTransfer::Connection connection) {
     if (CURLSH* share = transfers.connections().share(); share != nullptr) {
@@ -30,20 +36,33 @@ void setConnection(CURL* easy, const Transfers& transfers, CurlTransfer::Connect
     }
 }
 
+long millisecondsOf(std::chrono::milliseconds duration) {
+    return static_cast<long>(std::clamp<std::chrono::milliseconds::rep>(
+        duration.count(), 1, std::numeric_limits<long>::max()));
+}
+
+// Whether a redirect with `status` turns a request of `method` into a GET without a body, as
+// browsers do: a 303 anything but GET and HEAD, a 301 or 302 a POST. 307 and 308 keep both.
+bool turnsIntoGet(long status, const std::string& method) {
+    const std::string lower = asciiLower(method);
+    return (status == 303 && lower != "get" && lower != "head") ||
+           ((status == 301 || status == 302) && lower == "post");
+}
+
 }  // namespace
 
-CurlTransfer::CurlTransfer(const Transfers& transfers, const std::string& url, Schemes schemes,
+CurlTransfer::CurlTransfer(const Transfers& transfers, std::string url, Schemes schemes,
                            Connection connection)
-    : connections_(transfers.connections()), bodyCap_(transfers.limits().bodyCap) {
+    : connections_(transfers.connections()),
+      url_(std::move(url)),
+      bodyCap_(transfers.limits().bodyCap),
+      headerCap_(transfers.limits().headerCap) {
     if (!initialiseCurl() || (easy_ = curl_easy_init()) == nullptr) {
         return;
     }
-    curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR,
                      schemes == Schemes::WebAndFile ? "http,https,file" : "http,https");
-    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     // The path goes out as the caller built it: no "/../" squashed.
     curl_easy_setopt(easy_, CURLOPT_PATH_AS_IS, 1L);
@@ -51,6 +70,9 @@ CurlTransfer::CurlTransfer(const Transfers& transfers, const std::string& url, S
     curl_easy_setopt(easy_, CURLOPT_PROXY, "");
     setConnection(easy_, transfers, connection);
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    // A call that ends during a name look-up (stopped, timed out) leaves the look-up's thread to
+    // finish alone instead of waiting for a slow resolver.
+    curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::onBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
@@ -69,11 +91,36 @@ void CurlTransfer::addHeader(std::string line) {
     headers_.push_back(std::move(line));
 }
 
+void CurlTransfer::addCookieHeader(std::string own) {
+    cookieSlot_ = headers_.size();
+    ownCookies_ = std::move(own);
+}
+
+void CurlTransfer::setRequest(const std::string& method, const std::string& body) {
+    if (easy_ == nullptr) {
+        return;
+    }
+    method_ = method.empty() ? "GET" : method;
+    const std::string lower = asciiLower(method_);
+    if (lower == "post" || !body.empty()) {
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(easy_, CURLOPT_COPYPOSTFIELDS, body.data());
+    }
+    if (lower == "head") {
+        curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+    }
+    if (lower != "post" && (lower != "get" || !body.empty())) {
+        curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, method_.c_str());
+    }
+}
+
+void CurlTransfer::setCredentials(std::string user, std::string password) {
+    user_ = std::move(user);
+    password_ = std::move(password);
+}
+
 void CurlTransfer::setTimeout(std::chrono::milliseconds timeout) {
-    const long milliseconds = static_cast<long>(std::min<std::chrono::milliseconds::rep>(
-        timeout.count(), std::numeric_limits<long>::max()));
-    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, milliseconds);
-    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, milliseconds);
+    timeout_ = timeout;
 }
 
 void CurlTransfer::setStallLimit(std::chrono::milliseconds stall) {
@@ -92,14 +139,99 @@ long CurlTransfer::responseCode() const {
     return code;
 }
 
+// Follows redirects itself rather than leave it to libcurl, so that each request of the chain
+// carries the cookies the answers before it set, in the header's place, and only the address's
+// own site gets the caller's cookies and credentials.
 Result<std::string> CurlTransfer::perform(const CancelToken* cancel) {
     if (easy_ == nullptr) {
         return Failure{"the transfer could not be set up"};
     }
-    for (const char* suppressed : {"Accept:", "Expect:", "Proxy-Connection:"}) {
-        headers_.emplace_back(suppressed);
+    if (timeout_) {
+        deadline_ = Clock::now() + *timeout_;
     }
-    for (const std::string& line : headers_) {
+    // One multi handle for the whole chain: a redirect to the same server goes out on the
+    // connection the redirect came on.
+    const ConnectionPool::Lease lease = connections_.borrow();
+    const std::string ownOrigin = siteOf(url_).origin;
+    for (int redirects = 0;; ++redirects) {
+        const Site site = siteOf(url_);
+        if (const Status ready = prepareRequest(site, site.origin == ownOrigin); !ready) {
+            return Failure{ready.reason()};
+        }
+        Result<std::string> answer = exchange(lease.multi(), cancel);
+        const char* next = nullptr;
+        if (!answer || curl_easy_getinfo(easy_, CURLINFO_REDIRECT_URL, &next) != CURLE_OK ||
+            next == nullptr) {
+            return answer;
+        }
+        if (redirects == kMaxRedirects) {
+            return Failure{"more than " + std::to_string(kMaxRedirects) + " redirects"};
+        }
+        chainCookies_.keep(site.host, headerBlock_);
+        follow(next);
+    }
+}
+
+CurlTransfer::Site CurlTransfer::siteOf(const std::string& url) {
+    Site site;
+    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parts(curl_url(), &curl_url_cleanup);
+    if (!parts || curl_url_set(parts.get(), CURLUPART_URL, url.c_str(),
+                               CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) !=
+                      CURLUE_OK) {
+        return site;
+    }
+    const auto part = [&parts](CURLUPart which, unsigned flags) {
+        char* text = nullptr;
+        std::string value;
+        if (curl_url_get(parts.get(), which, &text, flags) == CURLUE_OK) {
+            value = asciiLower(text);
+        }
+        curl_free(text);
+        return value;
+    };
+    site.host = part(CURLUPART_HOST, 0);
+    site.origin = part(CURLUPART_SCHEME, 0) + "://" + site.host + ":" +
+                  part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    return site;
+}
+
+Status CurlTransfer::prepareRequest(const Site& site, bool ownSite) {
+    const char* user = ownSite && !user_.empty() ? user_.c_str() : nullptr;
+    const char* password = ownSite && !password_.empty() ? password_.c_str() : nullptr;
+    curl_easy_setopt(easy_, CURLOPT_USERNAME, user);
+    curl_easy_setopt(easy_, CURLOPT_PASSWORD, password);
+    if (deadline_) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - Clock::now());
+        if (left.count() <= 0) {
+            return Failure{curl_easy_strerror(CURLE_OPERATION_TIMEDOUT)};
+        }
+        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, millisecondsOf(left));
+        curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, millisecondsOf(left));
+    }
+    return setHeaders(site, ownSite);
+}
+
+Status CurlTransfer::setHeaders(const Site& site, bool ownSite) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i <= headers_.size(); ++i) {
+        if (i == cookieSlot_.value_or(headers_.size())) {
+            const std::string cookies = joinCookies(ownSite ? ownCookies_ : std::string(),
+                                                    chainCookies_.cookiesFor(site.host));
+            if (!cookies.empty()) {
+                lines.push_back(headerLine("Cookie", cookies));
+            }
+        }
+        if (i < headers_.size() && (ownSite || !(hasHeader(headers_[i], "Authorization") ||
+                                                 hasHeader(headers_[i], "Cookie")))) {
+            lines.push_back(headers_[i]);
+        }
+    }
+    for (const char* suppressed : {"Accept:", "Expect:", "Proxy-Connection:"}) {
+        lines.emplace_back(suppressed);
+    }
+    curl_slist_free_all(headerList_);
+    headerList_ = nullptr;
+    for (const std::string& line : lines) {
         curl_slist* extended = curl_slist_append(headerList_, line.c_str());
         if (extended == nullptr) {
             return Failure{"out of memory"};
@@ -107,9 +239,18 @@ Result<std::string> CurlTransfer::perform(const CancelToken* cancel) {
         headerList_ = extended;
     }
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
-    const CURLcode result = run(cancel);
+    return {};
+}
+
+// One request of the chain and its answer.
+Result<std::string> CurlTransfer::exchange(CURLM* multi, const CancelToken* cancel) {
+    const CURLcode result = run(multi, cancel);
     if (cancel != nullptr && cancel->cancelled()) {
         return Failure{"stopped"};
+    }
+    if (result == CURLE_WRITE_ERROR && headerOverCap_) {
+        return Failure{"the answer's header block is larger than " + std::to_string(headerCap_) +
+                       " bytes"};
     }
     if (result == CURLE_WRITE_ERROR && body_.size() + lastChunk_ > bodyCap_) {
         return Failure{"the answer is larger than " + std::to_string(bodyCap_) + " bytes"};
@@ -118,6 +259,21 @@ Result<std::string> CurlTransfer::perform(const CancelToken* cancel) {
         return Failure{failureReason(result)};
     }
     return std::move(body_);
+}
+
+// The next request of a redirect chain: to `next`, over http or https only, the method changed
+// as a browser changes it; the redirect's own body is dropped.
+void CurlTransfer::follow(const std::string& next) {
+    url_ = next;
+    curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (turnsIntoGet(responseCode(), method_)) {
+        method_ = "GET";
+        curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, nullptr);
+    }
+    body_.clear();
+    lastChunk_ = 0;
 }
 
 // libcurl's name of the failure, and what it found out, such as why a certificate was refused.
@@ -129,12 +285,12 @@ std::string CurlTransfer::failureReason(CURLcode result) const {
     return reason;
 }
 
-// Drives the transfer through a multi handle borrowed for this call alone, whose wait a cancel
-// wakes at once even while the peer sends nothing. A transfer that ends early (cancelled, over
-// the cap, timed out, failed) leaves its connection closed, never half-read in the pool.
-CURLcode CurlTransfer::run(const CancelToken* cancel) {
-    const ConnectionPool::Lease lease = connections_.borrow();
-    CURLM* multi = lease.multi();
+// Drives one request through the multi handle borrowed for this call alone, whose wait a cancel
+// wakes at once even while the peer sends nothing or the name look-up hangs. A request that ends
+// early (cancelled, over a cap, timed out, failed) leaves its connection closed, never half-read
+// in the pool.
+CURLcode CurlTransfer::run(CURLM* multi, const CancelToken* cancel) {
+    errorText_[0] = '\0';
     if (multi == nullptr || curl_multi_add_handle(multi, easy_) != CURLM_OK) {
         return CURLE_FAILED_INIT;
     }
@@ -182,6 +338,10 @@ std::size_t CurlTransfer::onHeader(char* data, std::size_t size, std::size_t cou
     // Each response of a redirect chain starts with its status line; only the last one counts.
     if (line.starts_with("HTTP/")) {
         transfer.headerBlock_.clear();
+    }
+    if (line.size() > transfer.headerCap_ - transfer.headerBlock_.size()) {
+        transfer.headerOverCap_ = true;
+        return 0;  // a short count aborts the transfer
     }
     transfer.headerBlock_.append(line);
     return line.size();

@@ -1,5 +1,7 @@
 #include "net/HeaderText.h"
 
+#include <algorithm>
+
 #include "text/GbkText.h"
 
 namespace tavelund {
@@ -13,6 +15,14 @@ bool hasHeader(std::string_view block, std::string_view name) {
                           asciiLower(trimSpaces(line.substr(0, colon))) == wanted);
     });
     return found;
+}
+
+bool isHttpToken(std::string_view text) {
+    constexpr std::string_view kMarks = "!#$%&'*+-.^_`|~";
+    return !text.empty() && std::ranges::all_of(text, [kMarks](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               kMarks.find(c) != std::string_view::npos;
+    });
 }
 
 std::string headerLine(std::string_view name, std::string_view value) {

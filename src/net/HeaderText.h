@@ -27,6 +27,10 @@ void forEachHeaderLine(std::string_view block, Visit visit) {
 // Whether a line of `block` carries the header `name` (compared without regard to case).
 bool hasHeader(std::string_view block, std::string_view name);
 
+// Whether `text` is an HTTP token (RFC 9110): one or more letters, digits and
+// !#$%&'*+-.^_`|~, as a method or a header name must be.
+bool isHttpToken(std::string_view text);
+
 // "Name: value" with line breaks and NUL bytes taken out of the value, so that no text from
 // outside (an address, a cookie) can start a header line of its own.
 std::string headerLine(std::string_view name, std::string_view value);

@@ -46,10 +46,7 @@ void addHeaders(CurlTransfer& transfer, const Transfers& transfers, std::string_
     if (!hasHeader(given, "Accept-Language")) {
         transfer.addHeader("Accept-Language: zh-cn");
     }
-    const std::string cookies = cookieValue(transfers, options, host);
-    if (!cookies.empty()) {
-        transfer.addHeader(headerLine("Cookie", cookies));
-    }
+    transfer.addCookieHeader(cookieValue(transfers, options, host));
     // libcurl itself adds a POST's Content-Length after these lines, and leaves it off when a
     // redirect turns the POST into a GET (a length of our own would then announce a body that
     // never comes).
@@ -74,12 +71,8 @@ void setConnection(CurlTransfer& transfer, const Transfers& transfers,
     if (!isAllSpaces(options.proxy)) {
         curl_easy_setopt(handle, CURLOPT_PROXY, options.proxy.c_str());
     }
-    if (!isAllSpaces(options.user)) {
-        curl_easy_setopt(handle, CURLOPT_USERNAME, options.user.c_str());
-    }
-    if (!isAllSpaces(options.password)) {
-        curl_easy_setopt(handle, CURLOPT_PASSWORD, options.password.c_str());
-    }
+    transfer.setCredentials(isAllSpaces(options.user) ? std::string() : options.user,
+                            isAllSpaces(options.password) ? std::string() : options.password);
     transfer.setTimeout(options.timeoutSeconds > 0 ? std::chrono::seconds(options.timeoutSeconds)
                                                    : transfers.limits().pageTimeout);
 }
@@ -99,10 +92,7 @@ Result<std::string> HttpEngine::fetch(Transfers& transfers, std::string_view url
     curl_easy_setopt(transfer.handle(), CURLOPT_USERAGENT, kAgent);
     addHeaders(transfer, transfers, url, options, target.host, post);
     if (post) {
-        curl_easy_setopt(transfer.handle(), CURLOPT_POST, 1L);
-        curl_easy_setopt(transfer.handle(), CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(options.body.size()));
-        curl_easy_setopt(transfer.handle(), CURLOPT_COPYPOSTFIELDS, options.body.data());
+        transfer.setRequest("POST", options.body);
     }
     setConnection(transfer, transfers, options);
 

@@ -40,9 +40,9 @@ public:
     // the cookies, then a POST's Content-Type and Content-Length. Redirects are followed.
     //
     // Returns the body of the final response whatever its status; fails on any failure, time-out
-    // or cancellation, a body over the cap, or a method other than GET and POST (which sends
-    // nothing). The outputs are written only when the exchange succeeded. Cookies are stored in
-    // and sent from `transfers`. Thread-safe.
+    // or cancellation, a header block or body over its cap, or a method other than GET and POST
+    // (which sends nothing). The outputs are written only when the exchange succeeded. Cookies are
+    // stored in and sent from `transfers`. Thread-safe.
     static Result<std::string> fetch(Transfers& transfers, std::string_view url,
                                      const HttpEngineOptions& options = {},
                                      const CancelToken* cancel = nullptr);

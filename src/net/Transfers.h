@@ -8,13 +8,12 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+
+#include "net/CookieJar.h"
 
 namespace tavelund {
 
@@ -26,6 +25,9 @@ struct TransferLimits {
     std::chrono::milliseconds pictureStall = std::chrono::seconds(30);
     // The largest response body any download accepts; a larger body is a failed download.
     std::size_t bodyCap = std::size_t{64} << 20;
+    // The largest header block of one answer; a larger one is a failed download. Real servers
+    // send a few kilobytes.
+    std::size_t headerCap = std::size_t{256} << 10;
     // The certificate authorities https servers are verified against: a PEM file, or when empty
     // the system's. Certificates are always verified; this only says whom to trust.
     std::filesystem::path caFile{};
@@ -44,21 +46,17 @@ public:
     // A cache, so a call that only reads the Transfers may still keep its connection in it.
     ConnectionPool& connections() const { return *connections_; }
 
-    // The cookie store behind the HTTP engine's `storeCookies`. Keeps the cookie of every
-    // "Set-Cookie" line of `headerBlock` for `host`: the name before the first "=" and the value
-    // up to the first ";" after it (attributes are not kept). A cookie of a name already kept
-    // replaces the old value in its place.
+    // The cookie store behind the HTTP engine's `storeCookies`: keeps the cookies of the
+    // "Set-Cookie" lines of `headerBlock` for `host` as a CookieJar does.
     void storeSetCookies(const std::string& host, std::string_view headerBlock);
     // The cookies kept for `host` as name=value pairs joined by "; "; empty when there are none.
     std::string storedCookies(const std::string& host) const;
 
 private:
-    using Cookies = std::vector<std::pair<std::string, std::string>>;
-
     const TransferLimits limits_;
     const std::unique_ptr<ConnectionPool> connections_;
     mutable std::mutex cookiesMutex_;
-    std::map<std::string, Cookies> cookies_;
+    CookieJar cookies_;
 };
 
 }  // namespace tavelund

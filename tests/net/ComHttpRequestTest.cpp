@@ -53,6 +53,24 @@ TEST_F(ComHttpRequestTest, OptionsShapeTheRequest) {
     EXPECT_EQ(request.header("Cookie"), "s=1");
 }
 
+TEST_F(ComHttpRequestTest, AMethodGoesOutOnlyWhenItIsAnHttpToken) {
+    for (const char* method : {"PUT", "M-SEARCH", "x!#$%&'*+.^_`|~9"}) {
+        sandbox().clearLog();
+        EXPECT_EQ(fetch(url("static", "/echo"), {.method = method, .body = "b"}), "b");
+        EXPECT_EQ(onlyRequest().method, method);
+    }
+    sandbox().clearLog();
+    for (const char* method : {"GET /x HTTP/1.1\r\nX-Injected: 1\r\n", "PO ST", "GET\t",
+                               "T\xC3\xA9", "(GET)", "A:B", "A,B"}) {
+        const Result<std::string> answer =
+            ComHttpRequest::fetch(Transfers(), url("static", "/echo"), {.method = method});
+        ASSERT_FALSE(answer) << method;
+        EXPECT_NE(answer.reason().find("no HTTP method name"), std::string::npos)
+            << answer.reason();
+    }
+    EXPECT_TRUE(sandbox().requests().empty());
+}
+
 TEST_F(ComHttpRequestTest, TheAnswersCookiesAreAppendedToTheReceivedOnes) {
     std::string received = "a=1";
     fetch(url("static", "/cookies"), {.receivedCookies = &received});

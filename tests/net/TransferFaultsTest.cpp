@@ -153,5 +153,25 @@ TEST_F(TransferFaultsTest, ABodyOverTheCapIsAFailedDownload) {
     }
 }
 
+TEST_F(TransferFaultsTest, AHeaderBlockOverTheCapIsAFailedDownload) {
+    // Time-outs at their defaults: an uncapped endless head would run for a minute and a half.
+    TransferLimits limits;
+    limits.headerCap = 32 * 1024;
+    const std::string over = "the answer's header block is larger than 32768 bytes";
+    for (const Routine& routine : kRoutines) {
+        SCOPED_TRACE(routine.name);
+        Transfers transfers(limits);
+        EXPECT_EQ(
+            routine.fetch(transfers, url("any", "/fault/long-head?kb=16"), nullptr).valueOr({}),
+            "long head");
+        EXPECT_EQ(routine.fetch(transfers, url("any", "/fault/long-head?kb=40"), nullptr).reason(),
+                  over);
+        const auto start = Clock::now();
+        EXPECT_EQ(routine.fetch(transfers, url("any", "/fault/endless-head"), nullptr).reason(),
+                  over);
+        EXPECT_LT(secondsSince(start), 10.0);
+    }
+}
+
 }  // namespace
 }  // namespace tavelund
