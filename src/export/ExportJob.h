@@ -49,7 +49,7 @@ public:
     // Makes the package folder, makes sure the job can write what it will (a job that cannot
     // starts nothing), and begins the journal as `mode` says, for lines of `form`.
     virtual Result<PackageStart> prepare(StartMode mode, const PackageForm& form) = 0;
-    // Records a finished item durably before it counts.
+    // Records a finished item before it counts; on disk a sync later.
     virtual Status recordLine(const std::string& itemId, const std::string& line) = 0;
     // Writes the header of `packageVersion` and then `body` to `savePath`, and logs the result.
     virtual Status writeFile(const std::string& body, int packageVersion,

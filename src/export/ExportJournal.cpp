@@ -162,6 +162,9 @@ Status ExportJournal::begin(const std::filesystem::path& path, const JournalCont
     path_ = path;
     size_ = static_cast<off_t>(text.size());
     pictures_ = contents.pictures;
+    unsynced_ = false;
+    syncFailure_ = {};
+    syncer_ = std::jthread([this](std::stop_token stop) { syncRecords(stop); });
     return {};
 }
 
@@ -175,18 +178,39 @@ Status ExportJournal::recordPicture(const std::filesystem::path& relative) {
 }
 
 Status ExportJournal::recordItem(const JournalItem& item) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!syncFailure_) {
+            return syncFailure_;
+        }
+    }
     if (Status appended = append(itemRecord(item)); !appended) {
         return appended;
     }
-    // Outside the lock, so that one worker's wait for the disk does not hold up the others'
-    // records; it syncs whatever was written before it.
-    std::unique_lock lock(mutex_);
-    const int fd = fd_;
-    lock.unlock();
-    if (::fdatasync(fd) != 0) {
-        return Failure{systemErrorText(errno)};
+    {
+        std::lock_guard lock(mutex_);
+        unsynced_ = true;
     }
+    recorded_.notify_one();
     return {};
+}
+
+void ExportJournal::syncRecords(std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    // After a stop the wait still reports records written before it, which are synced first.
+    while (recorded_.wait(lock, stop, [this] { return unsynced_; })) {
+        unsynced_ = false;
+        const int fd = fd_;
+        // Outside the lock: the workers go on recording while the disk works.
+        lock.unlock();
+        const int synced = ::fdatasync(fd);
+        const int error = errno;
+        lock.lock();
+        if (synced != 0 && syncFailure_) {
+            syncFailure_ = Failure{"the export journal could not be synced: " +
+                                   systemErrorText(error)};
+        }
+    }
 }
 
 std::vector<std::filesystem::path> ExportJournal::pictures() const {
@@ -214,6 +238,10 @@ Status ExportJournal::append(const std::string& record) {
 }
 
 void ExportJournal::close() {
+    if (syncer_.joinable()) {
+        syncer_.request_stop();
+        syncer_.join();
+    }
     std::lock_guard lock(mutex_);
     if (fd_ >= 0) {
         ::close(fd_);

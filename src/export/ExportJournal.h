@@ -2,14 +2,17 @@
 // The journal of an export: a small file beside the package file naming, as the job goes, every
 // picture file it is about to write and every item it finished, with the item's package line.
 // After a stop, a crash or a power cut it tells the next job what is done and which files the
-// interrupted job wrote. A finished item is synced to disk before it counts; a record that a
-// crash cut short is ignored.
+// interrupted job wrote. A finished item is written (safe from a crash of the program) before it
+// counts, and synced to disk (safe from a power cut) by the journal's own thread right after, so
+// that no worker waits for the disk; a record that a crash cut short is ignored.
 
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "text/Result.h"
@@ -58,20 +61,28 @@ public:
     Status begin(const std::filesystem::path& path, const JournalContents& contents);
     // Before a picture file is written: the file is the job's, and no line may name it yet.
     Status recordPicture(const std::filesystem::path& relative);
-    // A finished item; on disk when this returns.
+    // A finished item: written when this returns, on disk a sync later. Fails once a sync has.
     Status recordItem(const JournalItem& item);
     // Every picture recorded since `begin`, the carried ones first.
     std::vector<std::filesystem::path> pictures() const;
 
-    // Closes the journal and keeps it, for a job that will continue the package.
+    // Syncs what was recorded, closes the journal and keeps it, for a job that will continue
+    // the package.
     void close();
     // Closes the journal and deletes it: the package is whole.
     void discard();
 
 private:
     Status append(const std::string& record);
+    // Syncs the journal whenever records were written since the last sync, until stopped; one
+    // sync covers every record written before it.
+    void syncRecords(std::stop_token stop);
 
     mutable std::mutex mutex_;
+    std::condition_variable_any recorded_;
+    bool unsynced_ = false;
+    Status syncFailure_;  // the first sync that failed
+    std::jthread syncer_;
     int fd_ = -1;
     off_t size_ = 0;  // of the whole records written
     std::filesystem::path path_;
