@@ -44,6 +44,9 @@ start=$(date +%s%N)
     >"$work/export.log"
 end=$(date +%s%N)
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+# The sandbox's CPU time (user + system clock ticks of /proc/PID/stat): the other process on the
+# same processors, whose work the bound leaves out.
+sandbox_ticks=$(awk '{ print $14 + $15 }' "/proc/$sandbox_pid/stat")
 # Both ends' sockets of the run: the sandbox listens on a port of its own.
 time_wait=$(ss -Htan state time-wait "( sport = :$sandbox_port or dport = :$sandbox_port )" | wc -l)
 
@@ -60,7 +63,8 @@ with open(sys.argv[1], encoding="gbk", newline="") as f:
     print(sum(1 for _ in csv.reader(f)) - 3)' "$work/out/package.csv")
 awk -v items="$items" -v latency="$latency_ms" -v requests="$requests" -v ns="$((end - start))" -v totals="$totals" \
     -v peak_kb="$peak_kb" -v package="$package_bytes" -v lines="$lines" -v pictures="$pictures" \
-    -v scheme="$service_scheme" -v user_cpu="$user_s" -v system_cpu="$system_s" -v time_wait="$time_wait" '
+    -v scheme="$service_scheme" -v user_cpu="$user_s" -v system_cpu="$system_s" -v time_wait="$time_wait" \
+    -v sandbox_s="$(awk -v t="$sandbox_ticks" -v hz="$(getconf CLK_TCK)" 'BEGIN { print t / hz }')" '
 BEGIN {
     seconds = ns / 1e9
     r = requests / items
@@ -71,6 +75,7 @@ BEGIN {
     printf "items %d (%s), latency %d ms, gateway over %s, %d requests (R = %.2f per item), %d picture files\n", items, totals, latency, scheme, requests, r, pictures
     printf "elapsed %.1f s: %.1f items/s; bound 5 / (R x L) = %.1f items/s; ratio %.1f %% (goal %d %%)\n", seconds, rate, bound, 100 * rate / bound, (scheme == "https" ? 90 : 95)
     printf "client CPU %.1f s (user %.1f, system %.1f): %.0f us per item\n", user_cpu + system_cpu, user_cpu, system_cpu, 1e6 * (user_cpu + system_cpu) / items
+    printf "sandbox CPU %.1f s: %.0f us per request\n", sandbox_s, 1e6 * sandbox_s / requests
     printf "sockets in TIME_WAIT after the run: %d (goal under 100)\n", time_wait
     printf "peak memory %.1f MB; package file %.1f MB; bound 1.5 x package + 100 MB = %.1f MB (%s)\n", peak, package / 1e6, memory_bound, peak < memory_bound ? "met" : "missed"
     printf "package item lines: %d of %d\n", lines, items

@@ -7,6 +7,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/http.hpp>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -107,6 +108,9 @@ private:
     }
 
     void onRequest() {
+        // The latency runs from the request's arrival: the time the sandbox takes to make an
+        // answer is part of it, as a remote server's is part of the time its answers take.
+        const auto arrival = std::chrono::steady_clock::now();
         const auto& message = parser_->get();
         keepAlive_ = message.keep_alive();
         Request request = requestOf(message);
@@ -119,7 +123,7 @@ private:
             deliver(std::move(response));
             return;
         }
-        timer_.expires_after(delay);
+        timer_.expires_at(arrival + delay);
         timer_.async_wait([self = this->shared_from_this(),
                            response = std::move(response)](ErrorCode error) mutable {
             if (!error) {
