@@ -207,8 +207,8 @@ void ExportJournal::syncRecords(std::stop_token stop) {
         const int error = errno;
         lock.lock();
         if (synced != 0 && syncFailure_) {
-            syncFailure_ = Failure{"the export journal could not be synced: " +
-                                   systemErrorText(error)};
+            syncFailure_ =
+                Failure{"the export journal could not be synced: " + systemErrorText(error)};
         }
     }
 }
