@@ -27,15 +27,6 @@ std::optional<double> numberOf(std::string_view text) {
     return value;
 }
 
-// Where each line starts in the file, so a finding names the line a text editor shows.
-std::vector<std::size_t> lineStarts(std::string_view bytes) {
-    std::vector<std::size_t> starts{0};
-    for (std::size_t at = 0; (at = bytes.find("\r\n", at)) != std::string_view::npos; at += 2) {
-        starts.push_back(at + 2);
-    }
-    return starts;
-}
-
 // The first byte from which `bytes` is no GBK text; none when all of it is.
 std::optional<std::size_t> firstNonGbkByte(std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size(); ++at) {
@@ -54,21 +45,42 @@ std::optional<std::size_t> firstNonGbkByte(std::string_view bytes) {
 
 class Checker {
 public:
-    Checker(const fs::path& packageFile, PackageContents contents)
-        : contents_(std::move(contents)), folder_(packageFolderOf(packageFile)) {
-        check_.version = contents_.version != 0                   ? contents_.version
-                         : contents_.bytes.starts_with("version") ? 5
-                                                                  : 4;
+    Checker(const fs::path& packageFile, PackageReader reader)
+        : reader_(std::move(reader)), folder_(packageFolderOf(packageFile)) {
+        check_.version = reader_.version();
         columns_ = DataPackage::columns(check_.version);
     }
 
-    PackageCheck run() {
-        checkHeader();
-        checkBytes();
+    // Record by record, so that the check of a package of any size holds one of its lines.
+    Result<PackageCheck> run() {
         const std::size_t headerLines = check_.version == 5 ? 3 : 1;
-        for (std::size_t i = headerLines; i < contents_.records.size(); ++i) {
-            ++check_.items;
-            checkLine(i + 1, contents_.records[i]);
+        std::string headerText;
+        std::size_t index = 0;
+        for (; !reader_.atEnd(); ++index) {
+            Result<PackageRecord> record = reader_.next();
+            if (!record) {
+                return Failure{record.reason()};
+            }
+            Result<std::vector<CsvRecord>> fields = csvRecords(record->text);
+            if (!fields) {
+                return Failure{"line " + std::to_string(record->firstLine) + ": " +
+                               fields.reason()};
+            }
+            if (index < headerLines) {
+                headerText += record->text;
+                if (index + 1 == headerLines) {
+                    checkHeader(headerText);
+                }
+                continue;
+            }
+            checkBytes(record->firstLine, record->text);
+            for (const CsvRecord& itemFields : *fields) {
+                ++check_.items;
+                checkLine(record->firstLine, itemFields);
+            }
+        }
+        if (index < headerLines) {
+            checkHeader(headerText);
         }
         std::ranges::stable_sort(check_.findings, {}, &PackageFinding::line);
         return std::move(check_);
@@ -79,23 +91,25 @@ private:
         check_.findings.push_back({line, std::move(what)});
     }
 
-    void checkHeader() {
-        const std::string header = DataPackage::header(check_.version);
-        if (!contents_.bytes.starts_with(header)) {
+    // The header's lines, then the bytes of each.
+    void checkHeader(std::string_view headerText) {
+        if (!headerText.starts_with(DataPackage::header(check_.version))) {
             find(1, systemText(Text::CheckHeader, check_.version));
         }
+        checkBytes(1, headerText);
     }
 
-    void checkBytes() {
-        const std::vector<std::size_t> starts = lineStarts(contents_.bytes);
-        for (std::size_t line = 0; line < starts.size(); ++line) {
-            const std::size_t end =
-                line + 1 < starts.size() ? starts[line + 1] : contents_.bytes.size();
-            const std::string_view text =
-                std::string_view(contents_.bytes).substr(starts[line], end - starts[line]);
-            if (const std::optional<std::size_t> at = firstNonGbkByte(text)) {
-                find(line + 1, systemText(Text::CheckNotGbk, *at + 1));
+    // Every line of `text`, the first of which is the file's line `firstLine`.
+    void checkBytes(std::size_t firstLine, std::string_view text) {
+        std::size_t line = firstLine;
+        for (std::size_t start = 0; start < text.size(); ++line) {
+            const std::size_t end = text.find("\r\n", start);
+            const std::size_t next = end == std::string_view::npos ? text.size() : end + 2;
+            if (const std::optional<std::size_t> at =
+                    firstNonGbkByte(text.substr(start, next - start))) {
+                find(line, systemText(Text::CheckNotGbk, *at + 1));
             }
+            start = next;
         }
     }
 
@@ -216,7 +230,7 @@ private:
         return std::string(text, error == std::errc() ? end : text);
     }
 
-    PackageContents contents_;
+    PackageReader reader_;
     fs::path folder_;
     DataPackage::Columns columns_{};
     PackageCheck check_;
@@ -225,11 +239,11 @@ private:
 }  // namespace
 
 Result<PackageCheck> checkPackage(const fs::path& packageFile) {
-    Result<PackageContents> contents = readPackage(packageFile);
-    if (!contents) {
-        return Failure{contents.reason()};
+    Result<PackageReader> reader = PackageReader::open(packageFile);
+    if (!reader) {
+        return Failure{reader.reason()};
     }
-    return Checker(packageFile, std::move(*contents)).run();
+    return Checker(packageFile, std::move(*reader)).run();
 }
 
 std::string verdictLine(const PackageCheck& check) {

@@ -1,7 +1,9 @@
 #include "export/PackageReader.h"
 
-#include "export/DataPackage.h"
-#include "text/FileWriting.h"
+#include <algorithm>
+#include <utility>
+
+#include "text/SystemErrors.h"
 
 namespace tavelund {
 namespace {
@@ -70,28 +72,61 @@ Result<std::vector<CsvRecord>> csvRecords(std::string_view text) {
     return records;
 }
 
-Result<PackageContents> readPackage(const std::filesystem::path& packageFile) {
-    Result<std::string> bytes = readWholeFile(packageFile);
-    if (!bytes) {
-        return Failure{bytes.reason()};
+Result<PackageReader> PackageReader::open(const std::filesystem::path& packageFile) {
+    std::ifstream in(packageFile, std::ios::binary);
+    if (!in) {
+        return Failure{systemErrorText(errno)};
     }
-    PackageContents contents;
-    contents.bytes = std::move(*bytes);
-    for (int version : {5, 4}) {
-        const std::string header = DataPackage::header(version);
-        const std::string firstLine = header.substr(0, header.find(kLineEnd) + kLineEnd.size());
-        if (contents.bytes.starts_with(firstLine)) {
-            contents.version = version;
-            contents.headerLines = version == 5 ? 3 : 1;
-            break;
+    PackageReader reader(std::move(in));
+    if (Status read = reader.readLine(reader.firstLine_); !read) {
+        return Failure{read.reason()};
+    }
+    // 5.x packages begin "version 1.00", 4.x ones with the names of the columns.
+    reader.version_ = reader.firstLine_.starts_with("version") ? 5 : 4;
+    return reader;
+}
+
+bool PackageReader::atEnd() {
+    return firstLine_.empty() && in_.peek() == std::ifstream::traits_type::eof();
+}
+
+Status PackageReader::readLine(std::string& line) {
+    line.clear();
+    std::getline(in_, line, '\n');
+    if (in_.bad()) {
+        return Failure{systemErrorText(errno)};
+    }
+    if (!in_.eof()) {
+        line += '\n';
+    }
+    return {};
+}
+
+// A record ends at a CR LF outside quotes: where the lines so far hold an even count of quotes
+// (a doubled quote counts two).
+Result<PackageRecord> PackageReader::next() {
+    PackageRecord record{.firstLine = lines_ + 1, .text = {}};
+    std::string line = std::exchange(firstLine_, {});
+    bool quoted = false;
+    for (;;) {
+        if (line.empty()) {
+            if (Status read = readLine(line); !read) {
+                return Failure{read.reason()};
+            }
         }
+        quoted ^= std::ranges::count(line, '"') % 2 != 0;
+        record.text += line;
+        if (line.ends_with(kLineEnd)) {
+            ++lines_;
+            if (!quoted) {
+                return record;
+            }
+        }
+        if (in_.peek() == std::ifstream::traits_type::eof()) {
+            return record;
+        }
+        line.clear();
     }
-    Result<std::vector<CsvRecord>> records = csvRecords(contents.bytes);
-    if (!records) {
-        return Failure{records.reason()};
-    }
-    contents.records = std::move(*records);
-    return contents;
 }
 
 }  // namespace tavelund

@@ -5,6 +5,7 @@
 // of a character.
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,14 +20,35 @@ using CsvRecord = std::vector<std::string>;
 // by anything but a separator.
 Result<std::vector<CsvRecord>> csvRecords(std::string_view text);
 
-struct PackageContents {
-    int version = 0;  // 4 or 5, told by the first line; 0 when it is neither layout's
-    std::string bytes;
-    std::vector<CsvRecord> records;  // header lines included
-    std::size_t headerLines = 0;
+// One record of a package file as the file holds it.
+struct PackageRecord {
+    std::size_t firstLine = 0;  // of the file, from 1, as a text editor counts them
+    std::string text;           // its lines, each with its line end
 };
 
-// The package at `packageFile`; fails when it cannot be read or is no CSV text.
-Result<PackageContents> readPackage(const std::filesystem::path& packageFile);
+// Reads a package file one record at a time, so that a package of any size takes no more memory
+// than its longest record.
+class PackageReader {
+public:
+    // Opens `packageFile` and reads its first line; fails when it cannot be read.
+    static Result<PackageReader> open(const std::filesystem::path& packageFile);
+
+    // The layout the first line tells: 5 when it starts as 5.x's does ("version"), else 4.
+    int version() const { return version_; }
+
+    bool atEnd();
+    // The next record; fails when reading fails.
+    Result<PackageRecord> next();
+
+private:
+    explicit PackageReader(std::ifstream in) : in_(std::move(in)) {}
+    // The next line: its text up to and with "\n", or what is left at the end of the file.
+    Status readLine(std::string& line);
+
+    std::ifstream in_;
+    std::string firstLine_;  // read to tell the layout, handed out with the first record
+    std::size_t lines_ = 0;  // ended by CR LF so far
+    int version_ = 4;
+};
 
 }  // namespace tavelund

@@ -139,6 +139,20 @@ TEST_P(PackageCheckTest, FindsEachFaultOnItsLine) {
     }
 }
 
+// A description may break its text across lines of the file: a finding names the line a text
+// editor shows, where its item begins or where the bad byte stands.
+TEST_P(PackageCheckTest, ItemsWhoseTextsSpanLinesAreFoundOnTheirOwnLines) {
+    const DataPackage::Columns columns = DataPackage::columns(version());
+    fields[columns.desc] = "<p>a\r\nb\r\n\x80</p>";
+    const std::string spanning = line();
+    SetUp();
+    fields[columns.num] = "-1";
+    EXPECT_THAT(
+        findings(DataPackage::header(version()) + spanning + line()),
+        ::testing::ElementsAre(std::to_string(itemLine() + 2) + " 从第 1 个字节起不是 GBK 文字",
+                               std::to_string(itemLine() + 3) + " 宝贝数量 -1 是负数"));
+}
+
 TEST_P(PackageCheckTest, AWrongHeaderAndTextThatIsNoCsvAreSaid) {
     std::string header = DataPackage::header(version());
     header.replace(header.find(gbk("宝贝名称")), gbk("宝贝名称").size(), gbk("标题"));
