@@ -207,12 +207,15 @@ Status DataPackage::recordLine(const std::string& itemId, const std::string& lin
     return journal_.recordItem({itemId, line});
 }
 
-Status DataPackage::storePicture(const std::filesystem::path& file, std::string_view bytes) {
-    if (Status recorded = journal_.recordPicture(file.lexically_relative(packageFolder()));
-        !recorded) {
-        return recorded;
-    }
-    return writePictureFile(file, bytes);
+std::future<Status> DataPackage::storePicture(const std::filesystem::path& file,
+                                              std::string bytes) {
+    return pictureWriter_.post([this, file, bytes = std::move(bytes)] {
+        if (Status recorded = journal_.recordPicture(file.lexically_relative(packageFolder()));
+            !recorded) {
+            return recorded;
+        }
+        return writePictureFile(file, bytes);
+    });
 }
 
 std::filesystem::path DataPackage::retryListPath() const {
@@ -223,6 +226,8 @@ std::filesystem::path DataPackage::retryListPath() const {
 }
 
 PackageSettlement DataPackage::settle(const std::vector<ItemListRow>& failedRows) {
+    // A stopped item's pictures may still be on their way: the sweep must see them.
+    pictureWriter_.drain();
     PackageSettlement settled;
     const std::filesystem::path savePath = [this] {
         std::lock_guard lock(mutex_);

@@ -12,6 +12,7 @@
 #include "export/ExportJournal.h"
 #include "export/ItemRecord.h"
 #include "export/PictureFiles.h"
+#include "export/PictureWriter.h"
 
 namespace tavelund {
 
@@ -44,8 +45,9 @@ public:
     PackageSettlement settle(const std::vector<ItemListRow>& failedRows) override;
     PictureNames& pictureNames() { return pictureNames_; }
 
-    // Writes a picture file of the package folder, recorded in the journal first.
-    Status storePicture(const std::filesystem::path& file, std::string_view bytes);
+    // Writes a picture file of the package folder, recorded in the journal first, on the
+    // package's writing thread; the future tells how it went.
+    std::future<Status> storePicture(const std::filesystem::path& file, std::string bytes);
 
     // "<package file>.retry.txt": the rows of the items that failed, in the list file format.
     std::filesystem::path retryListPath() const;
@@ -101,6 +103,8 @@ private:
 
     mutable std::mutex mutex_;  // the folder is set on the front end's thread, read by workers
     std::filesystem::path savePath_;
+    // Last, so that it ends first: its writes use the journal and the folder.
+    PictureWriter pictureWriter_;
 };
 
 }  // namespace tavelund

@@ -6,6 +6,7 @@
 
 #include "export/PictureAddress.h"
 #include "export/PictureFiles.h"
+#include "export/PictureWriter.h"
 #include "export/SellerRules.h"
 #include "text/Encoding.h"
 #include "text/GbkText.h"
@@ -49,7 +50,7 @@ public:
           chineseMatcher_(chineseMatcher),
           desc_(desc) {}
 
-    // False when a stop or a picture that could not be written ended the pass.
+    // False when a stop ended the pass.
     bool run(RegexMatcher& matcher, const Pass& pass) {
         requireDone(matcher.create(pass.pattern));
         const int count = matcher.execute(desc_);
@@ -66,8 +67,12 @@ public:
         return true;
     }
 
-    // Why the passes ended early: a stop, or a picture that could not be written.
-    const Status& ending() const { return ending_; }
+    // Why the passes ended early, a stop, or else the first picture that could not be written,
+    // once every file is.
+    Status ending() {
+        Status written = writes_.wait();
+        return ending_ ? written : ending_;
+    }
 
 private:
     struct Position {
@@ -107,8 +112,9 @@ private:
         }
         if (content) {
             // The name keeps the type of the first download, whatever came later.
-            return storeCopy(remote, shortMd5Text(u) + "." + imageTypeOf(typeBytes.valueOr({})),
-                             *content);
+            storeCopy(remote, shortMd5Text(u) + "." + imageTypeOf(typeBytes.valueOr({})),
+                      std::move(*content));
+            return true;
         }
         context_.log.write(systemText(Text::DescriptionPictureFailed, context_.workerNumber,
                                       context_.itemNumber, context_.rowCount, at.k, at.count,
@@ -149,20 +155,15 @@ private:
     }
     bool stopped() const { return stopped_; }
 
-    // False, with the reason kept, when the file cannot be written: the description would point
-    // at a file the package does not have.
-    bool storeCopy(const std::string& remote, const std::string& fileName,
-                   const std::string& bytes) {
+    // Written behind the downloads; the stage waits for its files before it ends, as the
+    // description must not point at a file the package does not have.
+    void storeCopy(const std::string& remote, const std::string& fileName, std::string bytes) {
         const std::filesystem::path file = folder_ / fileName;
-        if (Status written = package_.storePicture(file, bytes); !written) {
-            ending_ = Failure{"the description picture " + pathUtf8(file) +
-                              " could not be written: " + written.reason()};
-            return false;
-        }
+        writes_.add("the description picture " + pathUtf8(file),
+                    package_.storePicture(file, std::move(bytes)));
         desc_ = replaceAllIgnoringCase(desc_, remote,
                                        descriptionPictureAddress(packageFolder_, folderName_,
                                                                  fileName, context_.importFolder));
-        return true;
     }
 
     // The tag or attribute stays, with an empty address.
@@ -183,6 +184,7 @@ private:
     std::string& desc_;
     bool stopped_ = false;
     Status ending_;
+    PendingWrites writes_;
 };
 
 // The seller's pairs as they apply to a text whose quotes are all doubled: doubled alike, a

@@ -1,6 +1,7 @@
 #include "export/ImageStage.h"
 
 #include "export/PictureFiles.h"
+#include "export/PictureWriter.h"
 #include "text/Encoding.h"
 #include "text/SystemTexts.h"
 
@@ -34,9 +35,9 @@ Result<std::string> downloadedTwice(WorkerContext& context, const std::string& a
     return bytes;
 }
 
-// Fails when a picture could not be stored, or when a stop ended the stage.
+// Fails when a stop ended the stage; the pictures' files are written behind it, into `writes`.
 Status downloadKind(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
-                    DataPackage& package, const PictureKind& kind) {
+                    DataPackage& package, const PictureKind& kind, PendingWrites& writes) {
     const std::string caption = systemText(kind.caption);
     context.log.write(
         systemText(Text::PicturesStart, context.itemNumber, context.rowCount, caption));
@@ -49,7 +50,7 @@ Status downloadKind(WorkerContext& context, const XmlDocument& document, ItemRec
         context.log.write(systemText(Text::PictureDownloading, number, count, caption));
         const std::string picturePath = kind.listPath + "/@" + std::to_string(number);
         const std::string address = document.text(picturePath + "/url");
-        const Result<std::string> bytes = downloadedTwice(context, address);
+        Result<std::string> bytes = downloadedTwice(context, address);
         if (context.cancelToken.cancelled()) {
             return Failure{"stopped"};
         }
@@ -61,10 +62,8 @@ Status downloadKind(WorkerContext& context, const XmlDocument& document, ItemRec
             continue;
         }
         const std::string name = package.pictureNames().next(record.title, context.itemId);
-        if (Status written = package.storePicture(folder / (name + ".tbi"), *bytes); !written) {
-            return Failure{"the picture " + pathUtf8(folder / (name + ".tbi")) +
-                           " could not be written: " + written.reason()};
-        }
+        const std::filesystem::path file = folder / (name + ".tbi");
+        writes.add("the picture " + pathUtf8(file), package.storePicture(file, std::move(*bytes)));
         record.picture +=
             name + kind.entryTail(document, picturePath, number, context.packageVersion);
     }
@@ -82,9 +81,15 @@ Status ImageStage::run(WorkerContext& context, const XmlDocument& document, Item
                                    mainEntryTail};
     const PictureKind propertyPictures{"item_get_response/item/prop_imgs", Text::PropertyPictures,
                                        propertyEntryTail};
-    Status stored = downloadKind(context, document, record, package, mainPictures);
+    PendingWrites writes;
+    Status stored = downloadKind(context, document, record, package, mainPictures, writes);
     if (stored) {
-        stored = downloadKind(context, document, record, package, propertyPictures);
+        stored = downloadKind(context, document, record, package, propertyPictures, writes);
+    }
+    if (Status written = writes.wait(); !written) {
+        // No entry may name a file the package does not have.
+        record.picture.clear();
+        return written;
     }
     return stored;
 }
