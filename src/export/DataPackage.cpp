@@ -2,7 +2,7 @@
 
 #include <filesystem>
 #include <initializer_list>
-#include <set>
+#include <unordered_set>
 
 #include "export/PackageCheck.h"
 #include "lists/ItemListFile.h"
@@ -253,9 +253,10 @@ PackageSettlement DataPackage::settle(const std::vector<ItemListRow>& failedRows
 
 void DataPackage::removeUnnamedPictures(const std::vector<std::filesystem::path>& named) {
     const std::filesystem::path folder = packageFolder();
-    std::set<std::filesystem::path> kept;
+    // By their texts: comparing paths part by part took most of the time for large packages.
+    std::unordered_set<std::string> kept;
     for (const std::filesystem::path& file : named) {
-        kept.insert(std::filesystem::absolute(file).lexically_normal());
+        kept.insert(std::filesystem::absolute(file).lexically_normal().native());
     }
     for (const std::filesystem::path& relative : journal_.pictures()) {
         // The journal is a file like any other: it may only ever remove files of the folder.
@@ -264,7 +265,7 @@ void DataPackage::removeUnnamedPictures(const std::vector<std::filesystem::path>
         }
         const std::filesystem::path file =
             std::filesystem::absolute(folder / relative).lexically_normal();
-        if (kept.contains(file)) {
+        if (kept.contains(file.native())) {
             continue;
         }
         std::error_code ignored;

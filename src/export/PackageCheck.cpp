@@ -1,8 +1,11 @@
 #include "export/PackageCheck.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <optional>
 #include <set>
 
@@ -148,15 +151,21 @@ private:
 
     void checkPictureFile(std::size_t line, const fs::path& path, const std::string& name) {
         check_.pictures.push_back(path);
-        std::error_code error;
-        if (!fs::is_regular_file(path, error)) {
+        // One open and a read of the first bytes: a package names tens of thousands of files.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat status {};
+        char head[10] = {};
+        const ssize_t read = fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+                                 ? -1
+                                 : ::pread(fd, head, sizeof head, 0);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        if (read < 0) {
             find(line, systemText(Text::CheckPictureMissing, name));
             return;
         }
-        std::ifstream in(path, std::ios::binary);
-        char head[10] = {};
-        in.read(head, sizeof head);
-        const std::string_view bytes(head, static_cast<std::size_t>(in.gcount()));
+        const std::string_view bytes(head, static_cast<std::size_t>(read));
         if (bytes.empty()) {
             find(line, systemText(Text::CheckPictureEmpty, name));
         } else if (imageTypeOf(bytes).ends_with(".JPG")) {
