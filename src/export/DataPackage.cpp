@@ -191,7 +191,7 @@ JournalContents DataPackage::freshJournal(const std::filesystem::path& journalPa
     }
     const std::filesystem::path folder = packageFolderOf(savePath_);
     if (Result<PackageCheck> replaced = checkPackage(savePath_)) {
-        for (const std::filesystem::path& picture : replaced->pictures) {
+        for (const std::string& picture : replaced->pictures) {
             const std::filesystem::path relative =
                 std::filesystem::absolute(picture).lexically_normal().lexically_relative(
                     std::filesystem::absolute(folder).lexically_normal());
@@ -251,11 +251,11 @@ PackageSettlement DataPackage::settle(const std::vector<ItemListRow>& failedRows
     return settled;
 }
 
-void DataPackage::removeUnnamedPictures(const std::vector<std::filesystem::path>& named) {
+void DataPackage::removeUnnamedPictures(const std::vector<std::string>& named) {
     const std::filesystem::path folder = packageFolder();
     // By their texts: comparing paths part by part took most of the time for large packages.
     std::unordered_set<std::string> kept;
-    for (const std::filesystem::path& file : named) {
+    for (const std::string& file : named) {
         kept.insert(std::filesystem::absolute(file).lexically_normal().native());
     }
     for (const std::filesystem::path& relative : journal_.pictures()) {

@@ -93,7 +93,7 @@ private:
                                  const PackageForm& form) const;
     // Deletes the pictures the journal recorded that the package file names nowhere: those of
     // items that failed or were cut off.
-    void removeUnnamedPictures(const std::vector<std::filesystem::path>& named);
+    void removeUnnamedPictures(const std::vector<std::string>& named);
     void writeRetryList(const std::vector<ItemListRow>& failedRows, PackageSettlement& settled);
 
     OperationLog& log_;

@@ -150,7 +150,7 @@ private:
     }
 
     void checkPictureFile(std::size_t line, const fs::path& path, const std::string& name) {
-        check_.pictures.push_back(path);
+        check_.pictures.push_back(path.native());
         // One open and a read of the first bytes: a package names tens of thousands of files.
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat status {};
@@ -179,7 +179,7 @@ private:
         std::size_t at = 0;
         while (const std::optional<PictureAddress> found = findPictureAddress(desc, at, folder_)) {
             at = found->end;
-            check_.pictures.push_back(found->localFile);
+            check_.pictures.push_back(found->localFile.native());
             std::error_code error;
             if (!fs::is_regular_file(found->localFile, error)) {
                 find(line, systemText(Text::CheckDescriptionPictureMissing,

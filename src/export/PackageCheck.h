@@ -21,7 +21,9 @@ struct PackageCheck {
     std::size_t items = 0;  // lines below the header
     std::vector<PackageFinding> findings;
     // The picture files the lines name, found or not: the picture text's and the description's.
-    std::vector<std::filesystem::path> pictures;
+    // Their paths' texts: a path object of its parts takes ten times the memory, for tens of
+    // thousands of pictures.
+    std::vector<std::string> pictures;
 };
 
 // Checks the package at `packageFile` and the pictures of its package folder (beside it, named

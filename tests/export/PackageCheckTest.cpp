@@ -217,7 +217,7 @@ TEST_F(DescriptionAddressCheckTest, DescriptionPicturesOfEitherFormAreLookedForI
               "描述图片 file:///D:\\宝贝包\\pkg\\淺色款\\gone.gif 不存在");
     EXPECT_EQ(check->findings[1].what, gbk("描述图片 ") + localGone + gbk(" 不存在"));
     EXPECT_EQ(check->pictures,
-              (std::vector<fs::path>{
+              (std::vector<std::string>{
                   packageFolder() / shade / "a.gif", packageFolder() / "b" / "c.gif",
                   packageFolder() / "b" / "c.gif", packageFolder() / shade / "gone.gif",
                   packageFolder() / "b" / "gone.gif"}));

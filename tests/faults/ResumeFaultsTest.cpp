@@ -123,7 +123,7 @@ protected:
         EXPECT_TRUE(check && check->findings.empty());
         const fs::path folder = packageFolderOf(package);
         std::set<fs::path> named;
-        for (const fs::path& picture : check.valueOr({}).pictures) {
+        for (const std::string& picture : check.valueOr({}).pictures) {
             named.insert(fs::absolute(picture).lexically_normal());
         }
         std::set<fs::path> onDisk;
