@@ -67,9 +67,9 @@ public:
         return true;
     }
 
-    // Why the passes ended early, a stop, or else the first picture that could not be written,
-    // once every file is.
-    Status ending() {
+    // Waits for the pictures' files; then why the passes ended early, a stop, or else the first
+    // picture that could not be written.
+    Status finish() {
         Status written = writes_.wait();
         return ending_ ? written : ending_;
     }
@@ -159,8 +159,7 @@ private:
     // description must not point at a file the package does not have.
     void storeCopy(const std::string& remote, const std::string& fileName, std::string bytes) {
         const std::filesystem::path file = folder_ / fileName;
-        writes_.add("the description picture " + pathUtf8(file),
-                    package_.storePicture(file, std::move(bytes)));
+        writes_.add("the description picture", file, package_.storePicture(file, std::move(bytes)));
         desc_ = replaceAllIgnoringCase(desc_, remote,
                                        descriptionPictureAddress(packageFolder_, folderName_,
                                                                  fileName, context_.importFolder));
@@ -245,7 +244,7 @@ Status DescriptionStage::run(WorkerContext& context, const XmlDocument& document
                 break;
             }
         }
-        ending = pictures.ending();
+        ending = pictures.finish();
     }
     record.desc = applyReplacements(desc, withQuotesDoubled(options));
     return ending;

@@ -63,7 +63,7 @@ Status downloadKind(WorkerContext& context, const XmlDocument& document, ItemRec
         }
         const std::string name = package.pictureNames().next(record.title, context.itemId);
         const std::filesystem::path file = folder / (name + ".tbi");
-        writes.add("the picture " + pathUtf8(file), package.storePicture(file, std::move(*bytes)));
+        writes.add("the picture", file, package.storePicture(file, std::move(*bytes)));
         record.picture +=
             name + kind.entryTail(document, picturePath, number, context.packageVersion);
     }

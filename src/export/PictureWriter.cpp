@@ -1,5 +1,7 @@
 #include "export/PictureWriter.h"
 
+#include "text/Encoding.h"
+
 namespace tavelund {
 
 PictureWriter::PictureWriter() : thread_([this](std::stop_token stop) { run(stop); }) {}
@@ -35,16 +37,18 @@ void PictureWriter::run(std::stop_token stop) {
     }
 }
 
-void PendingWrites::add(std::string file, std::future<Status> written) {
-    pending_.emplace_back(std::move(file), std::move(written));
+void PendingWrites::add(std::string_view what, std::filesystem::path file,
+                        std::future<Status> written) {
+    pending_.push_back({what, std::move(file), std::move(written)});
 }
 
 Status PendingWrites::wait() {
     Status outcome;
-    for (auto& [file, written] : pending_) {
-        const Status status = written.get();
+    for (Pending& pending : pending_) {
+        const Status status = pending.written.get();
         if (outcome && !status) {
-            outcome = Failure{file + " could not be written: " + status.reason()};
+            outcome = Failure{std::string(pending.what) + " " + pathUtf8(pending.file) +
+                              " could not be written: " + status.reason()};
         }
     }
     pending_.clear();

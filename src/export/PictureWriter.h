@@ -6,12 +6,13 @@
 
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "text/Result.h"
@@ -44,14 +45,20 @@ private:
 // One item's picture files on their way to disk.
 class PendingWrites {
 public:
-    // `file` names the file in a failure, as "the picture /path/name.tbi".
-    void add(std::string file, std::future<Status> written);
+    // `what` and `file` name the file in a failure ("the picture", "/path/name.tbi"); the text
+    // is made only then, off the downloads' path.
+    void add(std::string_view what, std::filesystem::path file, std::future<Status> written);
     // Waits for every file added; fails, naming the first file that could not be written.
     // Nothing is pending afterwards.
     Status wait();
 
 private:
-    std::vector<std::pair<std::string, std::future<Status>>> pending_;
+    struct Pending {
+        std::string_view what;
+        std::filesystem::path file;
+        std::future<Status> written;
+    };
+    std::vector<Pending> pending_;
 };
 
 }  // namespace tavelund

@@ -21,7 +21,7 @@ TEST(PictureWriterTest, WritesInOrderAndFinishesWhatItWasGiven) {
                 return i == 7 ? Status(Failure{"disk full"}) : Status();
             });
             if (i < 10) {
-                pending.add("picture " + std::to_string(i), std::move(done));
+                pending.add("picture", std::to_string(i), std::move(done));
             }
         }
         const Status first = pending.wait();
