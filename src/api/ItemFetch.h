@@ -9,8 +9,8 @@
 #include "api/CredentialList.h"
 #include "api/GatewayRequest.h"
 #include "api/XmlDocument.h"
-#include "core/CancelToken.h"
 #include "core/FrontEnd.h"
+#include "net/CancelToken.h"
 #include "net/Transfers.h"
 #include "text/Result.h"
 

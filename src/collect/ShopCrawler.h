@@ -14,9 +14,9 @@
 #include "collect/CollectionMode.h"
 #include "collect/ResultPage.h"
 #include "collect/ShopCrawl.h"
-#include "core/CancelToken.h"
 #include "core/FrontEnd.h"
 #include "core/ItemList.h"
+#include "net/CancelToken.h"
 #include "net/Transfers.h"
 #include "text/Result.h"
 

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "api/CredentialList.h"
-#include "core/CancelToken.h"
 #include "core/FrontEnd.h"
+#include "net/CancelToken.h"
 #include "net/Transfers.h"
 #include "text/Result.h"
 

@@ -4,7 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "core/CancelToken.h"
+#include "net/CancelToken.h"
 
 namespace tavelund {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/CancelToken.h"
+#include "net/CancelToken.h"
 #include "net/ConnectionPool.h"
 #include "net/CookieJar.h"
 #include "net/Transfers.h"

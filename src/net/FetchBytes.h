@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/CancelToken.h"
+#include "net/CancelToken.h"
 #include "net/Transfers.h"
 #include "text/Result.h"
 

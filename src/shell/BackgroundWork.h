@@ -11,7 +11,7 @@
 
 #include <utility>
 
-#include "core/CancelToken.h"
+#include "net/CancelToken.h"
 #include "net/Transfers.h"
 
 namespace tavelund {

@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/CancelToken.h"
 #include "core/FrontEnd.h"
 #include "export/ExportJob.h"
 #include "export/ItemStages.h"
+#include "net/CancelToken.h"
 
 namespace tavelund::testing {
 

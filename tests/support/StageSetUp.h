@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "api/CredentialList.h"
-#include "core/CancelToken.h"
 #include "core/FrontEnd.h"
 #include "export/ItemStages.h"
+#include "net/CancelToken.h"
 #include "net/FetchBytes.h"
 #include "net/Transfers.h"
 #include "support/RecordingLog.h"
