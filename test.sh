@@ -2,20 +2,44 @@
 # Installs what is missing, checks the formatting, builds everything twice (under AddressSanitizer
 # and UndefinedBehaviorSanitizer, and optimised), with warnings as errors, runs every test in
 # both builds, and makes and checks the Debian package of the optimised build.
+#
+#   ./test.sh           the whole run, as CI runs it
+#   ./test.sh --quick   a developer's loop: the sanitizer build brought up to date and every test
+#                       but the desktop's, the fault runs and the install (their CTest labels)
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/install-deps.sh
-scripts/check-format.sh
+# Compiles are cached between runs and between checkouts of the same tree.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 
-run_build() {
+sanitized=(build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DTAVELUND_SANITIZE=ON)
+optimised=(build/test-release -DCMAKE_BUILD_TYPE=Release)
+
+build() {
     local dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja -DTAVELUND_WERROR=ON "$@"
+    cmake -S . -B "$dir" -G Ninja -DTAVELUND_WERROR=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
     cmake --build "$dir"
-    ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)"
 }
 
-run_build build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DTAVELUND_SANITIZE=ON
-run_build build/test-release -DCMAKE_BUILD_TYPE=Release
+# Most tests wait on the sandbox's latency and time-outs rather than on a processor, so twice as
+# many run at once as there are processors.
+run_tests() {
+    local dir=$1
+    shift
+    ctest --test-dir "$dir" --output-on-failure --parallel "$(($(nproc) * 2))" "$@"
+}
+
+if [ "${1:-}" = --quick ]; then
+    build "${sanitized[@]}"
+    run_tests build/test --label-exclude 'gui|faults|install'
+    exit
+fi
+
+scripts/install-deps.sh
+scripts/check-format.sh
+build "${sanitized[@]}"
+run_tests build/test
+build "${optimised[@]}"
+run_tests build/test-release
 scripts/make-deb.sh build/test-release

@@ -9,11 +9,24 @@ function(tavelund_warnings target)
     endif()
 endfunction()
 
-# An engine layer: a static library whose headers are included as "layer/Header.h".
+# The include root of one folder: a folder in the build tree that holds only a link named
+# `folder` to `source`, so a target given it reaches "folder/Header.h" and nothing beside it.
+function(tavelund_include_root target scope folder source)
+    set(root ${CMAKE_BINARY_DIR}/include-roots/${folder})
+    if(NOT EXISTS ${root}/${folder})
+        file(MAKE_DIRECTORY ${root})
+        file(CREATE_LINK ${source} ${root}/${folder} SYMBOLIC)
+    endif()
+    target_include_directories(${target} ${scope} ${root})
+endfunction()
+
+# An engine layer: a static library whose headers are included as "layer/Header.h". It sees its
+# own folder and, through DEPENDS, the folders of the layers below it, and no other: an include
+# of a layer above, or of one it does not depend on, does not compile.
 function(tavelund_layer name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
     add_library(tavelund_${name} STATIC ${ARG_SOURCES})
-    target_include_directories(tavelund_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    tavelund_include_root(tavelund_${name} PUBLIC ${name} ${PROJECT_SOURCE_DIR}/src/${name})
     target_link_libraries(tavelund_${name} PUBLIC ${ARG_DEPENDS})
     tavelund_warnings(tavelund_${name})
 endfunction()

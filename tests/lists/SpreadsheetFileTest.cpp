@@ -311,20 +311,29 @@ with open(sys.argv[2], "w", encoding="utf-8") as out:
               "1 @ 凉鞋|1 @ |1 @ http://item.taobao.com/item.htm?id=2\n");
 }
 
-TEST(SpreadsheetFileTest, LibreOfficeReadsTheCells) {
-    const std::string office = firstWorking({"soffice", "libreoffice"}, "--version");
-    if (office.empty()) {
-        GTEST_SKIP() << "LibreOffice is not installed";
-    }
+// An office program converts the spreadsheet to CSV: LibreOffice where it is installed, otherwise
+// Gnumeric's ssconvert (scripts/install-deps.sh installs it).
+TEST(SpreadsheetFileTest, AnOfficeProgramReadsTheCells) {
     testing::TempDir dir;
     const auto path = SpreadsheetFile::pathIn(dir.path());
     ASSERT_TRUE(SpreadsheetFile::save(path, kSmallList));
-    const std::string command =
-        office + " -env:UserInstallation=file://" + (dir.path() / "profile").string() +
-        " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
-        dir.path().string() + " " + path.string() + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::string csv = fileBytes(dir.path() / "temp.csv");
+    const auto csvPath = dir.path() / "cells.csv";
+    std::string command;
+    if (const std::string office = firstWorking({"soffice", "libreoffice"}, "--version");
+        !office.empty()) {
+        command = office + " -env:UserInstallation=file://" + (dir.path() / "profile").string() +
+                  " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
+                  dir.path().string() + " " + path.string() + " && mv " +
+                  (dir.path() / "temp.csv").string() + " " + csvPath.string();
+    } else if (const std::string gnumeric = firstWorking({"ssconvert"}, "--version");
+               !gnumeric.empty()) {
+        command = gnumeric + " --export-type=Gnumeric_stf:stf_csv " + path.string() + " " +
+                  csvPath.string();
+    } else {
+        GTEST_SKIP() << "neither LibreOffice nor Gnumeric is installed";
+    }
+    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+    std::string csv = fileBytes(csvPath);
     std::erase(csv, '\r');
     EXPECT_EQ(csv,
               "宝贝名称,宝贝价格,宝贝地址\n"

@@ -170,7 +170,9 @@ TEST_F(ExportButtonsTest, TheProgressBarCountsTheItemsBesideTheLog) {
     EXPECT_EQ(bar->text(), QStringLiteral("3/3 个宝贝"));  // the item without a line counts too
     EXPECT_TRUE(find<QLabel>("进度说明")->text().startsWith(QStringLiteral("完成，用时 0:0")));
 
-    // A second job starts from nothing (the first one's failure left its journal).
+    // A second job starts from nothing (the first one's failure left its journal). The bar is
+    // full before the first job has ended: "开始" takes a press only once the job is idle again.
+    ASSERT_TRUE(waitForGui([this] { return buttonsAre(kIdle); })) << buttons();
     gate.close();
     desktop.answers.push_back(Desktop::Answer::No);
     click("开始");
