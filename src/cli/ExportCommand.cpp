@@ -68,8 +68,8 @@ public:
     CountingStages(std::unique_ptr<ItemStages> stages, std::atomic<int>& done)
         : ForwardingStages(std::move(stages)), done_(done) {}
 
-    Result<std::string> packageLine(WorkerContext& context) override {
-        Result<std::string> line = ForwardingStages::packageLine(context);
+    Result<std::string> packageLine(WorkerContext& context, const ItemRecord& record) override {
+        Result<std::string> line = ForwardingStages::packageLine(context, record);
         ++done_;
         return line;
     }
@@ -217,6 +217,12 @@ int exportList(const ExportArguments& arguments, const ServiceSettings& service,
                    " did not finish (its journal is " + pathUtf8(journalPathOf(arguments.out)) +
                    "): give --resume to continue it or --restart to start over");
         return kExitUsage;
+    }
+    if (*started == JobStart::PackageComplete) {
+        printError(pathUtf8(arguments.out) +
+                   " is complete: its export finished, so there is nothing to resume (give "
+                   "--restart to export it again)");
+        return kExitDone;
     }
     ProgressLine progress(static_cast<int>(items.size()));
     const JobTotals totals = waiter.wait([&] { progress.show(stages.done()); });

@@ -1,99 +1,17 @@
 #include "export/DataPackage.h"
 
 #include <filesystem>
-#include <initializer_list>
 #include <unordered_set>
 
 #include "export/PackageCheck.h"
+#include "export/PackageLayout.h"
 #include "lists/ItemListFile.h"
 #include "text/Encoding.h"
 #include "text/FileWriting.h"
-#include "text/GbkText.h"
 #include "text/SystemErrors.h"
 #include "text/SystemTexts.h"
 
 namespace tavelund {
-namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
-
-// The header lines of the two layouts, as the listing tool expects them.
-struct Headers {
-    std::string header4 = utf8ToGbk(
-        "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,"
-        "运费承担,平邮,EMS,快递,付款方式,支付宝,发票,保修,自动重发,放入仓库,橱窗推荐,开始时间,"
-        "心情故事,宝贝描述,宝贝图片,宝贝属性,团购价,最小团购件数,邮费模版ID,会员打折,修改时间,"
-        "上传状态,图片状态,返点比例,新图片,视频,销售属性组合,用户输入ID串,用户输入名-值对,商家编码,"
-        "销售属性别名,代充类型,宝贝编号,数字ID,宝贝链接 ");
-    std::string header5Names =
-        "title,cid,seller_cids,stuff_status,location_state,location_city,item_type,price,"
-        "auction_increment,num,valid_thru,freight_payer,post_fee,ems_fee,express_fee,has_invoice,"
-        "has_warranty,approve_status,has_showcase,list_time,description,cateProps,postage_id,"
-        "has_discount,modified,upload_fail_msg,picture_status,auction_point,picture,video,skuProps,"
-        "inputPids,inputValues,outer_id,propAlias,auto_fill,num_id,local_cid,navigation_type,"
-        "user_name,syncStatus,is_lighting_consigment,is_xinpin,foodparame,features,item_size,"
-        "item_weight";
-    std::string header5Captions = utf8ToGbk(
-        "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,"
-        "运费承担,平邮,EMS,快递,发票,保修,放入仓库,橱窗推荐,开始时间,宝贝描述,宝贝属性,邮费模版ID,"
-        "会员打折,修改时间,上传状态,图片状态,返点比例,新图片,视频,销售属性组合,用户输入ID串,"
-        "用户输入名-值对,商家编码,销售属性别名,代充类型,数字ID,本地ID,宝贝分类,账户名称,宝贝状态,"
-        "闪电发货,新品,食品专项,尺码库,物流体积,物流重量");
-};
-
-const Headers& headers() {
-    static const Headers instance;
-    return instance;
-}
-
-// Every field is written as whole GBK characters (a character cut short becomes "?"), so no
-// reader can take a quote or a comma for the second byte of one.
-
-// A value between quotes, its own quotes doubled.
-std::string quotedField(std::string_view value) {
-    return '"' + replaceAll(markBrokenCharacters(value), "\"", "\"\"") + '"';
-}
-
-// The description arrives with its quotes doubled by its own stage.
-std::string quotedFieldAsIs(std::string_view value) {
-    return '"' + markBrokenCharacters(value) + '"';
-}
-
-// A value the layout writes without quotes (numbers and codes as the gateway sends them). One
-// that holds a comma, a quote or a line break is quoted after all, as CSV does, so that it stays
-// one field.
-std::string plainField(std::string_view value) {
-    std::string text = markBrokenCharacters(value);
-    return text.find_first_of(",\"\r\n") == std::string::npos ? text : quotedField(text);
-}
-
-std::string joinedLine(std::initializer_list<std::string> fields) {
-    std::size_t size = fields.size() + kLineEnd.size();
-    for (const std::string& field : fields) {
-        size += field.size();
-    }
-    std::string line;
-    line.reserve(size);  // one allocation, whatever the size of the description
-    bool first = true;
-    for (const std::string& field : fields) {
-        if (!first) {
-            line += ',';
-        }
-        line += field;
-        first = false;
-    }
-    return line + std::string(kLineEnd);
-}
-
-}  // namespace
-
-std::filesystem::path packageFolderOf(const std::filesystem::path& savePath) {
-    const std::filesystem::path::string_type name = savePath.filename().native();
-    const auto dot = name.find(static_cast<std::filesystem::path::value_type>('.'));
-    return savePath.parent_path() / (dot == std::filesystem::path::string_type::npos
-                                         ? decltype(name)()
-                                         : name.substr(0, dot));
-}
 
 void DataPackage::deriveFolder(const std::filesystem::path& savePath) {
     std::lock_guard lock(mutex_);
@@ -117,14 +35,24 @@ std::filesystem::path DataPackage::packageFolder() const {
 
 Result<PackageStart> DataPackage::prepare(StartMode mode, const PackageForm& form) {
     pictureNames_.reset();
+    const std::filesystem::path savePath = [this] {
+        std::lock_guard lock(mutex_);
+        return savePath_;
+    }();
+    const std::filesystem::path journalPath = journalPathOf(savePath);
+    std::error_code error;
+    const bool earlierExport = std::filesystem::exists(journalPath, error);
+    PackageStart started;
+    // The journal goes only when a job ended with every item in the package file.
+    if (mode == StartMode::Resume && !earlierExport &&
+        std::filesystem::is_regular_file(savePath, error)) {
+        started.complete = true;
+        return started;
+    }
     if (Status usable = prepareFolders(); !usable) {
         return Failure{gbkToUtf8(systemText(Text::PackageFolderUnusable)) + usable.reason()};
     }
     std::lock_guard lock(mutex_);
-    const std::filesystem::path journalPath = journalPathOf(savePath_);
-    std::error_code error;
-    const bool earlierExport = std::filesystem::exists(journalPath, error);
-    PackageStart started;
     if (earlierExport && mode == StartMode::Fresh) {
         started.interrupted = true;
         return started;
@@ -295,136 +223,9 @@ void DataPackage::writeRetryList(const std::vector<ItemListRow>& failedRows,
     log_.write(systemText(Text::RetryListWritten, utf8ToGbk(pathUtf8(path))));
 }
 
-std::string DataPackage::buildLine(const ItemRecord& r, const std::string& itemId,
+std::string DataPackage::buildLine(const ItemRecord& record, const std::string& itemId,
                                    int packageVersion) const {
-    if (packageVersion == 4) {
-        const std::string link = "http://" + mallItemHost_ + "/item.htm?id=" + itemId + "&";
-        return joinedLine({
-            quotedField(r.title),
-            plainField(r.cid),
-            quotedField(r.seller_cids),
-            "0",
-            quotedField(r.state),
-            quotedField(r.city),
-            quotedField("1"),
-            plainField(r.price),
-            "0",
-            plainField(r.num),
-            plainField(r.valid_thru),
-            plainField(r.freight_payer),
-            plainField(r.post_fee),
-            plainField(r.ems_fee),
-            plainField(r.express_fee),
-            "",
-            "",
-            "0",
-            plainField(r.has_warranty),
-            "1",
-            "0",
-            "1",
-            quotedField(r.list_time),
-            "",
-            quotedFieldAsIs(r.desc),
-            "",
-            quotedField(r.props),
-            "",
-            "",
-            "0",
-            "0",
-            quotedField(r.modified),
-            plainField(r.approve_status),
-            "",
-            "0",
-            quotedField(r.picture),
-            quotedField(""),
-            quotedField(r.skuProps),
-            quotedField(r.input_pids),
-            quotedField(r.input_str),
-            quotedField(r.outer_id),
-            quotedField(r.property_alias + ";"),
-            "0",
-            quotedField(itemId),
-            plainField(itemId),
-            quotedField(link),
-        });
-    }
-    return joinedLine({
-        quotedField(r.title),
-        plainField(r.cid),
-        quotedField(r.seller_cids),
-        "1",
-        quotedField(r.state),
-        quotedField(r.city),
-        "1",
-        plainField(r.price),
-        "0",
-        plainField(r.num),
-        plainField(r.valid_thru),
-        plainField(r.freight_payer),
-        plainField(r.post_fee),
-        plainField(r.ems_fee),
-        plainField(r.express_fee),
-        "0",
-        plainField(r.has_warranty),
-        "1",
-        "0",
-        quotedField(r.list_time),
-        quotedFieldAsIs(r.desc),
-        quotedField(r.props),
-        "0",
-        "0",
-        quotedField(r.modified),
-        plainField(r.approve_status),
-        "",
-        "0",
-        quotedField(r.picture),
-        quotedField(""),
-        quotedField(r.skuProps),
-        quotedField(r.input_pids),
-        quotedField(r.input_str),
-        quotedField(r.outer_id),
-        quotedField(r.property_alias),
-        "0",
-        plainField(itemId),
-        "0",
-        "2",
-        "",
-        "1",
-        "0",
-        "0",
-        "",
-        quotedField(r.features),
-        plainField(r.item_size),
-        plainField(r.item_weight),
-    });
-}
-
-std::string DataPackage::header(int packageVersion) {
-    const Headers& t = headers();
-    if (packageVersion == 4) {
-        return t.header4 + std::string(kLineEnd);
-    }
-    return "version 1.00" + std::string(46, ',') + std::string(kLineEnd) + t.header5Names +
-           std::string(kLineEnd) + t.header5Captions + std::string(kLineEnd);
-}
-
-DataPackage::Columns DataPackage::columns(int packageVersion) {
-    if (packageVersion == 4) {
-        return {.fields = 46,
-                .price = 7,
-                .num = 9,
-                .desc = 24,
-                .picture = 35,
-                .skuProps = 37,
-                .itemId = 44};
-    }
-    return {.fields = 47,
-            .price = 7,
-            .num = 9,
-            .desc = 20,
-            .picture = 28,
-            .skuProps = 30,
-            .itemId = 36};
+    return packageLine(packageLayout(packageVersion), {record, itemId, mallItemHost_});
 }
 
 Status DataPackage::writeFile(const std::string& body, int packageVersion,
@@ -432,7 +233,7 @@ Status DataPackage::writeFile(const std::string& body, int packageVersion,
     // Streamed: the body of a large job is not copied into a second text of its size on the way
     // to the file.
     const auto write = [&body, packageVersion](std::ostream& out) {
-        out << header(packageVersion);
+        out << packageHeader(packageVersion);
         out.write(body.data(), static_cast<std::streamsize>(body.size()));
     };
     Status written = writeFileAtomically(savePath, write);

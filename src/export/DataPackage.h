@@ -1,24 +1,22 @@
 #pragma once
-// The data package for Taobao Assistant 4.x or 5.x: the package file (GBK CSV, a header block and
-// one line per item) at the save path, and beside it the package folder named after the file's
-// base name, which holds the picture files.
+// The data package for Taobao Assistant 4.x or 5.x on disk: the package file (GBK CSV, a header
+// block and one line per item, as export/PackageLayout.h lays them out) at the save path, beside it
+// the package folder named after the file's base name, which holds the picture files, and the
+// journal, the sweep and the retry list of the job that writes it.
 
 #include <filesystem>
 #include <mutex>
 #include <string>
 
 #include "core/FrontEnd.h"
-#include "export/ExportJob.h"
 #include "export/ExportJournal.h"
 #include "export/ItemRecord.h"
+#include "export/PackagePaths.h"
+#include "export/PackageWriter.h"
 #include "export/PictureFiles.h"
 #include "export/PictureWriter.h"
 
 namespace tavelund {
-
-// The package folder of the package file `savePath`: beside it, named by the file's name up to
-// its first ".".
-std::filesystem::path packageFolderOf(const std::filesystem::path& savePath);
 
 class DataPackage : public PackageWriter {
 public:
@@ -42,6 +40,7 @@ public:
     // all of it.
     Result<PackageStart> prepare(StartMode mode, const PackageForm& form) override;
     Status recordLine(const std::string& itemId, const std::string& line) override;
+    JournalEnd endItems() override { return journal_.endItems(); }
     PackageSettlement settle(const std::vector<ItemListRow>& failedRows) override;
     PictureNames& pictureNames() { return pictureNames_; }
 
@@ -52,11 +51,8 @@ public:
     // "<package file>.retry.txt": the rows of the items that failed, in the list file format.
     std::filesystem::path retryListPath() const;
 
-    // The item's line for `packageVersion` (46 fields for 4, 47 for 5, then CRLF), quoted as CSV
-    // whatever the texts hold, so that a CSV reader always finds 46 or 47 fields: a quote inside
-    // a quoted value is doubled (the description carries its quotes doubled already); a value the
-    // layout writes without quotes is quoted after all when it holds a comma, a quote or a line
-    // break; a lead byte without its second byte becomes "?" (markBrokenCharacters).
+    // The item's line for `packageVersion` (packageLine), its link naming this package's item
+    // pages.
     std::string buildLine(const ItemRecord& record, const std::string& itemId,
                           int packageVersion) const;
 
@@ -64,21 +60,6 @@ public:
     // `savePath`; logs " 文件写成功！", or " 文件写失败：" and the reason.
     Status writeFile(const std::string& body, int packageVersion,
                      const std::filesystem::path& savePath) override;
-
-    // The header block of `packageVersion`, each line ending in CRLF.
-    static std::string header(int packageVersion);
-
-    // Where a line of `packageVersion` holds what a reader of the package looks at.
-    struct Columns {
-        std::size_t fields;  // in every line
-        std::size_t price;
-        std::size_t num;
-        std::size_t desc;
-        std::size_t picture;
-        std::size_t skuProps;
-        std::size_t itemId;  // the plain number
-    };
-    static Columns columns(int packageVersion);
 
 private:
     // The package folder made; it and the save directory take files. Says which does not and why.

@@ -237,8 +237,10 @@ Status DescriptionStage::run(WorkerContext& context, const XmlDocument& document
 
     Status ending;
     if (options.downloadDescriptionImages) {
-        PictureDownloads pictures(context, options, package, pictureFolderName(record.title),
-                                  chineseMatcher_, desc);
+        PictureDownloads pictures(
+            context, options, package,
+            addressableFolderName(pictureFolderName(record.title), context.importFolder),
+            chineseMatcher_, desc);
         for (const Pass& pass : kPasses) {
             if (!pictures.run(pictureMatcher_, pass)) {
                 break;

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "export/DataPackage.h"
 #include "export/ExportWorker.h"
+#include "export/PackagePaths.h"
+#include "net/FetchBytes.h"
 #include "settings/ExportOptions.h"
 #include "text/Encoding.h"
 #include "text/SystemTexts.h"
@@ -56,6 +57,9 @@ Result<JobStart> ExportJob::start(StartMode mode) {
     if (prepared->interrupted) {
         return JobStart::InterruptedExport;
     }
+    if (prepared->complete) {
+        return JobStart::PackageComplete;
+    }
 
     // The workers of a job that ended by itself have left their loops; collect them.
     requestStopAndJoin();
@@ -71,6 +75,7 @@ Result<JobStart> ExportJob::start(StartMode mode) {
         successCount_ = static_cast<int>(prepared->doneItems.size());
         failedRows_.clear();
         packageBody_.clear();
+        appended_.clear();
         for (const JournalItem& done : prepared->doneItems) {
             packageBody_ += done.line;
         }
@@ -84,7 +89,9 @@ Result<JobStart> ExportJob::start(StartMode mode) {
     // Published before the workers run, so that the end of a very short job comes after it.
     publishControls(true);
     for (int workerNumber = 1; workerNumber <= kWorkerCount; ++workerNumber) {
-        workers_.emplace_back([this, workerNumber] { ExportWorker(*this, workerNumber).run(); });
+        workers_.emplace_back([this, workerNumber] {
+            ExportWorker(*this, control_, workerContext(workerNumber)).run();
+        });
     }
     return JobStart::Started;
 }
@@ -130,6 +137,35 @@ void ExportJob::planRows(const std::vector<JournalItem>& done) {
     }
 }
 
+WorkerContext ExportJob::workerContext(int workerNumber) {
+    return {.workerNumber = workerNumber,
+            .rowCount = rowCount_,
+            .packageVersion = form_.version,
+            .importFolder = form_.importFolder,
+            .credentialCursor = CredentialCursor(setup_.credentials),
+            .log = setup_.log,
+            .options = setup_.options,
+            .transfers = transfers_,
+            .cancelToken = control_.cancelToken(),
+            .pausePoint = [&control = control_] { return control.pausePoint(); },
+            .fetchPicture =
+                [this](std::string_view address) {
+                    return fetchBytes(transfers_, address, &control_.cancelToken());
+                }};
+}
+
+std::unique_ptr<ItemStages> ExportJob::createStages(WorkerContext& context) {
+    return setup_.stages.create(context);
+}
+
+ItemListRow ExportJob::row(int itemNumber) const {
+    return setup_.items.row(static_cast<std::size_t>(itemNumber - 1));
+}
+
+void ExportJob::itemFinished(int itemNumber) {
+    setup_.observer.itemFinished(itemNumber, rowCount_);
+}
+
 std::optional<int> ExportJob::claimRow() {
     const std::size_t index = nextRow_.fetch_add(1);
     if (index >= rowsToDo_.size()) {
@@ -142,11 +178,14 @@ bool ExportJob::rowsLeft() const {
     return nextRow_.load() < rowsToDo_.size();
 }
 
-Status ExportJob::appendLine(const std::string& itemId, const std::string& line, int lostPictures) {
+Status ExportJob::appendLine(int itemNumber, const std::string& itemId, const std::string& line,
+                             int lostPictures) {
+    // Recorded under the body's lock, so that the body holds the lines in the journal's order.
+    std::lock_guard lock(bodyMutex_);
     if (Status recorded = setup_.packageWriter.recordLine(itemId, line); !recorded) {
         return recorded;
     }
-    std::lock_guard lock(bodyMutex_);
+    appended_.push_back({packageBody_.size(), itemNumber});
     packageBody_ += line;
     ++successCount_;
     picturesFailed_ += lostPictures;
@@ -176,8 +215,10 @@ void ExportJob::complete() {
     JobTotals totals;
     totals.rowCount = rowCount_;
     totals.picturesFailed = picturesFailed_.load();
+    const JournalEnd journalled = setup_.packageWriter.endItems();
     // Every worker has left its loop: nothing appends any more.
     std::lock_guard lock(bodyMutex_);
+    failUnjournalled(journalled);
     totals.successCount = successCount_;
     totals.failureCount = static_cast<int>(failedRows_.size());
     const Status written = setup_.packageWriter.writeFile(packageBody_, form_.version, savePath());
@@ -200,6 +241,21 @@ void ExportJob::complete() {
     }
     setup_.observer.jobCompleted(totals);
     publishControls(false);
+}
+
+void ExportJob::failUnjournalled(const JournalEnd& journalled) {
+    if (journalled.syncFailure || journalled.syncedItems >= appended_.size()) {
+        return;
+    }
+    const std::size_t lost = appended_.size() - journalled.syncedItems;
+    setup_.log.write(
+        systemText(Text::JournalNotSynced, lost, utf8ToGbk(journalled.syncFailure.reason())));
+    packageBody_.resize(appended_[journalled.syncedItems].offset);
+    for (std::size_t i = journalled.syncedItems; i < appended_.size(); ++i) {
+        failedRows_.push_back(appended_[i].itemNumber);
+    }
+    successCount_ -= static_cast<int>(lost);
+    appended_.resize(journalled.syncedItems);
 }
 
 void ExportJob::logCopyForImport() {

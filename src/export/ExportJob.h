@@ -16,49 +16,12 @@
 #include "export/ExportJournal.h"
 #include "export/ItemStages.h"
 #include "export/JobControl.h"
+#include "export/PackageWriter.h"
+#include "export/WorkerJob.h"
 #include "net/Transfers.h"
 #include "text/Result.h"
 
 namespace tavelund {
-
-// What a job does with the journal an earlier export of the same package left (it was stopped,
-// cut off, or lost items).
-enum class StartMode {
-    Fresh,    // none may be there: when one is, nothing starts and the front end asks
-    Resume,   // carry on: keep the items it finished, do the others
-    Restart,  // discard what it finished and start over
-};
-
-// What a package looks like as a job starts.
-struct PackageStart {
-    bool interrupted = false;  // a fresh start found an earlier export's journal; nothing began
-    std::vector<JournalItem> doneItems;  // a resumed job's finished items
-};
-
-// What the end of a job left beside its package file.
-struct PackageSettlement {
-    std::size_t findings = 0;         // what the check of the written package found
-    std::filesystem::path retryList;  // the list of the failed rows; empty when none
-};
-
-// Where a job puts its package: the folder for the pictures, made when the job starts, the
-// journal of the items finished, and the package file, written once when the job ends normally.
-class PackageWriter {
-public:
-    virtual ~PackageWriter() = default;
-    // Makes the package folder, makes sure the job can write what it will (a job that cannot
-    // starts nothing), and begins the journal as `mode` says, for lines of `form`.
-    virtual Result<PackageStart> prepare(StartMode mode, const PackageForm& form) = 0;
-    // Records a finished item before it counts; on disk a sync later.
-    virtual Status recordLine(const std::string& itemId, const std::string& line) = 0;
-    // Writes the header of `packageVersion` and then `body` to `savePath`, and logs the result.
-    virtual Status writeFile(const std::string& body, int packageVersion,
-                             const std::filesystem::path& savePath) = 0;
-    // After the package file is written: removes the pictures the job wrote that no line
-    // names, checks the package, lists `failedRows` for a retry and keeps the journal for it,
-    // or, when none failed, deletes the journal.
-    virtual PackageSettlement settle(const std::vector<ItemListRow>& failedRows) = 0;
-};
 
 // What a job works with. Everything referred to must outlive the job.
 struct ExportJobSetup {
@@ -78,9 +41,10 @@ enum class JobStart {
     Started,
     NothingToDo,
     InterruptedExport,  // a fresh start found an earlier export of the package; ask how to go on
+    PackageComplete,    // a resume found the package's export finished: nothing to do
 };
 
-class ExportJob {
+class ExportJob : private WorkerJob {
 public:
     static constexpr int kWorkerCount = 5;
 
@@ -101,7 +65,8 @@ public:
     // Windows folder (importFolderOf), or a package folder that cannot be written (found before
     // anything is downloaded). The package version and the import folder are taken as the job
     // starts and hold for all its items. A resumed job leaves out the rows whose
-    // items the journal holds, one row per finished item of the same id.
+    // items the journal holds, one row per finished item of the same id; a resume that finds no
+    // journal beside the package file starts nothing (JobStart::PackageComplete).
     Result<JobStart> start(StartMode mode = StartMode::Fresh);
     // "暂停" / "继续": requests a pause or withdraws it, as the button's caption says.
     void pauseOrContinue();
@@ -114,28 +79,30 @@ public:
     int rowsToDo() const { return static_cast<int>(rowsToDo_.size()); }
 
 private:
-    friend class ExportWorker;
+    // What the workers see of the job.
+    std::unique_ptr<ItemStages> createStages(WorkerContext& context) override;
+    std::optional<int> claimRow() override;
+    bool rowsLeft() const override;
+    ItemListRow row(int itemNumber) const override;
+    Status appendLine(int itemNumber, const std::string& itemId, const std::string& line,
+                      int lostPictures) override;
+    void countFailure(int itemNumber) override;
+    void itemFinished(int itemNumber) override;
+    int successCount() const override;
+    int failureCount() const override;
+    bool leaveLoop() override;
+    void complete() override;
 
-    // The next row's 1-based item number, or none when every row is taken. Each row to do is
-    // handed out exactly once, whichever workers ask.
-    std::optional<int> claimRow();
-    bool rowsLeft() const;
-    // Records one finished item's line and appends it to the package body, counting it as a
-    // success with the pictures it had to go without; fails when it could not be recorded.
-    Status appendLine(const std::string& itemId, const std::string& line, int lostPictures);
-    void countFailure(int itemNumber);
-    int successCount() const;
+    // The items whose journal records a failed sync may have lost count as failed, and their
+    // lines leave the body: a resume must not take them for done unless the journal has them.
+    // Called with `bodyMutex_` held.
+    void failUnjournalled(const JournalEnd& journalled);
     // The rows to do: the list's, less those whose items `done` holds.
     void planRows(const std::vector<JournalItem>& done);
-
-    // Counts a worker out of its loop; true for the one worker that was the last.
-    bool leaveLoop();
-    // The end of a job that ran out of rows: package written and settled, completion reported,
-    // controls back to idle.
-    void complete();
+    // What the stages of worker `workerNumber` see of it and of the job.
+    WorkerContext workerContext(int workerNumber);
     // For a package made for another machine: where its file and folder go there.
     void logCopyForImport();
-    int failureCount() const;
 
     void requestStopAndJoin();
     // Publishes the button states; `running_` and the caption change under the same lock.
@@ -155,6 +122,13 @@ private:
 
     mutable std::mutex bodyMutex_;  // the body, the counts and the failed rows change together
     std::string packageBody_;
+    // The lines this run appended, in the order the journal recorded them: where each starts in
+    // the body, and its item number.
+    struct AppendedLine {
+        std::size_t offset;
+        int itemNumber;
+    };
+    std::vector<AppendedLine> appended_;
     int successCount_ = 0;
     std::vector<int> failedRows_;
 

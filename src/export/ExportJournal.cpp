@@ -164,6 +164,8 @@ Status ExportJournal::begin(const std::filesystem::path& path, const JournalCont
     pictures_ = contents.pictures;
     unsynced_ = false;
     syncFailure_ = {};
+    recordedItems_ = 0;
+    syncedItems_ = 0;
     syncer_ = std::jthread([this](std::stop_token stop) { syncRecords(stop); });
     return {};
 }
@@ -189,6 +191,7 @@ Status ExportJournal::recordItem(const JournalItem& item) {
     }
     {
         std::lock_guard lock(mutex_);
+        ++recordedItems_;
         unsynced_ = true;
     }
     recorded_.notify_one();
@@ -201,14 +204,18 @@ void ExportJournal::syncRecords(std::stop_token stop) {
     while (recorded_.wait(lock, stop, [this] { return unsynced_; })) {
         unsynced_ = false;
         const int fd = fd_;
+        const std::size_t covered = recordedItems_;
         // Outside the lock: the workers go on recording while the disk works.
         lock.unlock();
-        const int synced = ::fdatasync(fd);
+        const int synced = sync_(fd);
         const int error = errno;
         lock.lock();
         if (synced != 0 && syncFailure_) {
             syncFailure_ =
                 Failure{"the export journal could not be synced: " + systemErrorText(error)};
+        } else if (syncFailure_) {
+            // After a failure a sync that works no longer vouches for what went before it.
+            syncedItems_ = covered;
         }
     }
 }
@@ -237,11 +244,21 @@ Status ExportJournal::append(const std::string& record) {
     return {};
 }
 
-void ExportJournal::close() {
+JournalEnd ExportJournal::endItems() {
+    stopSyncing();
+    std::lock_guard lock(mutex_);
+    return {syncedItems_, syncFailure_};
+}
+
+void ExportJournal::stopSyncing() {
     if (syncer_.joinable()) {
         syncer_.request_stop();
         syncer_.join();
     }
+}
+
+void ExportJournal::close() {
+    stopSyncing();
     std::lock_guard lock(mutex_);
     if (fd_ >= 0) {
         ::close(fd_);

@@ -7,6 +7,7 @@
 // that no worker waits for the disk; a record that a crash cut short is ignored.
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <filesystem>
@@ -45,9 +46,21 @@ struct JournalContents {
 // "<package file>.journal", beside the package file.
 std::filesystem::path journalPathOf(const std::filesystem::path& savePath);
 
+// What the journal holds for certain as its job ends.
+struct JournalEnd {
+    // Of the items recorded since `begin`, in their order, how many the syncs took to disk.
+    std::size_t syncedItems = 0;
+    // The first sync that failed: the items recorded after `syncedItems` may be missing from the
+    // journal on disk.
+    Status syncFailure;
+};
+
 class ExportJournal {
 public:
-    ExportJournal() = default;
+    // How the records reach the disk; a test puts a failing one here.
+    using SyncFile = int (*)(int fd);
+
+    explicit ExportJournal(SyncFile sync = ::fdatasync) : sync_(sync) {}
     ~ExportJournal();
     ExportJournal(const ExportJournal&) = delete;
     ExportJournal& operator=(const ExportJournal&) = delete;
@@ -66,6 +79,9 @@ public:
     // Every picture recorded since `begin`, the carried ones first.
     std::vector<std::filesystem::path> pictures() const;
 
+    // Syncs what was recorded and says which items are on disk; the journal stays open for
+    // pictures, which are not synced.
+    JournalEnd endItems();
     // Syncs what was recorded, closes the journal and keeps it, for a job that will continue
     // the package.
     void close();
@@ -77,11 +93,16 @@ private:
     // Syncs the journal whenever records were written since the last sync, until stopped; one
     // sync covers every record written before it.
     void syncRecords(std::stop_token stop);
+    // The last sync done, the syncer ends.
+    void stopSyncing();
 
     mutable std::mutex mutex_;
     std::condition_variable_any recorded_;
     bool unsynced_ = false;
-    Status syncFailure_;  // the first sync that failed
+    const SyncFile sync_;
+    Status syncFailure_;             // the first sync that failed
+    std::size_t recordedItems_ = 0;  // since `begin`
+    std::size_t syncedItems_ = 0;    // of those, taken to disk by the syncs before any failed
     std::jthread syncer_;
     int fd_ = -1;
     off_t size_ = 0;  // of the whole records written

@@ -1,33 +1,14 @@
 #include "export/ExportWorker.h"
 
-#include "net/FetchBytes.h"
 #include "text/Encoding.h"
 #include "text/SystemTexts.h"
 
 namespace tavelund {
 
-ExportWorker::ExportWorker(ExportJob& job, int workerNumber)
-    : job_(job),
-      context_{.workerNumber = workerNumber,
-               .rowCount = job.rowCount_,
-               .packageVersion = job.form_.version,
-               .importFolder = job.form_.importFolder,
-               .credentialCursor = CredentialCursor(job.setup_.credentials),
-               .log = job.setup_.log,
-               .options = job.setup_.options,
-               .transfers = job.transfers_,
-               .cancelToken = job.control_.cancelToken(),
-               .pausePoint = [&control = job.control_] { return control.pausePoint(); },
-               .fetchPicture =
-                   [&job](std::string_view address) {
-                       return fetchBytes(job.transfers_, address, &job.control_.cancelToken());
-                   }} {}
-
 void ExportWorker::run() {
-    const std::unique_ptr<ItemStages> stages = job_.setup_.stages.create(context_);
-    JobControl& control = job_.control_;
-    while (job_.rowsLeft() && !control.stopRequested()) {
-        if (!control.pausePoint()) {
+    const std::unique_ptr<ItemStages> stages = job_.createStages(context_);
+    while (job_.rowsLeft() && !control_.stopRequested()) {
+        if (!control_.pausePoint()) {
             break;
         }
         context_.credentialCursor.advance();
@@ -36,7 +17,7 @@ void ExportWorker::run() {
             break;
         }
     }
-    if (control.stopRequested() || !job_.leaveLoop()) {
+    if (control_.stopRequested() || !job_.leaveLoop()) {
         return;
     }
     context_.log.write(systemText(Text::WorkerJobDone, context_.workerNumber, context_.itemNumber,
@@ -45,7 +26,7 @@ void ExportWorker::run() {
 }
 
 bool ExportWorker::exportItem(int itemNumber, ItemStages& stages) {
-    const ItemListRow row = job_.setup_.items.row(static_cast<std::size_t>(itemNumber - 1));
+    const ItemListRow row = job_.row(itemNumber);
     context_.itemNumber = itemNumber;
     context_.itemId = row.itemId;
     context_.listTitle = row.title;
@@ -55,39 +36,44 @@ bool ExportWorker::exportItem(int itemNumber, ItemStages& stages) {
             systemText(line, context_.workerNumber, context_.itemNumber, context_.rowCount));
     };
     const auto& pausePoint = context_.pausePoint;
-    // The first failure of the item's steps decides; the steps after it still run.
+    // The first failure of the item's steps decides; the steps after it still run, on what was
+    // there before the failed one.
     Status outcome;
-    const auto keep = [&outcome](Status step) {
-        if (outcome && !step) {
-            outcome = std::move(step);
+    const auto keep = [&outcome]<typename T>(Result<T> step, const T& before) -> T {
+        if (!step) {
+            if (outcome) {
+                outcome = step.status();
+            }
+            return before;
         }
+        return std::move(*step);
     };
 
     context_.lostPictures = 0;
     context_.log.write(systemText(Text::WorkerStartDownload, context_.workerNumber, itemNumber,
                                   context_.rowCount, context_.listTitle));
-    keep(stages.fetchItem(context_));
+    static const XmlDocument kNoAnswer;
+    const XmlDocument& answer = keep(stages.fetchItem(context_), GatewayAnswer(kNoAnswer)).get();
     if (!pausePoint()) {
         return false;
     }
     log(Text::WorkerStartReading);
-    keep(stages.readRecord(context_));
+    ItemRecord record = keep(stages.readRecord(context_, answer), ItemRecord{});
     log(Text::WorkerReadDone);
     if (!pausePoint()) {
         return false;
     }
-    keep(stages.rewriteDescription(context_));
+    record = keep(stages.rewriteDescription(context_, answer, record), record);
     if (!pausePoint()) {
         return false;
     }
-    keep(stages.fetchPictures(context_));
+    record = keep(stages.fetchPictures(context_, answer, record), record);
     if (!pausePoint()) {
         return false;
     }
-    Result<std::string> line = stages.packageLine(context_);
-    keep(line.status());
+    const std::string line = keep(stages.packageLine(context_, record), std::string());
     if (outcome) {
-        keep(job_.appendLine(context_.itemId, *line, context_.lostPictures));
+        outcome = job_.appendLine(itemNumber, context_.itemId, line, context_.lostPictures);
     }
     if (outcome) {
         log(Text::WorkerItemDone);
@@ -96,7 +82,7 @@ bool ExportWorker::exportItem(int itemNumber, ItemStages& stages) {
         context_.log.write(systemText(Text::WorkerItemFailed, context_.workerNumber, itemNumber,
                                       context_.rowCount, utf8ToGbk(outcome.reason())));
     }
-    job_.setup_.observer.itemFinished(itemNumber, context_.rowCount);
+    job_.itemFinished(itemNumber);
     return true;
 }
 

@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "api/CredentialList.h"
+#include "api/XmlDocument.h"
 #include "core/FrontEnd.h"
+#include "export/ItemRecord.h"
 #include "net/CancelToken.h"
 #include "net/Transfers.h"
 #include "text/Result.h"
@@ -51,25 +53,33 @@ struct WorkerContext {
     int lostPictures = 0;
 };
 
+// The gateway's answer for an item, as the stages after the fetch read it. It belongs to the
+// stages that fetched it and holds until their next fetch.
+using GatewayAnswer = std::reference_wrapper<const XmlDocument>;
+
 class ItemStages {
 public:
     virtual ~ItemStages() = default;
 
-    // Each step fails, saying why, when the item cannot go into the package whole; the worker
-    // still runs the steps after it (they see whatever the failed one left) and then counts the
-    // item as failed.
+    // Each step takes what the step before it made and returns its own product: the answer, the
+    // record, the record with its description, the record with its pictures, the line. A step
+    // fails, saying why, when the item cannot go into the package whole; the worker still runs
+    // the steps after it, on an empty answer after a failed fetch and otherwise on the record as
+    // it was before the failed step, and then counts the item as failed.
 
     // Fetches the record of `context.itemId` from the gateway, moving the credential cursor on
     // refusals.
-    virtual Status fetchItem(WorkerContext& context) = 0;
+    virtual Result<GatewayAnswer> fetchItem(WorkerContext& context) = 0;
     // Reads and cleans the item's values and applies the price and stock rules.
-    virtual Status readRecord(WorkerContext& context) = 0;
+    virtual Result<ItemRecord> readRecord(WorkerContext& context, const XmlDocument& answer) = 0;
     // Rewrites the description and, when wanted, fetches the pictures it shows.
-    virtual Status rewriteDescription(WorkerContext& context) = 0;
+    virtual Result<ItemRecord> rewriteDescription(WorkerContext& context, const XmlDocument& answer,
+                                                  ItemRecord record) = 0;
     // Fetches the main pictures, then the property pictures.
-    virtual Status fetchPictures(WorkerContext& context) = 0;
+    virtual Result<ItemRecord> fetchPictures(WorkerContext& context, const XmlDocument& answer,
+                                             ItemRecord record) = 0;
     // The item's package line for `context.packageVersion`; fails when the item yields none.
-    virtual Result<std::string> packageLine(WorkerContext& context) = 0;
+    virtual Result<std::string> packageLine(WorkerContext& context, const ItemRecord& record) = 0;
 };
 
 // Stages that hand every step to other stages; a subclass overrides the steps it watches.
@@ -77,16 +87,22 @@ class ForwardingStages : public ItemStages {
 public:
     explicit ForwardingStages(std::unique_ptr<ItemStages> stages) : stages_(std::move(stages)) {}
 
-    Status fetchItem(WorkerContext& context) override { return stages_->fetchItem(context); }
-    Status readRecord(WorkerContext& context) override { return stages_->readRecord(context); }
-    Status rewriteDescription(WorkerContext& context) override {
-        return stages_->rewriteDescription(context);
+    Result<GatewayAnswer> fetchItem(WorkerContext& context) override {
+        return stages_->fetchItem(context);
     }
-    Status fetchPictures(WorkerContext& context) override {
-        return stages_->fetchPictures(context);
+    Result<ItemRecord> readRecord(WorkerContext& context, const XmlDocument& answer) override {
+        return stages_->readRecord(context, answer);
     }
-    Result<std::string> packageLine(WorkerContext& context) override {
-        return stages_->packageLine(context);
+    Result<ItemRecord> rewriteDescription(WorkerContext& context, const XmlDocument& answer,
+                                          ItemRecord record) override {
+        return stages_->rewriteDescription(context, answer, std::move(record));
+    }
+    Result<ItemRecord> fetchPictures(WorkerContext& context, const XmlDocument& answer,
+                                     ItemRecord record) override {
+        return stages_->fetchPictures(context, answer, std::move(record));
+    }
+    Result<std::string> packageLine(WorkerContext& context, const ItemRecord& record) override {
+        return stages_->packageLine(context, record);
     }
 
 private:

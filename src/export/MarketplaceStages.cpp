@@ -4,32 +4,48 @@
 
 namespace tavelund {
 
-Status MarketplaceStages::fetchItem(WorkerContext& context) {
-    return fetch_.fetchItem(context.itemId, {context.workerNumber, context.credentialCursor,
-                                             context.log, context.pausePoint, context.cancelToken});
+Result<GatewayAnswer> MarketplaceStages::fetchItem(WorkerContext& context) {
+    const Status fetched =
+        fetch_.fetchItem(context.itemId, {context.workerNumber, context.credentialCursor,
+                                          context.log, context.pausePoint, context.cancelToken});
+    if (!fetched) {
+        return Failure{fetched.reason()};
+    }
+    return GatewayAnswer(fetch_.document());
 }
 
-Status MarketplaceStages::readRecord(WorkerContext& context) {
-    record_ = ItemRecord::read(fetch_.document(), context.packageVersion, context.options);
-    if (record_.title.empty()) {
+Result<ItemRecord> MarketplaceStages::readRecord(WorkerContext& context,
+                                                 const XmlDocument& answer) {
+    ItemRecord record = ItemRecord::read(answer, context.packageVersion, context.options);
+    if (record.title.empty()) {
         return Failure{"the gateway's answer holds no item"};
     }
-    return {};
+    return record;
 }
 
-Status MarketplaceStages::rewriteDescription(WorkerContext& context) {
-    return description_.run(context, fetch_.document(), record_, package_);
+Result<ItemRecord> MarketplaceStages::rewriteDescription(WorkerContext& context,
+                                                         const XmlDocument& answer,
+                                                         ItemRecord record) {
+    if (Status done = description_.run(context, answer, record, package_); !done) {
+        return Failure{done.reason()};
+    }
+    return record;
 }
 
-Status MarketplaceStages::fetchPictures(WorkerContext& context) {
-    return ImageStage::run(context, fetch_.document(), record_, package_);
+Result<ItemRecord> MarketplaceStages::fetchPictures(WorkerContext& context,
+                                                    const XmlDocument& answer, ItemRecord record) {
+    if (Status done = ImageStage::run(context, answer, record, package_); !done) {
+        return Failure{done.reason()};
+    }
+    return record;
 }
 
-Result<std::string> MarketplaceStages::packageLine(WorkerContext& context) {
-    if (record_.title.empty()) {
+Result<std::string> MarketplaceStages::packageLine(WorkerContext& context,
+                                                   const ItemRecord& record) {
+    if (record.title.empty()) {
         return Failure{"the item has no title"};
     }
-    return package_.buildLine(record_, context.itemId, context.packageVersion);
+    return package_.buildLine(record, context.itemId, context.packageVersion);
 }
 
 std::unique_ptr<ItemStages> MarketplaceStagesFactory::create(WorkerContext& context) {

@@ -19,17 +19,18 @@ public:
     MarketplaceStages(GatewayRequest gateway, Transfers& transfers, DataPackage& package)
         : fetch_(std::move(gateway), transfers), package_(package) {}
 
-    Status fetchItem(WorkerContext& context) override;
-    Status readRecord(WorkerContext& context) override;
-    Status rewriteDescription(WorkerContext& context) override;
-    Status fetchPictures(WorkerContext& context) override;
-    Result<std::string> packageLine(WorkerContext& context) override;
+    Result<GatewayAnswer> fetchItem(WorkerContext& context) override;
+    Result<ItemRecord> readRecord(WorkerContext& context, const XmlDocument& answer) override;
+    Result<ItemRecord> rewriteDescription(WorkerContext& context, const XmlDocument& answer,
+                                          ItemRecord record) override;
+    Result<ItemRecord> fetchPictures(WorkerContext& context, const XmlDocument& answer,
+                                     ItemRecord record) override;
+    Result<std::string> packageLine(WorkerContext& context, const ItemRecord& record) override;
 
 private:
-    ItemFetch fetch_;
+    ItemFetch fetch_;  // holds the answer of the item fetched last
     DataPackage& package_;
     DescriptionStage description_;
-    ItemRecord record_;
 };
 
 // One set of stages per worker, all writing into one package.

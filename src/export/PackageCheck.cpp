@@ -9,7 +9,8 @@
 #include <optional>
 #include <set>
 
-#include "export/DataPackage.h"
+#include "export/PackageLayout.h"
+#include "export/PackagePaths.h"
 #include "export/PackageReader.h"
 #include "export/PictureAddress.h"
 #include "export/PictureFiles.h"
@@ -51,7 +52,7 @@ public:
     Checker(const fs::path& packageFile, PackageReader reader)
         : reader_(std::move(reader)), folder_(packageFolderOf(packageFile)) {
         check_.version = reader_.version();
-        columns_ = DataPackage::columns(check_.version);
+        columns_ = packageLayout(check_.version).positions;
     }
 
     // Record by record, so that the check of a package of any size holds one of its lines.
@@ -96,7 +97,7 @@ private:
 
     // The header's lines, then the bytes of each.
     void checkHeader(std::string_view headerText) {
-        if (!headerText.starts_with(DataPackage::header(check_.version))) {
+        if (!headerText.starts_with(packageHeader(check_.version))) {
             find(1, systemText(Text::CheckHeader, check_.version));
         }
         checkBytes(1, headerText);
@@ -241,7 +242,7 @@ private:
 
     PackageReader reader_;
     fs::path folder_;
-    DataPackage::Columns columns_{};
+    ColumnPositions columns_{};
     PackageCheck check_;
 };
 

@@ -39,6 +39,10 @@ std::string descriptionPictureAddress(const std::filesystem::path& packageFolder
     return address;
 }
 
+std::string addressableFolderName(std::string_view pictureFolder, std::string_view importFolder) {
+    return importFolder.empty() ? std::string(pictureFolder) : replaceAll(pictureFolder, "'", "");
+}
+
 std::optional<PictureAddress> findPictureAddress(std::string_view desc, std::size_t from,
                                                  const std::filesystem::path& packageFolder) {
     const std::size_t start = findText(desc, kScheme, from);

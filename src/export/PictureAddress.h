@@ -20,6 +20,11 @@ std::string descriptionPictureAddress(const std::filesystem::path& packageFolder
                                       std::string_view pictureFolder, std::string_view fileName,
                                       std::string_view importFolder);
 
+// `pictureFolder` (GBK) as a folder name that an address for `importFolder` carries whole: a
+// Windows address is read up to a quote (findPictureAddress), so the "'" a title may hold is left
+// out of its folder; this machine's addresses percent-encode it and keep the name as it is.
+std::string addressableFolderName(std::string_view pictureFolder, std::string_view importFolder);
+
 // A file address found in a description, and the file it names in the local package folder.
 struct PictureAddress {
     std::size_t start = 0;  // of "file://"

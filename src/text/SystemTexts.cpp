@@ -135,6 +135,7 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
     {Text::RetryListWritten,
      " 失败的宝贝已列入 {}，导入这个列表再生成数据包（继续上次的导出）即可补上\r\n"},
     {Text::RetryListNotWritten, " 失败宝贝列表无法写入 {}：{}\r\n"},
+    {Text::JournalNotSynced, " 导出记录无法存到磁盘，最后完成的 {} 个宝贝算作失败：{}\r\n"},
     {Text::JournalUnreadable, "上次导出的记录 {} 无法读取：{}"},
     {Text::JournalOtherVersion,
      "上次没有完成的导出生成的是淘宝助理 {}.x 的数据包，与现在设置的版本不同。"

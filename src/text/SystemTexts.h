@@ -127,6 +127,7 @@ enum class Text {
     ExportResumed,
     RetryListWritten,
     RetryListNotWritten,
+    JournalNotSynced,
     JournalUnreadable,
     JournalOtherVersion,
     JournalOtherImportFolder,

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "export/DataPackage.h"
+#include "export/PackageLayout.h"
 #include "export/PackageReader.h"
 #include "lists/ItemListFile.h"
 #include "net/FetchBytes.h"
@@ -122,17 +123,39 @@ TEST_F(ExportCommandTest, WritesThePackageAndPrintsOnlyLogLines) {
     }
 }
 
+// A finished export leaves no journal: resuming it asks the gateway for no item and leaves the
+// package as it was.
+TEST_F(ExportCommandTest, ResumingAFinishedExportSaysItIsCompleteAndChangesNothing) {
+    listOf(3);
+    ASSERT_EQ(exportTo(packagePath()).exitCode, 0);
+    const std::string before = testing::fileText(packagePath());
+    const auto modified = std::filesystem::last_write_time(packagePath());
+    sandbox().clearLog();
+
+    const CliRun run = runCli({"export", "--list", list().string(), "--out", packagePath().string(),
+                               "--options", settings().string(), "--resume"},
+                              dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find(" is complete: its export finished"), std::string::npos) << run.err;
+    for (const testing::LoggedRequest& request : sandbox().requests()) {
+        EXPECT_EQ(request.target.find("/router/rest"), std::string::npos) << request.target;
+    }
+    EXPECT_EQ(testing::fileText(packagePath()), before);
+    EXPECT_EQ(std::filesystem::last_write_time(packagePath()), modified);
+    EXPECT_FALSE(std::filesystem::exists(journalPathOf(packagePath())));
+}
+
 // tavelund-cli check says line by line what is wrong and tells by its exit code whether
 // anything is.
 TEST_F(ExportCommandTest, CheckSaysWhatTheListingToolWouldRefuse) {
     const std::filesystem::path package = dir.path() / "p.csv";
-    ASSERT_TRUE(writeFileAtomically(package, DataPackage::header(5) + "\"a\",\"b\"\r\n"));
+    ASSERT_TRUE(writeFileAtomically(package, packageHeader(5) + "\"a\",\"b\"\r\n"));
     CliRun run = runCli({"check", package.string()}, dir.path());
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.out, "第 4 行：有 2 个字段，应为 47 个\n");
     EXPECT_NE(run.err.find("1 problems found"), std::string::npos) << run.err;
 
-    ASSERT_TRUE(writeFileAtomically(package, DataPackage::header(4)));
+    ASSERT_TRUE(writeFileAtomically(package, packageHeader(4)));
     EXPECT_EQ(runCli({"check", package.string()}, dir.path()).exitCode, 0);
     ASSERT_TRUE(writeFileAtomically(package, "\"never closed"));
     EXPECT_EQ(runCli({"check", package.string()}, dir.path()).exitCode, 1);

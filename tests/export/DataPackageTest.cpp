@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "export/Answers.h"
+#include "export/PackageLayout.h"
 #include "export/PackageReader.h"
 #include "lists/ItemListFile.h"
 #include "support/FileText.h"
@@ -168,7 +169,7 @@ TEST_F(DataPackageTest, AResumeKeepsThePackagesImportFolder) {
 TEST_F(DataPackageTest, HeadersAreTheVersionsBlocks) {
     EXPECT_EQ(written("", 4), kHeader4);
     EXPECT_EQ(written("", 5), kHeader5);
-    EXPECT_EQ(testing::utf8(DataPackage::header(5)), kHeader5);
+    EXPECT_EQ(testing::utf8(packageHeader(5)), kHeader5);
 }
 
 TEST_F(DataPackageTest, ItemLinesOfBothVersionsHoldTheRecordInTheLayout) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <tuple>
 
+#include "export/PictureAddress.h"
 #include "net/ComHttpRequest.h"
 #include "net/FetchBytes.h"
 #include "sandbox/Catalogue.h"
@@ -329,6 +330,29 @@ TEST_F(DescriptionStageTest, ForAnotherMachineAddressesNameTheImportFolder) {
         expected = replaceAll(expected, "{" + std::to_string(picture) + "}", address);
     }
     EXPECT_EQ(testing::utf8(record.desc), testing::utf8(expected));
+}
+
+// A title's "'" would end a Windows address early, so that the package's check (and with it the
+// sweep) looked for another file: in both forms every address reads back as a copy written.
+TEST_F(DescriptionStageTest, ATitleWithAnApostropheNamesItsCopiesInBothForms) {
+    ExportOptions settings;
+    settings.downloadDescriptionImages = true;
+    options.set(settings);
+    record.title = gbk("样品'一款");
+    for (const std::string& importFolder : {std::string(), gbk("D:\\宝贝包")}) {
+        context.importFolder = importFolder;
+        ASSERT_TRUE(run(catalogue.pictureShowcase(true)));
+        int found = 0;
+        std::size_t at = 0;
+        while (const std::optional<PictureAddress> address =
+                   findPictureAddress(record.desc, at, dir.path() / "宝贝包")) {
+            at = address->end;
+            EXPECT_TRUE(std::filesystem::is_regular_file(address->localFile))
+                << testing::utf8(record.desc.substr(address->start, at - address->start));
+            ++found;
+        }
+        EXPECT_EQ(found, 7) << testing::utf8(importFolder);
+    }
 }
 
 TEST_F(DescriptionStageTest, WithoutDescriptionPicturesOnlyTheTextIsRewritten) {

@@ -1,6 +1,6 @@
 #include "export/ExportJob.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -417,6 +417,47 @@ TEST_F(ExportJobTest, AnItemWhoseLineIsNotRecordedFailsAndFailedRowsAreSettled) 
                                 return m.ends_with("下载失败：No space left on device\r\n");
                             }),
               3);
+}
+
+// The journal's sync that failed after the last items were recorded: those items may be missing
+// from the journal a resume reads, so they fail as the items recorded after it do. The body keeps
+// the lines the journal holds for certain, the others' rows are settled for a retry.
+TEST_F(ExportJobTest, ItemsAFailedJournalSyncCoversFailAtTheEnd) {
+    addRows(3);
+    writer.syncFailure = Failure{"the export journal could not be synced: Input/output error"};
+    writer.syncedItems = 1;
+    ASSERT_TRUE(testing::started(job->start()));
+    ASSERT_TRUE(waitForCompletion());
+
+    const std::vector<JournalItem> recorded = writer.recorded();
+    ASSERT_EQ(recorded.size(), 3u);
+    EXPECT_EQ(writer.writes().at(0).body, recorded[0].line);
+    const JobTotals totals = observer.completions().at(0);
+    EXPECT_EQ(totals.successCount, 1);
+    EXPECT_EQ(totals.failureCount, 2);
+    const std::vector<std::vector<ItemListRow>> settled = writer.settled();
+    ASSERT_EQ(settled.size(), 1u);
+    std::vector<std::string> failedIds;
+    for (const ItemListRow& row : settled[0]) {
+        failedIds.push_back(row.itemId);
+    }
+    EXPECT_THAT(failedIds, ::testing::UnorderedElementsAre(recorded[1].itemId, recorded[2].itemId));
+    const std::vector<std::string> messages = log.messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        " 导出记录无法存到磁盘，最后完成的 2 个宝贝算作失败：the export journal "
+                        "could not be synced: Input/output error\r\n"),
+              messages.end());
+}
+
+// A resume that finds the package's export finished starts nothing and says so.
+TEST_F(ExportJobTest, AResumeOfAFinishedPackageStartsNothing) {
+    addRows(2);
+    writer.start.complete = true;
+    const Result<JobStart> start = job->start(StartMode::Resume);
+    ASSERT_TRUE(start) << start.reason();
+    EXPECT_EQ(*start, JobStart::PackageComplete);
+    EXPECT_TRUE(observer.controls().empty());
+    EXPECT_TRUE(log.messages().empty());
 }
 
 TEST_F(ExportJobTest, AnInterruptedExportStartsNothingUntilTheFrontEndDecides) {

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
+
 #include "support/FileText.h"
 #include "support/TempDir.h"
 #include "text/FileWriting.h"
@@ -77,6 +79,31 @@ TEST(ExportJournalTest, ARecordCutShortAtAnyByteIsLeftOut) {
         EXPECT_EQ(read->items, std::vector<JournalItem>{kItems[0]}) << cut;
         EXPECT_EQ(read->pictures, std::vector<fs::path>{"p/x.tbi"}) << cut;
     }
+}
+
+// A sync that fails is not forgotten: the items it was to take to disk are not counted as
+// synced at the end, and an item recorded after it fails.
+TEST(ExportJournalTest, AFailedSyncIsToldAtTheEndAndFailsTheItemsAfterIt) {
+    testing::TempDir dir;
+    ExportJournal journal([](int) {
+        errno = EIO;
+        return -1;
+    });
+    ASSERT_TRUE(journal.begin(dir.path() / "p.csv.journal", journalOf(5, {kItems[0]}, {})));
+    ASSERT_TRUE(journal.recordItem(kItems[1]));
+    const JournalEnd end = journal.endItems();
+    EXPECT_EQ(end.syncedItems, 0u);
+    EXPECT_THAT(end.syncFailure.reason(),
+                ::testing::StartsWith("the export journal could not be synced: "));
+    EXPECT_EQ(journal.recordItem(kItems[2]).reason(), end.syncFailure.reason());
+
+    ExportJournal working;
+    ASSERT_TRUE(working.begin(dir.path() / "q.csv.journal", journalOf(5, {}, {})));
+    ASSERT_TRUE(working.recordItem(kItems[1]));
+    ASSERT_TRUE(working.recordItem(kItems[2]));
+    const JournalEnd whole = working.endItems();
+    EXPECT_TRUE(whole.syncFailure);
+    EXPECT_EQ(whole.syncedItems, 2u);
 }
 
 TEST(ExportJournalTest, WhatIsNoJournalIsAFailure) {

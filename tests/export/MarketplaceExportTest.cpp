@@ -10,6 +10,7 @@
 #include <map>
 
 #include "export/ExportJob.h"
+#include "export/PackageLayout.h"
 #include "export/PackageReader.h"
 #include "export/StandIns.h"
 #include "net/ComHttpRequest.h"
@@ -48,7 +49,7 @@ public:
                         bool hold)
         : ForwardingStages(std::move(stages)), log_(log), hold_(hold) {}
 
-    Result<std::string> packageLine(WorkerContext& context) override {
+    Result<std::string> packageLine(WorkerContext& context, const ItemRecord& record) override {
         if (hold_ && context.itemNumber == 1) {
             testing::waitFor([this] {
                 const std::vector<std::string> lines = log_.messages();
@@ -57,7 +58,7 @@ public:
                 });
             });
         }
-        return ForwardingStages::packageLine(context);
+        return ForwardingStages::packageLine(context, record);
     }
 
 private:
@@ -266,7 +267,7 @@ TEST_P(MarketplaceLineTest, ItemsWithAndWithoutSkusMakeTheLinesOfTheLayoutInFini
                  "\",\"\",\";\",\"20000\",\"自定义品牌\",\"TV-90753\",\";\",0,520000444785,0,2,,1,"
                  "0,0,,\"\",,1.25\r\n";
 
-    EXPECT_EQ(file, utf8(DataPackage::header(version)) + plainLine + skuLine);
+    EXPECT_EQ(file, utf8(packageHeader(version)) + plainLine + skuLine);
     EXPECT_EQ(observer.completions().back(), (JobTotals{2, 2, 0, 0, true, "", 0, {}}));
     const std::vector<std::string> messages = log.messages();
     EXPECT_EQ(
@@ -280,7 +281,7 @@ TEST_F(MarketplaceExportTest, AJobWhoseItemsAllFailWritesTheHeaderAlone) {
     items.append({"b", "", "", ""});
     items.append({"c", "", "", "x"});
     const std::string file = exported();
-    EXPECT_EQ(file, utf8(DataPackage::header(5)));
+    EXPECT_EQ(file, utf8(packageHeader(5)));
     EXPECT_EQ(
         observer.completions(),
         (std::vector<JobTotals>{{3, 0, 3, 0, true, "", 0, dir.path() / "宝贝包.csv.retry.txt"}}));

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "export/DataPackage.h"
+#include "export/PackageLayout.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
 #include "support/TempDir.h"
@@ -35,7 +36,7 @@ protected:
         fs::create_directories(folder() / "title");
         ASSERT_TRUE(writeFileAtomically(folder() / (kPictureName + ".tbi"), kPng));
         ASSERT_TRUE(writeFileAtomically(folder() / "title" / "d.png", kPng));
-        const DataPackage::Columns columns = DataPackage::columns(version());
+        const ColumnPositions columns = packageLayout(version()).positions;
         fields.assign(columns.fields, "");
         fields[columns.price] = "15";
         fields[columns.num] = "3";
@@ -79,12 +80,12 @@ protected:
 };
 
 TEST_P(PackageCheckTest, AWholePackageHasNoFindings) {
-    EXPECT_THAT(findings(DataPackage::header(version()) + line() + line()), ::testing::IsEmpty());
+    EXPECT_THAT(findings(packageHeader(version()) + line() + line()), ::testing::IsEmpty());
     EXPECT_EQ(verdict, " 数据包检查：没有发现问题\r\n");
 }
 
 TEST_P(PackageCheckTest, FindsEachFaultOnItsLine) {
-    const DataPackage::Columns columns = DataPackage::columns(version());
+    const ColumnPositions columns = packageLayout(version()).positions;
     const std::string n = std::to_string(itemLine()) + " ";
     const std::string fieldCount = std::to_string(columns.fields);
     struct Case {
@@ -132,8 +133,7 @@ TEST_P(PackageCheckTest, FindsEachFaultOnItsLine) {
         SCOPED_TRACE(c.name);
         SetUp();
         c.change(fields);
-        EXPECT_THAT(findings(DataPackage::header(version()) + line()),
-                    ::testing::ElementsAre(c.finding));
+        EXPECT_THAT(findings(packageHeader(version()) + line()), ::testing::ElementsAre(c.finding));
         EXPECT_EQ(verdict, " 数据包检查：发现 1 处问题，第一处在第 " + c.finding.substr(0, 1) +
                                " 行：" + c.finding.substr(2) + "\r\n");
     }
@@ -142,19 +142,19 @@ TEST_P(PackageCheckTest, FindsEachFaultOnItsLine) {
 // A description may break its text across lines of the file: a finding names the line a text
 // editor shows, where its item begins or where the bad byte stands.
 TEST_P(PackageCheckTest, ItemsWhoseTextsSpanLinesAreFoundOnTheirOwnLines) {
-    const DataPackage::Columns columns = DataPackage::columns(version());
+    const ColumnPositions columns = packageLayout(version()).positions;
     fields[columns.desc] = "<p>a\r\nb\r\n\x80</p>";
     const std::string spanning = line();
     SetUp();
     fields[columns.num] = "-1";
     EXPECT_THAT(
-        findings(DataPackage::header(version()) + spanning + line()),
+        findings(packageHeader(version()) + spanning + line()),
         ::testing::ElementsAre(std::to_string(itemLine() + 2) + " 从第 1 个字节起不是 GBK 文字",
                                std::to_string(itemLine() + 3) + " 宝贝数量 -1 是负数"));
 }
 
 TEST_P(PackageCheckTest, AWrongHeaderAndTextThatIsNoCsvAreSaid) {
-    std::string header = DataPackage::header(version());
+    std::string header = packageHeader(version());
     header.replace(header.find(gbk("宝贝名称")), gbk("宝贝名称").size(), gbk("标题"));
     EXPECT_THAT(
         findings(header + line()),
@@ -181,8 +181,8 @@ protected:
         record.desc = desc;
         testing::RecordingLog log;
         const DataPackage package(log, "detail.tmall.localhost");
-        ASSERT_TRUE(writeFileAtomically(
-            packageFile(), DataPackage::header(5) + package.buildLine(record, "1", 5)));
+        ASSERT_TRUE(writeFileAtomically(packageFile(),
+                                        packageHeader(5) + package.buildLine(record, "1", 5)));
     }
 
     void writePicture(const fs::path& relative) {

@@ -60,13 +60,21 @@ public:
     // A worker lets go of its stages as its thread ends.
     ~StandInStages() override { onEnd_(); }
 
-    Status fetchItem(WorkerContext& context) override { return step("fetch", context); }
-    Status readRecord(WorkerContext& context) override { return step("read", context); }
-    Status rewriteDescription(WorkerContext& context) override {
-        return step("description", context);
+    Result<GatewayAnswer> fetchItem(WorkerContext& context) override {
+        return step("fetch", context, GatewayAnswer(answer_));
     }
-    Status fetchPictures(WorkerContext& context) override { return step("pictures", context); }
-    Result<std::string> packageLine(WorkerContext& context) override {
+    Result<ItemRecord> readRecord(WorkerContext& context, const XmlDocument&) override {
+        return step("read", context, ItemRecord{});
+    }
+    Result<ItemRecord> rewriteDescription(WorkerContext& context, const XmlDocument&,
+                                          ItemRecord record) override {
+        return step("description", context, std::move(record));
+    }
+    Result<ItemRecord> fetchPictures(WorkerContext& context, const XmlDocument&,
+                                     ItemRecord record) override {
+        return step("pictures", context, std::move(record));
+    }
+    Result<std::string> packageLine(WorkerContext& context, const ItemRecord&) override {
         hook_("line", context);
         if (context.itemId.starts_with("untitled")) {
             return Failure{"no title"};
@@ -75,15 +83,17 @@ public:
     }
 
 private:
-    // An item whose id starts with "<stage>-fails" fails at that stage.
-    Status step(std::string_view stage, WorkerContext& context) {
+    // An item whose id starts with "<stage>-fails" fails at that stage, else `product` comes.
+    template <typename T>
+    Result<T> step(std::string_view stage, WorkerContext& context, T product) {
         hook_(stage, context);
         if (context.itemId.starts_with(std::string(stage) + "-fails")) {
             return Failure{std::string(stage) + " failed"};
         }
-        return {};
+        return product;
     }
 
+    const XmlDocument answer_;
     const StageHook& hook_;
     std::function<void()> onEnd_;
 };
@@ -147,6 +157,11 @@ public:
         recorded_.push_back({itemId, line});
         return recording;
     }
+    JournalEnd endItems() override {
+        std::lock_guard lock(mutex_);
+        return syncFailure ? JournalEnd{recorded_.size(), {}}
+                           : JournalEnd{syncedItems, syncFailure};
+    }
     Status writeFile(const std::string& body, int packageVersion,
                      const std::filesystem::path& savePath) override {
         std::lock_guard lock(mutex_);
@@ -163,6 +178,8 @@ public:
     PackageStart start;            // what a successful prepare() answers
     Status recording;              // what recordLine() answers
     PackageSettlement settlement;  // what settle() answers
+    Status syncFailure;            // what endItems() answers: every item synced, or this failure
+    std::size_t syncedItems = 0;   // with a failure, how many were synced before it
 
     int preparations() const {
         std::lock_guard lock(mutex_);

@@ -209,12 +209,13 @@ public:
           folder_(std::move(folder)),
           othersDone_(std::move(othersDone)) {}
 
-    Status fetchPictures(WorkerContext& context) override {
+    Result<ItemRecord> fetchPictures(WorkerContext& context, const XmlDocument& answer,
+                                     ItemRecord record) override {
         if (context.itemNumber == 3) {
             EXPECT_TRUE(testing::waitFor(othersDone_));
             fs::remove_all(folder_);
         }
-        return ForwardingStages::fetchPictures(context);
+        return ForwardingStages::fetchPictures(context, answer, std::move(record));
     }
 
 private:

@@ -21,6 +21,7 @@
 #include "export/DataPackage.h"
 #include "export/ExportJournal.h"
 #include "export/PackageCheck.h"
+#include "export/PackageLayout.h"
 #include "export/PackageReader.h"
 #include "lists/ItemListFile.h"
 #include "sandbox/Catalogue.h"
@@ -134,7 +135,7 @@ protected:
         }
         EXPECT_EQ(onDisk, named) << package;
 
-        const DataPackage::Columns columns = DataPackage::columns(5);
+        const ColumnPositions columns = packageLayout(5).positions;
         const Result<std::vector<CsvRecord>> records = csvRecords(testing::fileText(package));
         std::multiset<std::string> lines;
         for (std::size_t i = 3; i < records.valueOr({}).size(); ++i) {

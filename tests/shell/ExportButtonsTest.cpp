@@ -13,6 +13,7 @@
 
 #include "ModalAnswer.h"
 #include "WindowFixture.h"
+#include "export/PackageLayout.h"
 #include "shell/CollectionPage.h"
 #include "shell/CompletionWindow.h"
 #include "shell/ProgressView.h"
@@ -106,8 +107,8 @@ TEST_F(ExportButtonsTest, FollowTheJobThroughPauseStopAndCompletion) {
     ASSERT_TRUE(waitForGui([this] { return completion() && completion()->isVisible(); }));
     EXPECT_TRUE(buttonsAre(kIdle)) << buttons();
     // Header and the two lines with a title, in the order the items finished.
-    EXPECT_THAT(packageText(), ::testing::AnyOf(DataPackage::header(5) + "\"1\"\r\n\"3\"\r\n",
-                                                DataPackage::header(5) + "\"3\"\r\n\"1\"\r\n"));
+    EXPECT_THAT(packageText(), ::testing::AnyOf(packageHeader(5) + "\"1\"\r\n\"3\"\r\n",
+                                                packageHeader(5) + "\"3\"\r\n\"1\"\r\n"));
 
     CompletionWindow* done = completion();
     EXPECT_EQ(done->windowTitle(), QStringLiteral("复制完成！"));
@@ -149,8 +150,8 @@ TEST_F(ExportButtonsTest, TheCompletionWindowRetriesTheFailedRowsIntoThePackage)
     EXPECT_TRUE(desktop.questions.empty());
     ASSERT_TRUE(waitForGui([this] { return completion() && completion()->isVisible(); }));
     EXPECT_TRUE(buttonsAre(kIdle)) << buttons();
-    EXPECT_THAT(packageText(), ::testing::AnyOf(DataPackage::header(5) + "\"1\"\r\n\"3\"\r\n",
-                                                DataPackage::header(5) + "\"3\"\r\n\"1\"\r\n"));
+    EXPECT_THAT(packageText(), ::testing::AnyOf(packageHeader(5) + "\"1\"\r\n\"3\"\r\n",
+                                                packageHeader(5) + "\"3\"\r\n\"1\"\r\n"));
 }
 
 TEST_F(ExportButtonsTest, TheProgressBarCountsTheItemsBesideTheLog) {
