@@ -65,7 +65,8 @@ void readResultPage(benchmark::State& state, const std::string& page) {
     const ResultPageReader reader;
     std::size_t rows = 0;
     for (auto _ : state) {
-        const std::vector<ItemListRow> found = reader.read(resultRegion(page), "item.example");
+        const std::vector<ItemListRow> found =
+            reader.read(resultRegion(page), "item.example").valueOr({});
         rows = found.size();
         benchmark::DoNotOptimize(found.data());
     }

@@ -26,12 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(tavelund::writeFileAtomically(file, bytes));
     const tavelund::IniFile ini(file);
     for (const Key& key : kKeys) {
-        const std::string value = ini.read(key.section, key.key);
-        FUZZ_CHECK(value.find('\n') == std::string::npos);
+        const tavelund::Result<std::string> value = ini.read(key.section, key.key);
+        FUZZ_CHECK(value && value->find('\n') == std::string::npos);
     }
     // The written key is chosen by the input, so every key meets every kind of file.
     const Key& written = kKeys[size % std::size(kKeys)];
     FUZZ_CHECK(ini.write(written.section, written.key, "written value"));
-    FUZZ_CHECK(ini.read(written.section, written.key) == "written value");
+    FUZZ_CHECK(ini.read(written.section, written.key).valueOr({}) == "written value");
     return 0;
 }

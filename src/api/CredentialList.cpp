@@ -32,21 +32,28 @@ const AppCredential& noCredential() {
 Status CredentialList::load(const Transfers& transfers, std::string_view configBaseUrl) {
     const std::string address = std::string(configBaseUrl) + "/app3.xml";
     const Result<std::string> document = ComHttpRequest::fetch(transfers, address);
-    credentials_ = document ? read(*document) : std::vector<AppCredential>();
+    credentials_.clear();
     if (!document) {
         return Failure{gbkToUtf8(address) + ": " + document.reason()};
     }
+    Result<std::vector<AppCredential>> credentials = read(*document);
+    if (!credentials) {
+        return Failure{gbkToUtf8(address) + ": " + credentials.reason()};
+    }
+    credentials_ = std::move(*credentials);
     if (credentials_.empty()) {
         return Failure{gbkToUtf8(address) + " names no credential"};
     }
     return {};
 }
 
-std::vector<AppCredential> CredentialList::read(std::string_view document) {
+Result<std::vector<AppCredential>> CredentialList::read(std::string_view document) {
     pugi::xml_document parsed;
-    if (!parsed.load_buffer(document.data(), document.size(),
-                            pugi::parse_default | pugi::parse_declaration)) {
-        return {};
+    const pugi::xml_parse_result result = parsed.load_buffer(
+        document.data(), document.size(), pugi::parse_default | pugi::parse_declaration);
+    if (!result) {
+        return Failure{"not an XML document (" + std::string(result.description()) + " at byte " +
+                       std::to_string(result.offset) + ")"};
     }
     const bool gbk = declaredAsGbk(parsed);
     const auto text = [gbk](const char* value) {

@@ -37,8 +37,8 @@ public:
     // The credentials of a credential document: one per child element of the root, in document
     // order, from its attributes "appkey" and "appsecret" (exact names; an absent attribute gives
     // an empty text). Element names, other attributes, texts and deeper elements do not count.
-    // Nothing when the bytes are not a readable XML document.
-    static std::vector<AppCredential> read(std::string_view document);
+    // Fails, saying why, when the bytes are not a readable XML document.
+    static Result<std::vector<AppCredential>> read(std::string_view document);
 
     int size() const { return static_cast<int>(credentials_.size()); }
     bool empty() const { return credentials_.empty(); }

@@ -55,8 +55,8 @@ Result<CollectArguments> parse(const std::vector<std::string>& arguments,
     parsed.out = (*values)["out"];
     if (values->contains("options")) {
         parsed.options = (*values)["options"];
-        if (!std::filesystem::is_regular_file(parsed.options)) {
-            return Failure{"no options file " + parsed.options.string()};
+        if (const Status usable = checkOptionsFile(parsed.options); !usable) {
+            return Failure{usable.reason()};
         }
     } else {
         parsed.options = programFolders(programDir).settingsFile;
@@ -90,8 +90,14 @@ int runCollectCommand(const std::vector<std::string>& arguments,
         std::cerr << "tavelund-cli collect: " << parsed.reason() << "\n" << kUsage;
         return kExitUsage;
     }
-    const ServiceSettings services = loadServiceSettings(IniFile(parsed->options), programDir);
-    const Collected collected = collect(*parsed, services);
+    const Result<ServiceSettings> services =
+        loadServiceSettings(IniFile(parsed->options), programDir);
+    if (!services) {
+        std::cerr << "tavelund-cli collect: the settings file " << pathUtf8(parsed->options)
+                  << " cannot be read: " << services.reason() << "\n";
+        return kExitFailed;
+    }
+    const Collected collected = collect(*parsed, *services);
     if (collected.rows.empty()) {
         // As "导出列表" does with an empty list: an earlier file of that name stays as it was.
         std::cerr << "tavelund-cli collect: no item was collected; " << parsed->out.string()

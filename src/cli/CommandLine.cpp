@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "text/Encoding.h"
+#include "text/SystemErrors.h"
 
 namespace tavelund::cli {
 
@@ -38,6 +39,15 @@ void CliLog::append(std::string line) {
     const std::string text = gbkToUtf8(line);
     std::lock_guard lock(mutex_);
     out_ << text << std::endl;
+}
+
+Status checkOptionsFile(const std::filesystem::path& options) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(options, error)) {
+        return {};
+    }
+    return Failure{"no options file " + options.string() +
+                   (error ? " (" + systemErrorText(error) + ")" : std::string())};
 }
 
 std::filesystem::path programDirectory(const char* argv0) {

@@ -45,6 +45,9 @@ Result<Switches> parseSwitches(const std::vector<std::string>& arguments,
                                const std::set<std::string>& optional,
                                const std::set<std::string>& flags = {});
 
+// That `options`, given with --options, is a settings file; fails, saying why, when it is not.
+Status checkOptionsFile(const std::filesystem::path& options);
+
 // The operation log of tavelund-cli: every line goes to an output stream in UTF-8, whole, with
 // its closing CR LF written as the platform's line end.
 class CliLog : public OperationLog {

@@ -29,6 +29,10 @@ void printError(const std::string& utf8) {
     std::fprintf(stderr, "tavelund-cli export: %s\n", utf8.c_str());
 }
 
+std::string settingsUnreadable(const std::filesystem::path& options, const Status& read) {
+    return "the settings file " + pathUtf8(options) + " cannot be read: " + read.reason();
+}
+
 // Waits for the end of the job; the controls do not matter here.
 class CompletionWaiter : public JobObserver {
 public:
@@ -148,8 +152,8 @@ Result<ExportArguments> parse(const std::vector<std::string>& arguments,
                                                            : StartMode::Fresh};
     if (switches->contains("options")) {
         parsed.options = switches->at("options");
-        if (!std::filesystem::is_regular_file(parsed.options)) {
-            return Failure{"no options file " + parsed.options.string()};
+        if (const Status usable = checkOptionsFile(parsed.options); !usable) {
+            return Failure{usable.reason()};
         }
     }
     return parsed;
@@ -199,7 +203,10 @@ int exportList(const ExportArguments& arguments, const ServiceSettings& service,
     }
     SettingsStore store(arguments.options);
     SettingsPage page;
-    store.load(page);
+    if (const Status loaded = store.load(page); !loaded) {
+        printError(settingsUnreadable(arguments.options, loaded));
+        return kExitFailed;
+    }
     OptionsSnapshot options(store.exportOptions(page));
 
     MarketplaceStagesFactory marketplace(service.gatewayEndpoint, package);
@@ -241,15 +248,20 @@ int runExportCommand(const std::vector<std::string>& arguments,
         return kExitUsage;
     }
     CliLog log(std::cout);
-    const ServiceSettings service = loadServiceSettings(IniFile(parsed->options), programDir);
-    DataPackage package(log, service.mallItemHost);
+    const Result<ServiceSettings> service =
+        loadServiceSettings(IniFile(parsed->options), programDir);
+    if (!service) {
+        printError(settingsUnreadable(parsed->options, service.status()));
+        return kExitFailed;
+    }
+    DataPackage package(log, service->mallItemHost);
     package.deriveFolder(parsed->out);
     if (package.packageBaseName().empty()) {
         // As "更改" refuses such a name: no package folder can be derived from it.
         printError("请检查文件名是否正确！ (--out " + parsed->out.string() + ")");
         return kExitUsage;
     }
-    return exportList(*parsed, service, package, log);
+    return exportList(*parsed, *service, package, log);
 }
 
 }  // namespace tavelund::cli

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/CommandLine.h"
+#include "text/Encoding.h"
 
 namespace {
 
@@ -44,6 +45,10 @@ constexpr std::string_view kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const tavelund::Status encodings = tavelund::checkEncodings(); !encodings) {
+        std::cerr << "tavelund-cli: " << encodings.reason() << "\n";
+        return tavelund::cli::kExitFailed;
+    }
     if (argc >= 2) {
         for (const Command& command : kCommands) {
             if (command.name == argv[1]) {

@@ -93,23 +93,31 @@ std::vector<CaseFolded> piecesOpenedBy(CaseFolded text, std::string_view opening
 }
 
 // The match that starts a piece: a piece holds its opening once, at its start.
-std::optional<CrawlerMatch> matchOf(const CrawlerExpression& expression, std::string_view piece) {
-    std::vector<CrawlerMatch> matches = expression.searchAll(piece);
-    if (matches.empty()) {
-        return std::nullopt;
+Result<std::optional<CrawlerMatch>> matchOf(const CrawlerExpression& expression,
+                                            std::string_view piece) {
+    Result<std::vector<CrawlerMatch>> matches = expression.searchAll(piece);
+    if (!matches) {
+        return Failure{matches.reason()};
     }
-    return std::move(matches.front());
+    if (matches->empty()) {
+        return std::optional<CrawlerMatch>();
+    }
+    return std::optional(std::move(matches->front()));
 }
 
 // The first price of a listing that ends before the next price opens; empty when none does.
-std::string priceIn(const CrawlerExpression& price, std::string_view opening,
-                    const CaseFolded& listing) {
+Result<std::string> priceIn(const CrawlerExpression& price, std::string_view opening,
+                            const CaseFolded& listing) {
     for (const CaseFolded& cell : piecesOpenedBy(listing, opening)) {
-        if (const std::optional<CrawlerMatch> found = matchOf(price, cell.text)) {
-            return found->group(1);
+        const Result<std::optional<CrawlerMatch>> found = matchOf(price, cell.text);
+        if (!found) {
+            return Failure{found.reason()};
+        }
+        if (found->has_value()) {
+            return (*found)->group(1);
         }
     }
-    return {};
+    return std::string();
 }
 
 std::string itemIdOf(const TemplateRule& rule, const CrawlerMatch& item) {
@@ -141,8 +149,8 @@ ResultPageReader::ResultPageReader() {
     }
 }
 
-std::vector<ItemListRow> ResultPageReader::read(std::string_view region,
-                                                std::string_view itemHost) const {
+Result<std::vector<ItemListRow>> ResultPageReader::read(std::string_view region,
+                                                        std::string_view itemHost) const {
     const std::string lowered = asciiLower(region);
     const CaseFolded folded{region, lowered};
     const auto& rules = templateRules();
@@ -151,25 +159,31 @@ std::vector<ItemListRow> ResultPageReader::read(std::string_view region,
         std::vector<ItemListRow> rows;
         bool matched = false;
         for (const CaseFolded& listing : piecesOpenedBy(folded, page.itemOpening)) {
-            const std::optional<CrawlerMatch> item = matchOf(page.item, listing.text);
+            const Result<std::optional<CrawlerMatch>> item = matchOf(page.item, listing.text);
             if (!item) {
+                return Failure{item.reason()};
+            }
+            if (!item->has_value()) {
                 continue;
             }
             matched = true;
-            std::string id = itemIdOf(rules[t], *item);
+            std::string id = itemIdOf(rules[t], **item);
             if (id.empty()) {
                 continue;
             }
+            Result<std::string> price = priceIn(page.price, page.priceOpening, listing);
+            if (!price) {
+                return Failure{price.reason()};
+            }
             std::string address = "http://" + std::string(itemHost) + "/item.htm?id=" + id;
-            rows.push_back({item->group(rules[t].titleGroup),
-                            priceIn(page.price, page.priceOpening, listing), std::move(address),
-                            std::move(id)});
+            rows.push_back({(*item)->group(rules[t].titleGroup), std::move(*price),
+                            std::move(address), std::move(id)});
         }
         if (matched) {
             return rows;
         }
     }
-    return {};
+    return std::vector<ItemListRow>();
 }
 
 }  // namespace tavelund

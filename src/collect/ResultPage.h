@@ -32,8 +32,9 @@ public:
     // is the first price in its own listing that ends before the next price opens; empty when
     // its listing shows none. On a page where every listing shows its item and then its price,
     // that is the n-th price for the n-th item. Bounded so, the matching takes time in proportion
-    // to the region's length, whatever the page holds.
-    std::vector<ItemListRow> read(std::string_view region, std::string_view itemHost) const;
+    // to the region's length, whatever the page holds. Fails, with the engine's reason, when the
+    // engine gives up on a listing: the rows found until then would pass for the page's.
+    Result<std::vector<ItemListRow>> read(std::string_view region, std::string_view itemHost) const;
 
 private:
     struct PageTemplate {

@@ -122,8 +122,11 @@ Status ShopCrawler::readPage(const Claim& claim, int threadNumber, const ResultP
     if (read && !isSuccessStatus(headers)) {
         read = Failure{"HTTP " + textBetween(headers, " ", " ")};
     } else if (read) {
-        rows = reader.read(resultRegion(pageText(*answer, headers)), marketplaceItemHost_);
-        if (rows.empty()) {
+        Result<std::vector<ItemListRow>> found =
+            reader.read(resultRegion(pageText(*answer, headers)), marketplaceItemHost_);
+        read = found.status();
+        rows = std::move(found).valueOr({});
+        if (read && rows.empty()) {
             read = Failure{"no item found on the page (a page layout of no known template)"};
         }
     }

@@ -50,10 +50,16 @@ public:
           chineseMatcher_(chineseMatcher),
           desc_(desc) {}
 
-    // False when a stop ended the pass.
+    // False when a stop, or a search the engine gave up on, ended the pass.
     bool run(RegexMatcher& matcher, const Pass& pass) {
         requireDone(matcher.create(pass.pattern));
-        const int count = matcher.execute(desc_);
+        const Result<int> found = matcher.execute(desc_);
+        if (!found) {
+            ending_ =
+                Failure{"the description's pictures could not be searched: " + found.reason()};
+            return false;
+        }
+        const int count = *found;
         if (count > 0) {
             // A folder that cannot be made shows as the pictures that cannot be written in it.
             std::error_code ignored;
@@ -95,8 +101,13 @@ private:
         }
         const std::string remote = "http://" + u;
         const std::string typeAddress = replaceAll(remote, "amp;", "");
-        const std::string contentAddress =
+        const Result<std::string> encoded =
             options_.taobaoImagesOnly ? typeAddress : encodedChinese(typeAddress, u);
+        if (!encoded) {
+            ending_ = Failure{encoded.reason()};
+            return false;
+        }
+        const std::string& contentAddress = *encoded;
 
         const Result<std::string> typeBytes = fetch(typeAddress);
         Result<std::string> content =
@@ -133,10 +144,14 @@ private:
     }
 
     // `address` with every Chinese character of `u` written as its percent-encoded GBK bytes.
-    std::string encodedChinese(const std::string& address, const std::string& u) {
-        const int count = chineseMatcher_.execute(u);
+    Result<std::string> encodedChinese(const std::string& address, const std::string& u) {
+        const Result<int> count = chineseMatcher_.execute(u);
+        if (!count) {
+            return Failure{"the picture address " + gbkToUtf8(u) +
+                           " could not be searched: " + count.reason()};
+        }
         std::string encoded = address;
-        for (int i = 1; i <= count; ++i) {
+        for (int i = 1; i <= *count; ++i) {
             const std::string character = chineseMatcher_.subMatchText(i, 1);
             encoded = replaceAll(encoded, character, percentEncodeGbk(character));
         }

@@ -28,7 +28,7 @@ Status CrawlerExpression::compile(std::string_view pattern) {
     return {};
 }
 
-std::vector<CrawlerMatch> CrawlerExpression::searchAll(std::string_view text) const {
+Result<std::vector<CrawlerMatch>> CrawlerExpression::searchAll(std::string_view text) const {
     std::vector<CrawlerMatch> matches;
     if (!compiled_) {
         return matches;
@@ -45,8 +45,9 @@ std::vector<CrawlerMatch> CrawlerExpression::searchAll(std::string_view text) co
             }
             matches.push_back(std::move(match));
         }
-    } catch (const std::runtime_error&) {
+    } catch (const std::runtime_error& error) {
         // The engine's limit on a search's complexity or memory.
+        return Failure{std::string("the search gave up: ") + error.what()};
     }
     return matches;
 }

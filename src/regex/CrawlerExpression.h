@@ -35,9 +35,9 @@ public:
     Status compile(std::string_view pattern);
 
     // Every match, left to right: each search starts where the last match ended, so matches never
-    // overlap. Should the engine give up on a search that grows too complex, the matches found
-    // until then.
-    std::vector<CrawlerMatch> searchAll(std::string_view text) const;
+    // overlap. Fails, with the engine's reason, when the engine gives up on a search that grows
+    // too complex or too deep: the matches found until then would pass for all of them.
+    Result<std::vector<CrawlerMatch>> searchAll(std::string_view text) const;
 
 private:
     struct Compiled;

@@ -50,14 +50,21 @@ PCRE2_SIZE nextCharacter(std::string_view subject, PCRE2_SIZE offset) {
     return offset;
 }
 
+// The engine's words for an error code.
+std::string engineError(int code) {
+    PCRE2_UCHAR message[256];
+    pcre2_get_error_message(code, message, sizeof message);
+    return reinterpret_cast<const char*>(message);
+}
+
 // Calls `visit(ovector, pairs)` for each match, left to right: all of them when `global`, else
 // the first. After an empty match the search first tries for a non-empty match at the same place
-// and otherwise moves on by one character, so it always ends.
+// and otherwise moves on by one character, so it always ends. Fails when the engine gives up.
 template <typename Visit>
-void forEachMatch(const pcre2_code* code, bool global, std::string_view subject, Visit visit) {
+Status forEachMatch(const pcre2_code* code, bool global, std::string_view subject, Visit visit) {
     MatchDataPtr data(pcre2_match_data_create_from_pattern(code, nullptr));
     if (!data) {
-        return;
+        return Failure{"out of memory"};
     }
     PCRE2_SIZE offset = 0;
     // The first call checks that the subject is UTF-8; later calls start on character boundaries.
@@ -69,13 +76,16 @@ void forEachMatch(const pcre2_code* code, bool global, std::string_view subject,
             options = PCRE2_NO_UTF_CHECK;
             continue;
         }
+        if (result == PCRE2_ERROR_NOMATCH) {
+            return {};
+        }
         if (result <= 0) {
-            return;
+            return Failure{"the search gave up: " + engineError(result)};
         }
         const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
         visit(ovector, result);
         if (!global) {
-            return;
+            return {};
         }
         options = PCRE2_NO_UTF_CHECK;
         if (ovector[0] == ovector[1]) {
@@ -83,6 +93,7 @@ void forEachMatch(const pcre2_code* code, bool global, std::string_view subject,
         }
         offset = ovector[1];
     }
+    return {};
 }
 
 // The scripting engine's replacement text in PCRE2's own syntax (see RegexMatcher::replace).
@@ -159,10 +170,8 @@ Status RegexMatcher::create(std::string_view pattern, bool ignoreCase, bool mult
     CodePtr code(
         pcre2_compile(units(utf8), utf8.size(), options, &error, &errorOffset, context.get()));
     if (!code) {
-        PCRE2_UCHAR message[256];
-        pcre2_get_error_message(error, message, sizeof message);
         return Failure{"the pattern is not valid at character " + std::to_string(errorOffset) +
-                       ": " + reinterpret_cast<const char*>(message)};
+                       ": " + engineError(error)};
     }
     // Where JIT is not available the interpreter runs instead.
     pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
@@ -182,7 +191,8 @@ std::string RegexMatcher::pattern() const {
     return expression_ ? expression_->pattern : std::string();
 }
 
-std::string RegexMatcher::replace(std::string_view text, std::string_view replacement) const {
+Result<std::string> RegexMatcher::replace(std::string_view text,
+                                          std::string_view replacement) const {
     if (!expression_) {
         return std::string(text);
     }
@@ -205,37 +215,44 @@ std::string RegexMatcher::replace(std::string_view text, std::string_view replac
             output.resize(length);
             return utf8ToGbk(output);
         }
-        if (result != PCRE2_ERROR_NOMEMORY) {
-            break;
+        if (result != PCRE2_ERROR_NOMEMORY || attempt > 0) {
+            return Failure{"the replacement gave up: " + engineError(result)};
         }
         output.assign(length, '\0');
     }
-    return std::string(text);
+    return Failure{"the replacement gave up"};
 }
 
-int RegexMatcher::execute(std::string_view text) {
+Result<int> RegexMatcher::execute(std::string_view text) {
     auto matches = std::make_shared<Matches>();
+    Status searched;
     if (expression_) {
         const std::string subject = gbkToUtf8(text);
         const int groupCount = expression_->groupCount;
-        forEachMatch(expression_->code.get(), expression_->global, subject,
-                     [&](const PCRE2_SIZE* ovector, int pairs) {
-                         auto piece = [&](int k) {
-                             if (k >= pairs || ovector[2 * k] == PCRE2_UNSET) {
-                                 return std::string();
-                             }
-                             return utf8ToGbk(std::string_view(subject).substr(
-                                 ovector[2 * k], ovector[2 * k + 1] - ovector[2 * k]));
-                         };
-                         Matches::Match match{piece(0), {}};
-                         for (int k = 1; k <= groupCount; ++k) {
-                             match.groups.push_back(piece(k));
-                         }
-                         matches->list.push_back(std::move(match));
-                     });
+        searched = forEachMatch(expression_->code.get(), expression_->global, subject,
+                                [&](const PCRE2_SIZE* ovector, int pairs) {
+                                    auto piece = [&](int k) {
+                                        if (k >= pairs || ovector[2 * k] == PCRE2_UNSET) {
+                                            return std::string();
+                                        }
+                                        return utf8ToGbk(std::string_view(subject).substr(
+                                            ovector[2 * k], ovector[2 * k + 1] - ovector[2 * k]));
+                                    };
+                                    Matches::Match match{piece(0), {}};
+                                    for (int k = 1; k <= groupCount; ++k) {
+                                        match.groups.push_back(piece(k));
+                                    }
+                                    matches->list.push_back(std::move(match));
+                                });
+    }
+    if (!searched) {
+        matches->list.clear();
     }
     matchCount_ = static_cast<int>(matches->list.size());
     matches_ = std::move(matches);
+    if (!searched) {
+        return Failure{searched.reason()};
+    }
     return matchCount_;
 }
 

@@ -39,13 +39,15 @@ public:
     // "$1" … "$99" stand for a group's text (two digits only when the pattern has that group,
     // otherwise one digit and the second digit as text), "$&" for the whole match and "$$" for a
     // dollar sign; an unmatched group gives nothing, and any other "$" (also "$0", "$`" and "$'")
-    // stands for itself. An empty matcher, or a replacement the engine cannot make, gives `text`
-    // as it is.
-    std::string replace(std::string_view text, std::string_view replacement) const;
+    // stands for itself. An empty matcher gives `text` as it is. Fails, with the engine's reason,
+    // when the engine gives up (a match that grows too complex).
+    Result<std::string> replace(std::string_view text, std::string_view replacement) const;
 
     // Finds the matches in `text`, keeps them in place of the earlier ones and returns their
-    // number. An empty matcher finds none.
-    int execute(std::string_view text);
+    // number. An empty matcher finds none. Fails, with the engine's reason and no matches kept,
+    // when the engine gives up on a search (its match or depth limit): the matches found until
+    // then would pass for all of them.
+    Result<int> execute(std::string_view text);
     int count() const { return matchCount_; }
     // The text of match i.
     std::string matchText(int i) const;

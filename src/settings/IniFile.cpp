@@ -1,7 +1,6 @@
 #include "settings/IniFile.h"
 
 #include <optional>
-#include <vector>
 
 #include "text/Encoding.h"
 #include "text/FileWriting.h"
@@ -101,18 +100,31 @@ bool holdsLineBreak(std::string_view text) {
 
 }  // namespace
 
-std::string IniFile::read(std::string_view section, std::string_view key) const {
-    const Result<std::string> bytes = readWholeFile(path_);
-    if (!bytes) {
-        return {};
-    }
-    const std::vector<std::string> lines = splitLines(*bytes);
-    Location found = locate(lines, section, key);
+IniContent::IniContent(std::string_view bytes) : lines_(splitLines(bytes)) {}
+
+std::string IniContent::value(std::string_view section, std::string_view key) const {
+    Location found = locate(lines_, section, key);
     if (!found.keyLine) {
         return {};
     }
-    const std::string& line = lines[*found.keyLine];
+    const std::string& line = lines_[*found.keyLine];
     return std::string(trimBlanks(std::string_view(line).substr(keyOf(line)->second)));
+}
+
+Result<IniContent> IniFile::read() const {
+    const Result<std::optional<std::string>> bytes = readFileIfPresent(path_);
+    if (!bytes) {
+        return Failure{bytes.reason()};
+    }
+    return bytes->has_value() ? IniContent(**bytes) : IniContent();
+}
+
+Result<std::string> IniFile::read(std::string_view section, std::string_view key) const {
+    const Result<IniContent> content = read();
+    if (!content) {
+        return Failure{content.reason()};
+    }
+    return content->value(section, key);
 }
 
 Status IniFile::write(std::string_view section, std::string_view key,
@@ -123,7 +135,11 @@ Status IniFile::write(std::string_view section, std::string_view key,
         return Failure{gbkToUtf8(systemText(Text::SettingsLineBreak, key))};
     }
     // A missing file is written from scratch.
-    std::vector<std::string> lines = splitLines(readWholeFile(path_).valueOr({}));
+    const Result<std::optional<std::string>> bytes = readFileIfPresent(path_);
+    if (!bytes) {
+        return Failure{bytes.reason()};
+    }
+    std::vector<std::string> lines = splitLines(bytes->value_or(std::string()));
     const std::string entry = std::string(key) + "=" + std::string(value);
     Location found = locate(lines, section, key);
     if (found.keyLine) {

@@ -10,8 +10,8 @@
 namespace tavelund {
 namespace {
 
-std::string readOr(const IniFile& ini, std::string_view key, std::string fallback) {
-    std::string value = ini.read("SERVICE", key);
+std::string readOr(const IniContent& settings, std::string_view key, std::string fallback) {
+    std::string value = settings.value("SERVICE", key);
     return value.empty() ? fallback : value;
 }
 
@@ -66,15 +66,25 @@ std::string folderUrl(const std::filesystem::path& folder) {
     return url;
 }
 
-ServiceSettings loadServiceSettings(const IniFile& ini, const std::filesystem::path& programDir) {
+ServiceSettings serviceSettings(const IniContent& settings,
+                                const std::filesystem::path& programDir) {
     return {
-        readOr(ini, "gateway", "https://eco.taobao.com/router/rest"),
-        readOr(ini, "config", folderUrl(optionsFolder(programDir))),
-        readOr(ini, "item_host", "item.taobao.com"),
-        readOr(ini, "mall_host", "detail.tmall.com"),
-        readOr(ini, "site", ""),
-        gbkPath(ini.read("SERVICE", "ca_file")),
+        readOr(settings, "gateway", "https://eco.taobao.com/router/rest"),
+        readOr(settings, "config", folderUrl(optionsFolder(programDir))),
+        readOr(settings, "item_host", "item.taobao.com"),
+        readOr(settings, "mall_host", "detail.tmall.com"),
+        readOr(settings, "site", ""),
+        gbkPath(settings.value("SERVICE", "ca_file")),
     };
+}
+
+Result<ServiceSettings> loadServiceSettings(const IniFile& ini,
+                                            const std::filesystem::path& programDir) {
+    const Result<IniContent> settings = ini.read();
+    if (!settings) {
+        return Failure{settings.reason()};
+    }
+    return serviceSettings(*settings, programDir);
 }
 
 }  // namespace tavelund

@@ -51,7 +51,11 @@ struct ServiceSettings {
 
 // Each missing or empty key takes its default; the default of "config" is the options folder
 // beside the program as a file:// address, so a user can keep an app3.xml of their own there.
-ServiceSettings loadServiceSettings(const IniFile& ini, const std::filesystem::path& programDir);
+ServiceSettings serviceSettings(const IniContent& settings,
+                                const std::filesystem::path& programDir);
+// The same from the file; fails, with the reason, when the file is there but cannot be read.
+Result<ServiceSettings> loadServiceSettings(const IniFile& ini,
+                                            const std::filesystem::path& programDir);
 
 // A local folder as a file:// address ending in "/", with the bytes of its path that an address
 // cannot carry percent-encoded.

@@ -18,8 +18,8 @@ constexpr std::string_view kReplaceKeys[3] = {"to1", "to3", "to2"};
 // Our own key of "SAVE": where the package folder will be on the machine that imports it.
 constexpr std::string_view kImportFolderKey = "import_folder";
 
-bool ticked(const IniFile& ini, std::string_view section, std::string_view key) {
-    return ini.read(section, key) == systemText(Text::Yes);
+bool ticked(const IniContent& settings, std::string_view section, std::string_view key) {
+    return settings.value(section, key) == systemText(Text::Yes);
 }
 
 std::string boolText(bool value) {
@@ -51,6 +51,18 @@ Status createFolderOf(const std::filesystem::path& file) {
     return {};
 }
 
+// Written only when set or when the file holds one, so a file of a seller who never set it keeps
+// its keys.
+Status writeImportFolder(const IniFile& ini, const std::string& folder) {
+    if (folder.empty()) {
+        const Result<std::string> kept = ini.read("SAVE", kImportFolderKey);
+        if (!kept || kept->empty()) {
+            return kept.status();
+        }
+    }
+    return ini.write("SAVE", kImportFolderKey, folder);
+}
+
 // Where and why, so that the seller can do something about it.
 UserMessage saveFailed(const IniFile& ini, const Status& status) {
     return systemMessage(Text::SettingsSaveFailed, Text::Notice,
@@ -59,15 +71,21 @@ UserMessage saveFailed(const IniFile& ini, const Status& status) {
 
 }  // namespace
 
-void SettingsStore::load(SettingsPage& page) {
-    page.downloadDescriptionImages = ticked(ini_, "DL_PIC", "download");
-    page.taobaoImagesOnly = ticked(ini_, "DL_PIC", "taobao_only");
-    page.adjustPrice = ticked(ini_, "PR_INFO", "p_type");
-    page.unifyStock = ticked(ini_, "PR_INFO", "n_type");
+Status SettingsStore::load(SettingsPage& page) {
+    const Result<IniContent> settings = ini_.read();
+    fill(settings.valueOr({}), page);
+    return settings.status();
+}
+
+void SettingsStore::fill(const IniContent& settings, SettingsPage& page) {
+    page.downloadDescriptionImages = ticked(settings, "DL_PIC", "download");
+    page.taobaoImagesOnly = ticked(settings, "DL_PIC", "taobao_only");
+    page.adjustPrice = ticked(settings, "PR_INFO", "p_type");
+    page.unifyStock = ticked(settings, "PR_INFO", "n_type");
     // Only here: ticking "选择框6" later leaves "选择框7" as it is.
     page.taobaoImagesOnlyEnabled = page.downloadDescriptionImages;
 
-    const std::string fall = ini_.read("DL_PIC", "fall");
+    const std::string fall = settings.value("DL_PIC", "fall");
     if (fall.empty() || fall == "3") {
         page.imageFailureChoice = ImageFailureChoice::RetryThenDelete;
         imageFailureMode_ = ImageFailureMode::RetryThenDelete;
@@ -79,17 +97,17 @@ void SettingsStore::load(SettingsPage& page) {
         imageFailureMode_ = ImageFailureMode::Delete;
     }  // any other value leaves the combo box and the mode as they were
 
-    page.pricePercent = ini_.read("PR_INFO", "price");
-    page.priceDecimals = ini_.read("PR_INFO", "price_num");
-    page.stockValue = ini_.read("PR_INFO", "num");
+    page.pricePercent = settings.value("PR_INFO", "price");
+    page.priceDecimals = settings.value("PR_INFO", "price_num");
+    page.stockValue = settings.value("PR_INFO", "num");
     for (std::size_t i = 0; i < page.replacements.size(); ++i) {
-        page.replacements[i].find = ini_.read("REPLACE", kFindKeys[i]);
-        page.replacements[i].replaceWith = ini_.read("REPLACE", kReplaceKeys[i]);
+        page.replacements[i].find = settings.value("REPLACE", kFindKeys[i]);
+        page.replacements[i].replaceWith = settings.value("REPLACE", kReplaceKeys[i]);
     }
 
-    page.version4Selected = ini_.read("SAVE", "type") == "4";
+    page.version4Selected = settings.value("SAVE", "type") == "4";
     packageVersion_ = page.version4Selected ? 4 : 5;
-    page.importFolder = ini_.read("SAVE", kImportFolderKey);
+    page.importFolder = settings.value("SAVE", kImportFolderKey);
 }
 
 UserMessage SettingsStore::save(const SettingsPage& page) {
@@ -135,8 +153,8 @@ UserMessage SettingsStore::save(const SettingsPage& page) {
                               {"REPLACE", kReplaceKeys[1], pairs[1].replaceWith},
                               {"REPLACE", kReplaceKeys[2], pairs[2].replaceWith},
                               {"SAVE", "type", version}});
-    if (written && (!page.importFolder.empty() || !ini_.read("SAVE", kImportFolderKey).empty())) {
-        written = ini_.write("SAVE", kImportFolderKey, page.importFolder);
+    if (written) {
+        written = writeImportFolder(ini_, page.importFolder);
     }
     if (!written) {
         return saveFailed(ini_, written);

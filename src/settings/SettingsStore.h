@@ -45,8 +45,10 @@ class SettingsStore {
 public:
     explicit SettingsStore(std::filesystem::path settingsFile) : ini_(std::move(settingsFile)) {}
 
-    // Fills the page from the file; a missing file, section or key reads as the empty text.
-    void load(SettingsPage& page);
+    // Fills the page from the file; a missing file, section or key reads as the empty text. A
+    // file that is there but cannot be read fills the page as a missing one would and fails with
+    // the reason; a save then refuses to write over it.
+    Status load(SettingsPage& page);
 
     // Writes the page into the file (creating its folder when missing) and returns the message
     // to show in every case: the confirmation, the request to choose a failure mode, why a
@@ -61,6 +63,8 @@ public:
     ExportOptions exportOptions(const SettingsPage& page) const;
 
 private:
+    void fill(const IniContent& settings, SettingsPage& page);
+
     IniFile ini_;
     std::atomic<ImageFailureMode> imageFailureMode_{ImageFailureMode::None};
     std::atomic<int> packageVersion_{0};

@@ -165,10 +165,11 @@ void SettingsTab::setPage(const SettingsPage& page) {
     mirror();
 }
 
-void SettingsTab::load() {
+Status SettingsTab::load() {
     SettingsPage filled = page();
-    store_.load(filled);
+    Status loaded = store_.load(filled);
     setPage(filled);
+    return loaded;
 }
 
 void SettingsTab::save() {

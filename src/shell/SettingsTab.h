@@ -28,8 +28,9 @@ public:
     SettingsPage page() const;
     void setPage(const SettingsPage& page);
 
-    // Fills the controls from the settings file.
-    void load();
+    // Fills the controls from the settings file; see SettingsStore::load for a file that cannot
+    // be read.
+    Status load();
     // "保存配置": writes the controls into the settings file and shows the store's message.
     void save();
 

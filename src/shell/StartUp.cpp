@@ -32,7 +32,10 @@ StartUp::StartUp(ProgramFolders folders, Desktop& desktop)
     : folders_(std::move(folders)),
       desktop_(desktop),
       settings_(folders_.settingsFile),
-      services_(loadServiceSettings(IniFile(folders_.settingsFile), folders_.programDir)),
+      // A settings file that cannot be read gives the defaults here; the settings step, or the
+      // credentials' box when the program ends before it, says so.
+      services_(
+          serviceSettings(IniFile(folders_.settingsFile).read().valueOr({}), folders_.programDir)),
       package_(log_, services_.mallItemHost),
       stages_(services_.gatewayEndpoint, package_),
       splash_(std::make_unique<SplashWindow>()) {}
@@ -66,26 +69,37 @@ void StartUp::begin() {
 }
 
 bool StartUp::loadCredentials() {
-    if (credentials_.load(Transfers({.caFile = services_.caFile}), services_.configBaseUrl)) {
+    const Status loaded =
+        credentials_.load(Transfers({.caFile = services_.caFile}), services_.configBaseUrl);
+    if (loaded) {
         return true;
     }
     splash_->showStatus(fromGbk(systemText(Text::CredentialsNotLoaded)));
-    desktop_.showMessage(splash_.get(), credentialFailure());
+    desktop_.showMessage(splash_.get(), credentialFailure(loaded));
     window_.reset();
     splash_.reset();
     return false;
 }
 
-UserMessage StartUp::credentialFailure() const {
+UserMessage StartUp::credentialFailure(const Status& loaded) const {
     UserMessage failure = systemMessage(Text::CredentialsNotLoaded, Text::Notice);
     failure.text +=
         "\n\n" + systemText(Text::CredentialsLookedFor, services_.configBaseUrl + "/app3.xml");
+    failure.text += "\n" + utf8ToGbk(loaded.reason());
     std::error_code error;
     if (!std::filesystem::exists(folders_.settingsFile, error)) {
         failure.text +=
             "\n" + systemText(Text::SettingsFileMissing, pathText(folders_.settingsFile));
+    } else if (const Result<IniContent> settings = IniFile(folders_.settingsFile).read();
+               !settings) {
+        failure.text += "\n" + settingsUnreadable(settings.status());
     }
     return failure;
+}
+
+std::string StartUp::settingsUnreadable(const Status& read) const {
+    return systemText(Text::SettingsFileUnreadable, pathText(folders_.settingsFile),
+                      utf8ToGbk(read.reason()));
 }
 
 void StartUp::prepareWindow() {
@@ -95,7 +109,9 @@ void StartUp::prepareWindow() {
     theme_.exclude(window_->navigationBar());
     splash_->showProgress(85);
     window_->fillNavigationBar();
-    window_->settingsTab().load();
+    if (const Status loaded = window_->settingsTab().load(); !loaded) {
+        desktop_.showMessage(splash_.get(), {settingsUnreadable(loaded), systemText(Text::Notice)});
+    }
     window_->loadSitePages();
     tray_ = std::make_unique<TrayIcon>(*window_, [this] { window_->requestExit(); });
     window_->setTrayCheck([this] { return tray_->inTray(); });

@@ -45,7 +45,8 @@ public:
 
     // Runs the creation sequence. False when the credential list could not be loaded: its
     // message has been shown on the splash and in a box (with where the document was looked
-    // for, and a missing settings file), no window is left, and the program ends (exit code 0).
+    // for, why it gave none, and a settings file that is missing or could not be read), no window
+    // is left, and the program ends (exit code 0).
     bool run();
 
     Theme& theme() { return theme_; }
@@ -63,8 +64,10 @@ private:
     // window shown.
     void begin();
     bool loadCredentials();
-    // What the box says when no credential could be loaded.
-    UserMessage credentialFailure() const;
+    // What the box says when no credential could be loaded, and why not.
+    UserMessage credentialFailure(const Status& loaded) const;
+    // That the settings file could not be read, why, and that the defaults stand meanwhile.
+    std::string settingsUnreadable(const Status& read) const;
     void prepareWindow();
     void finish();
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QMessageBox>
 
 #include <cstdio>
 
@@ -10,9 +11,16 @@
 #include "shell/Pictures.h"
 #include "shell/QtText.h"
 #include "shell/StartUp.h"
+#include "text/Encoding.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // Every text the program shows rests on the GBK conversions: without them, say why and end.
+    if (const tavelund::Status encodings = tavelund::checkEncodings(); !encodings) {
+        QMessageBox::critical(nullptr, QStringLiteral("Tavelund"),
+                              QString::fromUtf8(encodings.reason()));
+        return 1;
+    }
     tavelund::pictures::load();
     tavelund::useChineseFont();
     if (!tavelund::useChineseTranslations()) {

@@ -6,18 +6,29 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 #include <vector>
+
+#include "text/SystemErrors.h"
 
 namespace tavelund {
 namespace {
 
+constexpr const char* kGbk = "CP936";
+constexpr const char* kUtf8 = "UTF-8";
+
+bool opened(iconv_t handle) {
+    return handle != reinterpret_cast<iconv_t>(-1);
+}
+
 // One iconv descriptor per call: conversions run on many threads at once.
 class Converter {
 public:
+    // The front ends have checked the conversions as they started (checkEncodings); one that
+    // still cannot be had leaves no text the program could trust, so the program ends with why.
     Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {
-        if (handle_ == reinterpret_cast<iconv_t>(-1)) {
-            throw std::runtime_error("iconv cannot convert between these code pages");
+        if (!opened(handle_)) {
+            requireDone(Failure{std::string("iconv cannot convert from ") + from + " to " + to +
+                                ": " + systemErrorText(errno)});
         }
     }
     ~Converter() { iconv_close(handle_); }
@@ -130,7 +141,7 @@ constexpr std::uint16_t kLeftToIconv = 0xFFFF;
 const std::vector<std::uint16_t>& gbkCodes() {
     static const std::vector<std::uint16_t> codes = [] {
         std::vector<std::uint16_t> table(0x10000, kLeftToIconv);
-        Converter converter("CP936", "UTF-8");
+        Converter converter(kGbk, kUtf8);
         std::string utf8;
         for (char32_t character = 0x80; character <= 0xFFFF; ++character) {
             if (isSurrogate(character)) {
@@ -163,6 +174,18 @@ std::uint16_t tableCode(std::string_view utf8, std::size_t pos, const std::uint1
 
 }  // namespace
 
+Status checkEncodings() {
+    for (const auto& [to, from] : {std::pair{kGbk, kUtf8}, std::pair{kUtf8, kGbk}}) {
+        const iconv_t handle = iconv_open(to, from);
+        if (!opened(handle)) {
+            return Failure{std::string("the system cannot convert from ") + from + " to " + to +
+                           " (iconv has no converter for the pair)"};
+        }
+        iconv_close(handle);
+    }
+    return {};
+}
+
 // ASCII and the characters of the table are converted here, many times faster than through
 // iconv's UTF-8 decoder; any other run of bytes goes to iconv as it stands. Such a run ends
 // before a byte that is no continuation byte, where iconv's reading and the "?" rule stop anyway,
@@ -194,7 +217,7 @@ std::string utf8ToGbk(std::string_view utf8) {
             ++end;
         }
         const std::string part =
-            Converter("CP936", "UTF-8").convert(utf8.substr(pos, end - pos), utf8SequenceLength);
+            Converter(kGbk, kUtf8).convert(utf8.substr(pos, end - pos), utf8SequenceLength);
         gbk.resize(written);
         gbk += part;
         written = gbk.size();
@@ -206,7 +229,7 @@ std::string utf8ToGbk(std::string_view utf8) {
 }
 
 std::string gbkToUtf8(std::string_view gbk) {
-    return Converter("UTF-8", "CP936").convert(gbk, gbkSequenceLength);
+    return Converter(kUtf8, kGbk).convert(gbk, gbkSequenceLength);
 }
 
 std::filesystem::path gbkPath(std::string_view gbk) {

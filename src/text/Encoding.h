@@ -6,7 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "text/Result.h"
+
 namespace tavelund {
+
+// Whether the system can convert between GBK (iconv's CP936) and UTF-8. Every text the program
+// reads or shows rests on it: the front ends check it once, as they start.
+Status checkEncodings();
 
 // Characters that GBK cannot represent, and bytes that are not UTF-8, become "?".
 std::string utf8ToGbk(std::string_view utf8);

@@ -2,8 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -59,16 +60,36 @@ Status writeFileAtomically(const std::filesystem::path& path,
 }
 
 Result<std::string> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    Result<std::optional<std::string>> bytes = readFileIfPresent(path);
+    if (!bytes) {
+        return Failure{bytes.reason()};
+    }
+    if (!bytes->has_value()) {
+        return Failure{systemErrorText(ENOENT)};
+    }
+    return std::move(**bytes);
+}
+
+Result<std::optional<std::string>> readFileIfPresent(const std::filesystem::path& path) {
+    // Not a stream: a stream reads a folder, or a file whose read fails, as an empty text.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         &std::fclose);
+    if (!file) {
+        if (errno == ENOENT) {
+            return std::optional<std::string>();
+        }
         return Failure{systemErrorText(errno)};
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
+    std::string content;
+    char buffer[64 * 1024];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        content.append(buffer, got);
+    }
+    if (std::ferror(file.get())) {
         return Failure{systemErrorText(errno)};
     }
-    return content.str();
+    return std::optional<std::string>(std::move(content));
 }
 
 Status checkWritableFolder(const std::filesystem::path& folder) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -25,5 +26,8 @@ Status checkWritableFolder(const std::filesystem::path& folder);
 
 // The whole file.
 Result<std::string> readWholeFile(const std::filesystem::path& path);
+// The whole file, or nothing when there is no file at `path`; a file that is there but cannot be
+// read (a folder in its place, a read error) fails with the reason.
+Result<std::optional<std::string>> readFileIfPresent(const std::filesystem::path& path);
 
 }  // namespace tavelund

@@ -1,5 +1,7 @@
 #include "text/PercentEncoding.h"
 
+#include <system_error>
+
 namespace tavelund {
 namespace {
 
@@ -21,8 +23,10 @@ std::string percentEncodeGbk(std::string_view text) {
 }
 
 std::string fileUrl(const std::filesystem::path& path) {
-    const std::u8string utf8 =
-        std::filesystem::absolute(path).lexically_normal().generic_u8string();
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    // Without a current folder to lean on, the path stands as given.
+    const std::u8string utf8 = (error ? path : absolute).lexically_normal().generic_u8string();
     const std::string text(utf8.begin(), utf8.end());
     // "C:/a" becomes "file:///C:/a"
     return (text.starts_with('/') ? "file://" : "file:///") + percentEncode(text, "/:");

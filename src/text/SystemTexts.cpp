@@ -111,6 +111,8 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
 
     {Text::CredentialsLookedFor, "没有读到预定信息文件：{}"},
     {Text::SettingsFileMissing, "没有设置文件 {}，服务地址用的是默认值。"},
+    {Text::SettingsFileUnreadable,
+     "读不出设置文件 {}（{}），现在用的是默认设置；保存配置不会改写这个文件。"},
 
     {Text::CheckFieldCount, "有 {} 个字段，应为 {} 个"},
     {Text::CheckHeader, "表头不是淘宝助理 {}.x 的表头"},

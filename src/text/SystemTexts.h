@@ -102,6 +102,7 @@ enum class Text {
     // What a first run lacks.
     CredentialsLookedFor,
     SettingsFileMissing,
+    SettingsFileUnreadable,
 
     // The package check.
     CheckFieldCount,

@@ -44,15 +44,18 @@ TEST(CredentialListTest, ReadsTheAttributesOfTheRootsChildrenInOrder) {
              R"(" appsecret="s"/></r>)",
          {{gbk("键"), "s"}}},
         {"a root without children", "<apps></apps>", {}},
-        {"an empty answer", "", {}},
-        {"an error page that is not XML",
-         "<html><body><h1>502 Bad Gateway</h1><hr><center>nginx</body></html>",
-         {}},
-        {"plain text", "Service Unavailable", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CredentialList::read(c.document), c.expected);
+        EXPECT_EQ(CredentialList::read(c.document).value(), c.expected);
+    }
+    // Not a document at all: a failure that says so, not a document without credentials.
+    for (const char* notXml :
+         {"", "<html><body><h1>502 Bad Gateway</h1><hr><center>nginx</body></html>",
+          "Service Unavailable"}) {
+        const Result<std::vector<AppCredential>> read = CredentialList::read(notXml);
+        ASSERT_FALSE(read) << notXml;
+        EXPECT_TRUE(read.reason().starts_with("not an XML document (")) << read.reason();
     }
 }
 

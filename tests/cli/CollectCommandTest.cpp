@@ -110,6 +110,9 @@ TEST_F(CollectCommandTest, UnwritableListFileFailsWithItsReason) {
 TEST_F(CollectCommandTest, UsageErrorsExitWithTwoAndNoOutput) {
     const std::string address = url("tiny", "/");
     const std::string out = list_.string();
+    // An options file no one can open: the link leads to itself.
+    const std::filesystem::path loop = folder_.path() / "loop.ini";
+    std::filesystem::create_symlink(loop, loop);
     const Arguments cases[] = {
         {},
         {"gather", "--mode", "shop", "--url", address, "--out", out},
@@ -119,6 +122,7 @@ TEST_F(CollectCommandTest, UsageErrorsExitWithTwoAndNoOutput) {
         {"collect", "--mode", "shop", "--url", address, "--out", out, "--mode", "item"},
         {"collect", "--mode", "shop", "--url", address, "--out", out, "--options",
          (folder_.path() / "none.ini").string()},
+        {"collect", "--mode", "shop", "--url", address, "--out", out, "--options", loop.string()},
     };
     for (const Arguments& arguments : cases) {
         const testing::CliRun result = run(arguments);

@@ -55,7 +55,8 @@ TEST(ResultPageTest, EachTemplateCutsItsIdsAsItsOwn) {
     const ResultPageReader reader;
     for (const Case& c : cases) {
         std::vector<std::string> ids;
-        for (const ItemListRow& row : reader.read(c.region, "item.example")) {
+        const std::vector<ItemListRow> rows = reader.read(c.region, "item.example").value();
+        for (const ItemListRow& row : rows) {
             ids.push_back(row.itemId);
             EXPECT_EQ(row.address, "http://item.example/item.htm?id=" + row.itemId) << c.name;
         }
@@ -71,7 +72,7 @@ TEST(ResultPageTest, FirstTemplateWithItemsGivesAllTheRows) {
         "<strong>9.5 元</strong>"
         "<a target=\"_blank\" href=\"http://i/item.htm?id=11&x\" class=\"permalink\" style=\"\">\n"
         "Normal\n</a><s>&yen;</s><strong>8</strong>\n");
-    const std::vector<ItemListRow> rows = ResultPageReader().read(region, "i");
+    const std::vector<ItemListRow> rows = ResultPageReader().read(region, "i").value();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], (ItemListRow{"Normal", "8", "http://i/item.htm?id=11", "11"}));
 }
@@ -135,8 +136,24 @@ TEST(ResultPageTest, EveryMatchStaysInsideItsListing) {
     };
     const ResultPageReader reader;
     for (const Case& c : cases) {
-        EXPECT_EQ(reader.read(gbk(c.region), "i"), c.rows) << c.name;
+        EXPECT_EQ(reader.read(gbk(c.region), "i").value(), c.rows) << c.name;
     }
+}
+
+// A listing the engine gives up on (its title's gap runs through a long stretch of line feeds,
+// each a new try of the closing "\n\s*</a>") fails the page with the engine's reason rather
+// than passing the rows before it for the page's.
+TEST(ResultPageTest, AListingTheEngineGivesUpOnFailsThePage) {
+    const std::string listing =
+        "<a target=\"_blank\" href=\"http://i/item.htm?id=11&x\" class=\"permalink\" "
+        "style=\"\">\nA\n</a><s>&yen;</s><strong>1</strong>\n";
+    const std::string hard =
+        "<a target=\"_blank\" href=\"http://i/item.htm?id=12&x\" "
+        "class=\"permalink\" style=\"\">\n" +
+        std::string(20000, '\n');
+    const Result<std::vector<ItemListRow>> rows = ResultPageReader().read(listing + hard, "i");
+    ASSERT_FALSE(rows);
+    EXPECT_TRUE(rows.reason().starts_with("the search gave up: ")) << rows.reason();
 }
 
 }  // namespace

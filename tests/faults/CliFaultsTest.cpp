@@ -301,5 +301,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "tavelund-cli collect: no item was collected"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A system whose iconv has no GBK converter (iconv reads the converters GCONV_PATH lists first;
+// these name a module that is not there): the program says why at once and ends, rather than
+// failing at its first text.
+TEST(CliEncodingFault, WithoutAGbkConverterTheProgramSaysWhyAndEnds) {
+    testing::TempDir dir;
+    fs::create_directories(dir.path() / "gconv");
+    ASSERT_TRUE(writeFileAtomically(dir.path() / "gconv" / "gconv-modules",
+                                    "module UTF-8// CP936// missing 1\n"
+                                    "module CP936// UTF-8// missing 1\n"));
+    ASSERT_TRUE(ItemListFile::save(dir.path() / "list.txt", {{gbk("宝贝"), "1", "", "1"}}));
+    const testing::CliRun run =
+        testing::runCli({"export", "--list", (dir.path() / "list.txt").string(), "--out",
+                         (dir.path() / "宝贝包.csv").string()},
+                        dir.path(), {"GCONV_PATH=" + (dir.path() / "gconv").string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              "tavelund-cli: the system cannot convert from UTF-8 to CP936 (iconv has no "
+              "converter for the pair)\n");
+    EXPECT_EQ(run.out, "");
+}
+
 }  // namespace
 }  // namespace tavelund

@@ -255,8 +255,9 @@ TEST_F(InstalledProgramTest, StartsWithItsFolderReadOnlyAndKeepsItsFilesInTheUse
     EXPECT_TRUE(asked("/zandle_api//app3.xml") || asked("/zandle_api/app3.xml"));
 
     EXPECT_TRUE(fs::is_directory(home / "Documents" / "Tavelund"));
-    EXPECT_EQ(IniFile(home / ".config" / "tavelund" / "options.ini").read("SERVICE", "site"),
-              url("static", ""));
+    EXPECT_EQ(
+        IniFile(home / ".config" / "tavelund" / "options.ini").read("SERVICE", "site").value(),
+        url("static", ""));
     EXPECT_EQ(filesIn(kProgramDir), installed);
 }
 

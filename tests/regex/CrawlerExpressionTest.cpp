@@ -39,9 +39,10 @@ TEST_P(CrawlerTemplates, PullItemsAndPricesOutOfTheirPage) {
     CrawlerExpression prices;
     ASSERT_TRUE(items.compile(c.itemPattern));
     ASSERT_TRUE(prices.compile(c.pricePattern));
-    EXPECT_EQ(groupsOf(items.searchAll(c.page)), c.items);
+    EXPECT_EQ(groupsOf(items.searchAll(c.page).value()), c.items);
     std::vector<std::string> found;
-    for (const CrawlerMatch& match : prices.searchAll(c.page)) {
+    const std::vector<CrawlerMatch> priceMatches = prices.searchAll(c.page).value();
+    for (const CrawlerMatch& match : priceMatches) {
         found.push_back(match.group(1));
     }
     EXPECT_EQ(found, c.prices);
@@ -99,13 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CrawlerExpressionTest, DotCrossesLineFeedsWhereTheExportMatcherStops) {
     CrawlerExpression crawler;
     ASSERT_TRUE(crawler.compile("<b>(.*?)</b>"));
-    const auto matches = crawler.searchAll("<b>one\ntwo</b>");
+    const auto matches = crawler.searchAll("<b>one\ntwo</b>").value();
     ASSERT_EQ(matches.size(), 1u);
     EXPECT_EQ(matches[0].group(1), "one\ntwo");
 
     RegexMatcher matcher;
     ASSERT_TRUE(matcher.create("<b>(.*?)</b>"));
-    EXPECT_EQ(matcher.execute("<b>one\ntwo</b>"), 0);
+    EXPECT_EQ(matcher.execute("<b>one\ntwo</b>").value(), 0);
 }
 
 TEST(CrawlerExpressionTest, AnchorsHoldOnlyAtTheTextsEnds) {
@@ -119,14 +120,14 @@ TEST(CrawlerExpressionTest, AnchorsHoldOnlyAtTheTextsEnds) {
                           Case{"^a", "aa", 1}}) {
         CrawlerExpression expression;
         ASSERT_TRUE(expression.compile(c.pattern));
-        EXPECT_EQ(expression.searchAll(c.text).size(), c.matches) << c.pattern;
+        EXPECT_EQ(expression.searchAll(c.text).value().size(), c.matches) << c.pattern;
     }
 }
 
 TEST(CrawlerExpressionTest, EachSearchStartsWhereTheLastMatchEnded) {
     CrawlerExpression expression;
     ASSERT_TRUE(expression.compile("a.a"));
-    const auto matches = expression.searchAll("a1a2a3a");
+    const auto matches = expression.searchAll("a1a2a3a").value();
     ASSERT_EQ(matches.size(), 2u);
     EXPECT_EQ(matches[0].group(0), "a1a");
     EXPECT_EQ(matches[1].group(0), "a3a");
@@ -135,19 +136,28 @@ TEST(CrawlerExpressionTest, EachSearchStartsWhereTheLastMatchEnded) {
 TEST(CrawlerExpressionTest, GroupsThatTookNoPartOrDoNotExistAreEmpty) {
     CrawlerExpression expression;
     ASSERT_TRUE(expression.compile("(a)|(b)"));
-    const auto matches = expression.searchAll("b");
+    const auto matches = expression.searchAll("b").value();
     ASSERT_EQ(matches.size(), 1u);
     EXPECT_EQ(matches[0].group(1), "");
     EXPECT_EQ(matches[0].group(2), "b");
     EXPECT_EQ(matches[0].group(3), "");
-    EXPECT_TRUE(expression.searchAll("").empty());
+    EXPECT_TRUE(expression.searchAll("").value().empty());
+}
+
+// A search the engine gives up on fails with its reason: the matches before it are not all.
+TEST(CrawlerExpressionTest, ASearchTheEngineGivesUpOnFails) {
+    CrawlerExpression expression;
+    ASSERT_TRUE(expression.compile("x|(a+)+$"));
+    const auto matches = expression.searchAll("x" + std::string(40, 'a') + "b");
+    ASSERT_FALSE(matches);
+    EXPECT_TRUE(matches.reason().starts_with("the search gave up: ")) << matches.reason();
 }
 
 TEST(CrawlerExpressionTest, ABadPatternMatchesNothing) {
     CrawlerExpression expression;
     ASSERT_TRUE(expression.compile("a"));
     EXPECT_FALSE(expression.compile("(a"));
-    EXPECT_TRUE(expression.searchAll("(a a").empty());
+    EXPECT_TRUE(expression.searchAll("(a a").value().empty());
 }
 
 }  // namespace

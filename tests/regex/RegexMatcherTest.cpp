@@ -36,7 +36,7 @@ TEST_P(RegexMatcherRules, FindsWhatTheScriptingEngineFinds) {
     const RuleCase& c = GetParam();
     RegexMatcher matcher;
     ASSERT_TRUE(matcher.create(c.pattern, c.ignoreCase, c.multiline, c.global));
-    EXPECT_EQ(matcher.execute(c.text), static_cast<int>(c.expected.size()));
+    EXPECT_EQ(matcher.execute(c.text).value(), static_cast<int>(c.expected.size()));
     EXPECT_EQ(allMatches(matcher), c.expected);
 }
 
@@ -85,7 +85,7 @@ TEST(RegexMatcherTest, GroupsOfTheDescriptionPictureMatch) {
     const std::string desc =
         gbk("<p>图<img src=\"http://img.taobao.com/a.jpg\" /></p>\n"
             "<IMG align=\"left\" src=\"http://img02.taobao.com/图片/b.png\">");
-    ASSERT_EQ(matcher.execute(desc), 2);
+    ASSERT_EQ(matcher.execute(desc).value(), 2);
     EXPECT_EQ(matcher.subMatchCount(), 1);
     EXPECT_EQ(matcher.subMatchText(1, 1), "img.taobao.com/a.jpg");
     EXPECT_EQ(matcher.subMatchText(2, 1), gbk("img02.taobao.com/图片/b.png"));
@@ -94,7 +94,7 @@ TEST(RegexMatcherTest, GroupsOfTheDescriptionPictureMatch) {
 TEST(RegexMatcherTest, ChineseCharacterTestOfAPictureAddress) {
     RegexMatcher matcher;
     ASSERT_TRUE(matcher.create("([\\u4e00-\\u9fa5])"));
-    ASSERT_EQ(matcher.execute(gbk("img.taobao.com/新品/x.jpg")), 2);
+    ASSERT_EQ(matcher.execute(gbk("img.taobao.com/新品/x.jpg")).value(), 2);
     EXPECT_EQ(matcher.subMatchText(1, 1), gbk("新"));
     EXPECT_EQ(matcher.subMatchText(2, 1), gbk("品"));
 }
@@ -106,14 +106,14 @@ TEST(RegexMatcherTest, ATextThatOutgrowsTheJitStackStillMatches) {
     }
     RegexMatcher matcher;
     ASSERT_TRUE(matcher.create("^(a|b)*$"));
-    ASSERT_EQ(matcher.execute(text), 1);
+    ASSERT_EQ(matcher.execute(text).value(), 1);
     EXPECT_EQ(matcher.subMatchText(1, 1), "a");
 }
 
 TEST(RegexMatcherTest, IndicesOutsideTheMatchesReadAsEmpty) {
     RegexMatcher matcher;
     ASSERT_TRUE(matcher.create("(a)|(b)"));
-    ASSERT_EQ(matcher.execute("b"), 1);
+    ASSERT_EQ(matcher.execute("b").value(), 1);
     EXPECT_EQ(matcher.subMatchCount(), 2);
     EXPECT_EQ(matcher.subMatchText(1, 1), "");  // took no part
     EXPECT_EQ(matcher.subMatchText(1, 2), "b");
@@ -127,7 +127,7 @@ TEST(RegexMatcherTest, IndicesOutsideTheMatchesReadAsEmpty) {
 TEST(RegexMatcherTest, NoMatchCountsZero) {
     RegexMatcher matcher;
     ASSERT_TRUE(matcher.create("(x)"));
-    EXPECT_EQ(matcher.execute("abc"), 0);
+    EXPECT_EQ(matcher.execute("abc").value(), 0);
     EXPECT_EQ(matcher.count(), 0);
     EXPECT_EQ(matcher.subMatchCount(), 0);
     EXPECT_EQ(matcher.subMatchText(1, 1), "");
@@ -136,21 +136,38 @@ TEST(RegexMatcherTest, NoMatchCountsZero) {
 TEST(RegexMatcherTest, CreateDropsTheMatchesAndABadPatternLeavesItEmpty) {
     RegexMatcher matcher;
     ASSERT_TRUE(matcher.create("a"));
-    ASSERT_EQ(matcher.execute("aa"), 2);
+    ASSERT_EQ(matcher.execute("aa").value(), 2);
     ASSERT_TRUE(matcher.create("b"));
     EXPECT_EQ(matcher.count(), 0);
     EXPECT_EQ(matcher.pattern(), "b");
 
     EXPECT_FALSE(matcher.create("(unclosed"));
     EXPECT_EQ(matcher.pattern(), "");
-    EXPECT_EQ(matcher.execute("(unclosed b"), 0);
-    EXPECT_EQ(matcher.replace("b", "c"), "b");
+    EXPECT_EQ(matcher.execute("(unclosed b").value(), 0);
+    EXPECT_EQ(matcher.replace("b", "c").value(), "b");
+}
+
+// A search or replacement the engine gives up on (its match limit, here on a line it cannot
+// match in time) fails with the reason and keeps no matches: the first line's match is not all.
+TEST(RegexMatcherTest, WhatTheEngineGivesUpOnFailsWithItsReason) {
+    RegexMatcher matcher;
+    ASSERT_TRUE(matcher.create("(a+)+$"));
+    ASSERT_EQ(matcher.execute("a").value(), 1);
+    const std::string text = "a\n" + std::string(30, 'a') + "b";
+    const Result<int> found = matcher.execute(text);
+    ASSERT_FALSE(found);
+    EXPECT_EQ(found.reason(), "the search gave up: match limit exceeded");
+    EXPECT_EQ(matcher.count(), 0);
+    EXPECT_EQ(matcher.subMatchText(1, 1), "");
+    const Result<std::string> replaced = matcher.replace(text, "x");
+    ASSERT_FALSE(replaced);
+    EXPECT_EQ(replaced.reason(), "the replacement gave up: match limit exceeded");
 }
 
 TEST(RegexMatcherTest, CopiesShareTheMatchesUntilOneChanges) {
     RegexMatcher matcher;
     ASSERT_TRUE(matcher.create(gbk("(图)")));
-    ASSERT_EQ(matcher.execute(gbk("图图")), 2);
+    ASSERT_EQ(matcher.execute(gbk("图图")).value(), 2);
     RegexMatcher copy = matcher.copy();
     EXPECT_EQ(copy.count(), 2);
     EXPECT_EQ(copy.subMatchText(2, 1), gbk("图"));
@@ -159,7 +176,7 @@ TEST(RegexMatcherTest, CopiesShareTheMatchesUntilOneChanges) {
     EXPECT_EQ(matcher.count(), 0);
     EXPECT_EQ(matcher.pattern(), "");
     EXPECT_EQ(copy.matchText(1), gbk("图"));
-    EXPECT_EQ(copy.execute(gbk("一图")), 1);
+    EXPECT_EQ(copy.execute(gbk("一图")).value(), 1);
 }
 
 struct ReplaceCase {
@@ -184,7 +201,7 @@ TEST(RegexMatcherTest, ReplaceUsesTheScriptingEngineReplacementSyntax) {
     for (const ReplaceCase& c : cases) {
         RegexMatcher matcher;
         ASSERT_TRUE(matcher.create(c.pattern, true, true, c.global)) << c.pattern;
-        EXPECT_EQ(matcher.replace(c.text, c.replacement), c.expected)
+        EXPECT_EQ(matcher.replace(c.text, c.replacement).value(), c.expected)
             << c.pattern << " / " << c.replacement;
     }
 }

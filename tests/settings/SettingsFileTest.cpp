@@ -19,7 +19,7 @@ TEST(ServiceSettingsTest, MissingKeysTakeTheirDefaults) {
     IniFile ini(settingsFilePath(program));
     EXPECT_EQ(ini.path(), program / "options" / "options.ini");
 
-    const ServiceSettings settings = loadServiceSettings(ini, program);
+    const ServiceSettings settings = loadServiceSettings(ini, program).value();
     EXPECT_EQ(settings.gatewayEndpoint, "https://eco.taobao.com/router/rest");
     EXPECT_EQ(settings.configBaseUrl,
               "file://" + dir.path().generic_string() + "/my%20program/options/");
@@ -40,7 +40,7 @@ TEST(ServiceSettingsTest, KeysOfTheServiceSectionReplaceTheDefaults) {
     ASSERT_TRUE(ini.write("SERVICE", "site", "site.localhost:8080"));
     ASSERT_TRUE(ini.write("SERVICE", "ca_file", testing::gbk("/etc/证书/ca.pem")));
 
-    const ServiceSettings settings = loadServiceSettings(ini, dir.path());
+    const ServiceSettings settings = loadServiceSettings(ini, dir.path()).value();
     EXPECT_EQ(settings.gatewayEndpoint, "http://gw.localhost:8080/router/rest");
     EXPECT_EQ(settings.configBaseUrl, "http://cfg.localhost:8080/zandle_api/");
     EXPECT_EQ(settings.marketplaceItemHost, "shop.localhost:8080");
@@ -85,13 +85,14 @@ TEST(ProgramFoldersTest, InTheUsersFoldersWhenTheProgramsFolderCannotBeWritten) 
     EXPECT_EQ(folders.settingsFile, user.configuration / "tavelund" / "options.ini");
     EXPECT_EQ(folders.packageFolder, user.documents / "Tavelund");
     EXPECT_TRUE(std::filesystem::is_directory(folders.packageFolder));
-    EXPECT_EQ(IniFile(folders.settingsFile).read("SERVICE", "site"), "s.localhost");
+    EXPECT_EQ(IniFile(folders.settingsFile).read("SERVICE", "site").value(), "s.localhost");
 
     // The user's own file, once there, stays as the user left it.
     ASSERT_TRUE(IniFile(folders.settingsFile).write("SERVICE", "site", "mine.localhost"));
-    EXPECT_EQ(IniFile(programFolders(program, user, false).settingsFile).read("SERVICE", "site"),
-              "mine.localhost");
-    EXPECT_EQ(IniFile(settingsFilePath(program)).read("SERVICE", "site"), "s.localhost");
+    EXPECT_EQ(
+        IniFile(programFolders(program, user, false).settingsFile).read("SERVICE", "site").value(),
+        "mine.localhost");
+    EXPECT_EQ(IniFile(settingsFilePath(program)).read("SERVICE", "site").value(), "s.localhost");
 }
 
 TEST(ProgramFoldersTest, TheStartingValuesAreReadInPlaceWhenTheyCannotBeCopied) {

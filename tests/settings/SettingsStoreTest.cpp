@@ -53,7 +53,7 @@ TEST_F(SettingsStoreTest, LoadWithoutAFileGivesTheDefaults) {
     EXPECT_EQ(store.exportOptions({}).packageVersion, 0);
 
     SettingsPage page = editedPage();
-    store.load(page);
+    ASSERT_TRUE(store.load(page));
 
     SettingsPage expected;
     expected.taobaoImagesOnlyEnabled = false;
@@ -71,7 +71,7 @@ TEST_F(SettingsStoreTest, OnlyTrueTicksACheckBoxAndTheDownloadBoxEnablesTheTaoba
     writeFile("[DL_PIC]\ndownload=1\ntaobao_only=真\n[PR_INFO]\np_type=真\nn_type=true\n");
     SettingsStore store(file());
     SettingsPage page;
-    store.load(page);
+    ASSERT_TRUE(store.load(page));
     EXPECT_FALSE(page.downloadDescriptionImages);
     EXPECT_TRUE(page.taobaoImagesOnly);
     EXPECT_FALSE(page.taobaoImagesOnlyEnabled);
@@ -79,7 +79,7 @@ TEST_F(SettingsStoreTest, OnlyTrueTicksACheckBoxAndTheDownloadBoxEnablesTheTaoba
     EXPECT_FALSE(page.unifyStock);
 
     writeFile("[DL_PIC]\ndownload=真\n");
-    store.load(page);
+    ASSERT_TRUE(store.load(page));
     EXPECT_TRUE(page.downloadDescriptionImages);
     EXPECT_TRUE(page.taobaoImagesOnlyEnabled);
 }
@@ -100,7 +100,7 @@ TEST_F(SettingsStoreTest, FallValueSetsTheComboBoxAndTheHeldMode) {
         writeFile(std::string("[DL_PIC]\nfall=") + c.fall + "\n");
         SettingsStore store(file());
         SettingsPage page;
-        store.load(page);
+        ASSERT_TRUE(store.load(page));
         EXPECT_EQ(page.imageFailureChoice, c.choice);
         EXPECT_EQ(store.exportOptions({}).imageFailureMode, c.mode);
     }
@@ -110,9 +110,9 @@ TEST_F(SettingsStoreTest, AnUnknownFallValueKeepsWhatTheComboBoxAndModeHeld) {
     SettingsStore store(file());
     SettingsPage page;
     writeFile("[DL_PIC]\nfall=2\n");
-    store.load(page);
+    ASSERT_TRUE(store.load(page));
     writeFile("[DL_PIC]\nfall=7\n");
-    store.load(page);
+    ASSERT_TRUE(store.load(page));
     EXPECT_EQ(page.imageFailureChoice, ImageFailureChoice::Delete);
     EXPECT_EQ(store.exportOptions({}).imageFailureMode, ImageFailureMode::Delete);
 }
@@ -122,7 +122,7 @@ TEST_F(SettingsStoreTest, OnlyTypeFourSelectsTheFourLayout) {
         writeFile(std::string("[SAVE]\ntype=") + type + "\n");
         SettingsStore store(file());
         SettingsPage page;
-        store.load(page);
+        ASSERT_TRUE(store.load(page));
         EXPECT_TRUE(page.version4Selected) << type;
         EXPECT_EQ(store.exportOptions({}).packageVersion, 4);
     }
@@ -131,7 +131,7 @@ TEST_F(SettingsStoreTest, OnlyTypeFourSelectsTheFourLayout) {
         SettingsStore store(file());
         SettingsPage page;
         page.version4Selected = true;
-        store.load(page);
+        ASSERT_TRUE(store.load(page));
         EXPECT_FALSE(page.version4Selected) << type;
         EXPECT_EQ(store.exportOptions({}).packageVersion, 5);
     }
@@ -141,7 +141,7 @@ TEST_F(SettingsStoreTest, TheSecondAndThirdReplacementsAreStoredCrossed) {
     writeFile("[REPLACE]\n1=a\nto1=A\n2=b\nto2=C\n3=c\nto3=B\n");
     SettingsStore store(file());
     SettingsPage page;
-    store.load(page);
+    ASSERT_TRUE(store.load(page));
     EXPECT_EQ(page.replacements[1], (TextReplacement{"b", "B"}));
     EXPECT_EQ(page.replacements[2], (TextReplacement{"c", "C"}));
 
@@ -149,8 +149,8 @@ TEST_F(SettingsStoreTest, TheSecondAndThirdReplacementsAreStoredCrossed) {
     page.replacements[1].replaceWith = gbk("价格二");
     store.save(page);
     IniFile ini(file());
-    EXPECT_EQ(ini.read("REPLACE", "to3"), gbk("价格二"));
-    EXPECT_EQ(ini.read("REPLACE", "to2"), "C");
+    EXPECT_EQ(ini.read("REPLACE", "to3").value(), gbk("价格二"));
+    EXPECT_EQ(ini.read("REPLACE", "to2").value(), "C");
 }
 
 TEST_F(SettingsStoreTest, SavedPageLoadsBackWholeAndSetsTheHeldValues) {
@@ -164,7 +164,7 @@ TEST_F(SettingsStoreTest, SavedPageLoadsBackWholeAndSetsTheHeldValues) {
 
     SettingsStore next(file());
     SettingsPage loaded;
-    next.load(loaded);
+    ASSERT_TRUE(next.load(loaded));
     EXPECT_EQ(loaded, saved);
     EXPECT_EQ(next.exportOptions({}).imageFailureMode, ImageFailureMode::Delete);
     EXPECT_EQ(next.exportOptions({}).packageVersion, 4);
@@ -199,8 +199,9 @@ TEST_F(SettingsStoreTest, SavingCreatesAMissingOptionsFolder) {
     SettingsStore store(dir.path() / "program" / "options" / "options.ini");
     SettingsPage page = editedPage();
     EXPECT_EQ(store.save(page).text, gbk("已经保存！"));
-    EXPECT_EQ(IniFile(dir.path() / "program" / "options" / "options.ini").read("SAVE", "type"),
-              "4");
+    EXPECT_EQ(
+        IniFile(dir.path() / "program" / "options" / "options.ini").read("SAVE", "type").value(),
+        "4");
 }
 
 TEST_F(SettingsStoreTest, AFailedWriteIsReportedAndChangesNoHeldValue) {
@@ -216,10 +217,32 @@ TEST_F(SettingsStoreTest, AFailedWriteIsReportedAndChangesNoHeldValue) {
     EXPECT_EQ(store.exportOptions({}).packageVersion, 0);
 }
 
+// A file that cannot be read is not a missing one: the page takes the defaults meanwhile, and a
+// save, which would leave a file of the page's keys alone, does not replace it.
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsReportedAndNeverWrittenOver) {
+    std::filesystem::create_directories(file().parent_path());
+    std::filesystem::create_symlink(file(), file());  // ELOOP on every open
+    SettingsStore store(file());
+    SettingsPage page = editedPage();
+    const Status loaded = store.load(page);
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(loaded.reason().empty());
+    SettingsPage defaults;
+    ASSERT_TRUE(SettingsStore(dir.path() / "none.ini").load(defaults));
+    EXPECT_EQ(page, defaults);
+    EXPECT_EQ(store.exportOptions(page).packageVersion, 5);
+
+    const UserMessage message = store.save(editedPage());
+    EXPECT_EQ(testing::utf8(message.text),
+              "配置保存失败：" + file().string() + "（" + loaded.reason() + "）");
+    EXPECT_TRUE(std::filesystem::is_symlink(file()));
+    EXPECT_EQ(store.exportOptions({}).packageVersion, 5);
+}
+
 TEST_F(SettingsStoreTest, ExportOptionsTakeThePageAsItStandsAndTheHeldValuesAsSaved) {
     SettingsStore store(file());
     SettingsPage page;
-    store.load(page);
+    ASSERT_TRUE(store.load(page));
     page = editedPage();  // edited, not saved
 
     ExportOptions options = store.exportOptions(page);
@@ -293,7 +316,7 @@ TEST_F(SettingsStoreTest, TheImportFolderIsSavedWhenSetOrClearedAndCheckedFirst)
     page.importFolder = "";
     ASSERT_EQ(store.save(page).text, gbk("已经保存！"));
     SettingsPage loaded = editedPage();
-    store.load(loaded);
+    ASSERT_TRUE(store.load(loaded));
     EXPECT_EQ(loaded.importFolder, "");
 }
 

@@ -142,7 +142,7 @@ TEST_F(SettingsTabTest, PastedLineBreaksNeverReachAnEditOrTheSettingsFile) {
 
     click("按钮4");
     const std::string file = testing::fileText(settingsFilePath(dir.path()));
-    EXPECT_EQ(IniFile(settingsFilePath(dir.path())).read("SAVE", "type"), "5");
+    EXPECT_EQ(IniFile(settingsFilePath(dir.path())).read("SAVE", "type").value(), "5");
     EXPECT_EQ(file.find("[SAVE]\r\ntype=4"), std::string::npos) << file;
 }
 

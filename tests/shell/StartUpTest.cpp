@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <sched.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -228,9 +229,11 @@ TEST_F(StartUpTest, WithoutCredentialsShowsTheMessageOnTheSplashAndInABoxThenEnd
 
     const QString message = QStringLiteral("预定信息 加载失败，请重新启动--");
     EXPECT_EQ(box.title, QStringLiteral("提示"));
-    // The box also says where the document was looked for.
-    EXPECT_EQ(box.text, message + QStringLiteral("\n\n没有读到预定信息文件：") +
-                            QString::fromStdString(url("config", "/zandle_api/") + "/app3.xml"));
+    // The box also says where the document was looked for, and why it gave nothing.
+    const QString address = QString::fromStdString(url("config", "/zandle_api/") + "/app3.xml");
+    EXPECT_EQ(box.text, message + QStringLiteral("\n\n没有读到预定信息文件：") + address +
+                            QStringLiteral("\n") + address +
+                            QStringLiteral(" names no credential"));
     EXPECT_EQ(box.icon, QMessageBox::NoIcon);
     EXPECT_EQ(box.buttons, QMessageBox::Ok);
     EXPECT_EQ(box.splashStatus, message);
@@ -250,12 +253,42 @@ TEST(FirstRunTest, WithoutSettingsAndCredentialsTheBoxSaysWhatIsMissingAndWhere)
     StartUp startUp(programFolders(dir.path()), desktop);
     EXPECT_FALSE(startUp.run());
     const std::string options = (dir.path() / "options").string();
-    EXPECT_THAT(
-        desktop.messages,
-        ElementsAre(FakeDesktop::Message{
-            "预定信息 加载失败，请重新启动--\n\n没有读到预定信息文件：file://" + options +
-                "//app3.xml\n没有设置文件 " + options + "/options.ini，服务地址用的是默认值。",
-            "提示"}));
+    const std::string address = "file://" + options + "//app3.xml";
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].title, "提示");
+    EXPECT_EQ(desktop.messages[0].text,
+              "预定信息 加载失败，请重新启动--\n\n没有读到预定信息文件：" + address + "\n" +
+                  address + ": Couldn't read a file:// file: Couldn't open file " + options +
+                  "//app3.xml\n没有设置文件 " + options + "/options.ini，服务地址用的是默认值。");
+}
+
+// A settings file that is there but cannot be read (a folder in its place stops root too) is
+// not a missing one: the box says so and why, and the defaults stand.
+TEST(FirstRunTest, ASettingsFileThatCannotBeReadIsToldAndTheDefaultsStand) {
+    testing::TempDir dir;
+    const std::filesystem::path settings = settingsFilePath(dir.path());
+    std::filesystem::create_directories(settings);
+    const std::string unreadable = "读不出设置文件 " + settings.string() +
+                                   "（这个名字已经是一个文件夹），现在用的是默认设置；"
+                                   "保存配置不会改写这个文件。";
+    {
+        // The program ends at the credentials, which the default address does not hold.
+        FakeDesktop desktop;
+        StartUp startUp(programFolders(dir.path()), desktop);
+        EXPECT_FALSE(startUp.run());
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        EXPECT_TRUE(desktop.messages[0].text.ends_with("\n" + unreadable))
+            << desktop.messages[0].text;
+    }
+    std::ofstream(optionsFolder(dir.path()) / "app3.xml")
+        << R"(<r><a appkey="k" appsecret="s"/></r>)";
+    FakeDesktop desktop;
+    StartUp startUp(programFolders(dir.path()), desktop);
+    ASSERT_TRUE(startUp.run());
+    EXPECT_THAT(desktop.messages, ElementsAre(FakeDesktop::Message{unreadable, "提示"}));
+    MainWindow& window = *testing::topLevel<MainWindow>();
+    EXPECT_EQ(testing::findControl<QLineEdit>(window, "编辑框4")->text(), QString());
+    EXPECT_TRUE(std::filesystem::is_directory(settings));
 }
 
 // Installed where the user may not write: the settings come from the user's configuration

@@ -103,7 +103,7 @@ protected:
         window->showStartBanner();
         window->applyStartUpSizes();
         window->fillNavigationBar();
-        window->settingsTab().load();
+        ASSERT_TRUE(window->settingsTab().load());
         window->hidePageHeaders();
         window->show();
     }
