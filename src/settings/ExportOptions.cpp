@@ -23,7 +23,7 @@ std::string unusableCharacter(std::string_view path) {
         if (byte < 0x20 || byte == 0x7F) {
             return systemText(Text::ControlCharacter);
         }
-        if (std::string_view("/:*?\"<>|").find(path[at]) != std::string_view::npos) {
+        if (std::string_view("/:*?\"'<>|").find(path[at]) != std::string_view::npos) {
             return std::string(1, path[at]);
         }
     }

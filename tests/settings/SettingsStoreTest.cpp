@@ -345,6 +345,7 @@ TEST(ImportFolderTest, AFullWindowsPathOfAFolderOrNothing) {
         {"D:\\a\\\\b", nullptr, notWindows},
         {"D:\\a|b", nullptr, "里有不能用的字符“|”"},
         {"D:\\a\"b", nullptr, "里有不能用的字符“\"”"},
+        {"D:\\Bob's\\pkg", nullptr, "里有不能用的字符“'”"},  // ends a description's src='…'
         {"D:\\a<b>", nullptr, "里有不能用的字符“<”"},
         {"D:\\a:b", nullptr, "里有不能用的字符“:”"},
         {"D:\\a/b", nullptr, "里有不能用的字符“/”"},
