@@ -31,8 +31,8 @@ const AppCredential& noCredential() {
 
 Status CredentialList::load(const Transfers& transfers, std::string_view configBaseUrl) {
     const std::string address = std::string(configBaseUrl) + "/app3.xml";
-    const Result<std::string> document = ComHttpRequest::fetch(transfers, address);
-    credentials_ = document ? read(*document) : std::vector<AppCredential>();
+    const Result<HttpAnswer> document = ComHttpRequest::fetch(transfers, address);
+    credentials_ = document ? read(document->body) : std::vector<AppCredential>();
     if (!document) {
         return Failure{gbkToUtf8(address) + ": " + document.reason()};
     }

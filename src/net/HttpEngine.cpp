@@ -79,8 +79,8 @@ void setConnection(CurlTransfer& transfer, const Transfers& transfers,
 
 }  // namespace
 
-Result<std::string> HttpEngine::fetch(Transfers& transfers, std::string_view url,
-                                      const HttpEngineOptions& options, const CancelToken* cancel) {
+Result<HttpAnswer> HttpEngine::fetch(Transfers& transfers, std::string_view url,
+                                     const HttpEngineOptions& options, const CancelToken* cancel) {
     const std::string method = asciiLower(options.method);
     const bool post = method == "post";
     if (!post && !method.empty() && method != "get") {
@@ -98,12 +98,9 @@ Result<std::string> HttpEngine::fetch(Transfers& transfers, std::string_view url
 
     Result<std::string> body = transfer.perform(cancel);
     if (!body) {
-        return body;
+        return Failure{body.reason()};
     }
     const std::string& block = transfer.headerBlock();
-    if (options.headersOut != nullptr) {
-        *options.headersOut = block;
-    }
     if (options.cookiesOut != nullptr) {
         std::string cookies;
         appendSetCookies(cookies, block);
@@ -112,7 +109,7 @@ Result<std::string> HttpEngine::fetch(Transfers& transfers, std::string_view url
     if (options.storeCookies) {
         transfers.storeSetCookies(target.host, block);
     }
-    return body;
+    return HttpAnswer{transfer.responseCode(), block, std::move(*body)};
 }
 
 }  // namespace tavelund

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "net/CancelToken.h"
+#include "net/HttpAnswer.h"
 #include "net/Transfers.h"
 #include "text/Result.h"
 
@@ -27,8 +28,7 @@ struct HttpEngineOptions {
     std::string headers{};  // extra request lines, each ending with CR LF
     std::string user{};     // credentials for the server, used when not blank
     std::string password{};
-    std::string* headersOut = nullptr;  // receives the final response's raw header block
-    bool storeCookies = false;          // keep the answer's cookies for later calls to its host
+    bool storeCookies = false;  // keep the answer's cookies for later calls to its host
 };
 
 class HttpEngine {
@@ -39,13 +39,13 @@ public:
     // Accept, Referer (the address) and Accept-Language: zh-cn unless the caller gave them, then
     // the cookies, then a POST's Content-Type and Content-Length. Redirects are followed.
     //
-    // Returns the body of the final response whatever its status; fails on any failure, time-out
-    // or cancellation, a header block or body over its cap, or a method other than GET and POST
-    // (which sends nothing). The outputs are written only when the exchange succeeded. Cookies are
+    // Returns the final response whatever its status; fails on any failure, time-out or
+    // cancellation, a header block or body over its cap, or a method other than GET and POST
+    // (which sends nothing). `cookiesOut` is written only when the exchange succeeded. Cookies are
     // stored in and sent from `transfers`. Thread-safe.
-    static Result<std::string> fetch(Transfers& transfers, std::string_view url,
-                                     const HttpEngineOptions& options = {},
-                                     const CancelToken* cancel = nullptr);
+    static Result<HttpAnswer> fetch(Transfers& transfers, std::string_view url,
+                                    const HttpEngineOptions& options = {},
+                                    const CancelToken* cancel = nullptr);
 };
 
 }  // namespace tavelund

@@ -15,14 +15,8 @@ namespace {
 
 // The body of a successful answer; an error page counts as no page.
 std::string fetchPage(Transfers& transfers, const std::string& url, const CancelToken* cancel) {
-    std::string headers;
-    HttpEngineOptions options;
-    options.headersOut = &headers;
-    std::string body = HttpEngine::fetch(transfers, url, options, cancel).valueOr({});
-    // "HTTP/1.1 200 OK": the status stands after the first space.
-    const std::size_t space = headers.find(' ');
-    const bool success = space != std::string::npos && headers.compare(space + 1, 1, "2") == 0;
-    return success ? body : std::string();
+    Result<HttpAnswer> answer = HttpEngine::fetch(transfers, url, {}, cancel);
+    return answer && isSuccessStatus(answer->status) ? std::move(answer->body) : std::string();
 }
 
 }  // namespace

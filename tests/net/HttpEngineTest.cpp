@@ -26,7 +26,7 @@ protected:
 
     // The body, or empty bytes when the call failed.
     std::string fetch(std::string_view address, const HttpEngineOptions& options = {}) {
-        return HttpEngine::fetch(transfers, address, options).valueOr({});
+        return HttpEngine::fetch(transfers, address, options).valueOr({}).body;
     }
 
     Transfers transfers;
@@ -99,13 +99,9 @@ TEST_F(HttpEngineTest, PostCarriesItsBodyWithTypeAndLength) {
 
 TEST_F(HttpEngineTest, CookiesGoLastAndTheAnswersCookiesComeBackAsText) {
     std::string cookiesOut = "stale";
-    std::string headersOut;
-    fetch(url("static", "/cookies"),
-          {.cookies = "x=1; y=2", .cookiesOut = &cookiesOut, .headersOut = &headersOut});
+    fetch(url("static", "/cookies"), {.cookies = "x=1; y=2", .cookiesOut = &cookiesOut});
     // "c=" has an empty value and "d=4" no ";": only b=2 counts.
     EXPECT_EQ(cookiesOut, "b=2");
-    EXPECT_TRUE(headersOut.starts_with("HTTP/1.1 200 OK\r\n")) << headersOut;
-    EXPECT_NE(headersOut.find("Set-Cookie: c=; path=/\r\n"), std::string::npos);
     const testing::LoggedRequest request = onlyRequest();
     EXPECT_EQ(request.headerNames().back(), "Cookie");
     EXPECT_EQ(request.header("Cookie"), "x=1; y=2");
@@ -151,7 +147,7 @@ TEST_F(HttpEngineTest, TheHostIsLowerCasedAndPathAndQueryGoAsGiven) {
 
 TEST_F(HttpEngineTest, AMethodOtherThanGetOrPostSendsNothing) {
     for (const char* method : {"PUT", "delete", "HEAD", "x"}) {
-        const Result<std::string> answer =
+        const Result<HttpAnswer> answer =
             HttpEngine::fetch(transfers, url("static", "/echo"), {.method = method, .body = "b"});
         EXPECT_FALSE(answer) << method;
         EXPECT_NE(answer.reason().find(method), std::string::npos) << answer.reason();
@@ -160,12 +156,21 @@ TEST_F(HttpEngineTest, AMethodOtherThanGetOrPostSendsNothing) {
     EXPECT_EQ(onlyRequest().target, "/index.html?marker");
 }
 
-TEST_F(HttpEngineTest, RedirectsAreFollowedAndTheLastAnswerCounts) {
-    std::string headersOut;
-    EXPECT_EQ(fetch(url("static", "/redirect?to=/picture.gif"), {.headersOut = &headersOut}),
-              sandbox::gifPicture());
-    EXPECT_TRUE(headersOut.starts_with("HTTP/1.1 200 OK\r\n")) << headersOut;
-    EXPECT_EQ(headersOut.find("Location"), std::string::npos);
+TEST_F(HttpEngineTest, TheAnswerIsTheLastResponsesStatusHeadersAndBodyWhateverItsStatus) {
+    const Result<HttpAnswer> redirected =
+        HttpEngine::fetch(transfers, url("static", "/redirect?to=/picture.gif"));
+    ASSERT_TRUE(redirected) << redirected.reason();
+    EXPECT_EQ(redirected->status, 200);
+    EXPECT_TRUE(redirected->headers.starts_with("HTTP/1.1 200 OK\r\n")) << redirected->headers;
+    EXPECT_EQ(redirected->headers.find("Location"), std::string::npos);
+    EXPECT_EQ(redirected->body, sandbox::gifPicture());
+
+    // An error page is an answer too: its status tells it apart.
+    const Result<HttpAnswer> missing = HttpEngine::fetch(transfers, url("any", "/fault/404"));
+    ASSERT_TRUE(missing) << missing.reason();
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_TRUE(missing->headers.starts_with("HTTP/1.1 404")) << missing->headers;
+    EXPECT_FALSE(missing->body.empty());
 }
 
 TEST_F(HttpEngineTest, APostRedirectedBy302GoesOnAsAPlainGet) {

@@ -13,6 +13,7 @@
 namespace tavelund {
 namespace {
 
+using testing::bodyOf;
 using testing::failed;
 using testing::kRoutines;
 using testing::LoggedRequest;
@@ -49,12 +50,12 @@ TEST_F(KeptConnectionsTest, APostIsNeverSentTwice) {
     // take that for a connection closed while idle and send the request again.
     const std::function<Result<std::string>(Transfers&)> posts[] = {
         [](Transfers& transfers) {
-            return HttpEngine::fetch(transfers, url("any", "/fault/close"),
-                                     {.method = "POST", .body = "order=1"});
+            return bodyOf(HttpEngine::fetch(transfers, url("any", "/fault/close"),
+                                            {.method = "POST", .body = "order=1"}));
         },
         [](Transfers& transfers) {
-            return ComHttpRequest::fetch(transfers, url("any", "/fault/close"),
-                                         {.method = "POST", .body = "order=1"});
+            return bodyOf(ComHttpRequest::fetch(transfers, url("any", "/fault/close"),
+                                                {.method = "POST", .body = "order=1"}));
         },
     };
     for (const auto& post : posts) {

@@ -16,6 +16,7 @@ namespace tavelund {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testing::bodyOf;
 using testing::failed;
 using testing::kRoutines;
 using testing::Routine;
@@ -75,11 +76,12 @@ TEST_F(TransferFaultsTest, FailuresSayWhy) {
 TEST_F(TransferFaultsTest, AServerThatNeverAnswersIsLeftAfterTheTimeOut) {
     const std::function<Result<std::string>()> calls[] = {
         [this] {
-            return HttpEngine::fetch(transfers, url("any", "/fault/hang"), {.timeoutSeconds = 1});
+            return bodyOf(
+                HttpEngine::fetch(transfers, url("any", "/fault/hang"), {.timeoutSeconds = 1}));
         },
         [this] {
-            return ComHttpRequest::fetch(transfers, url("any", "/fault/hang"),
-                                         {.timeoutSeconds = 1});
+            return bodyOf(
+                ComHttpRequest::fetch(transfers, url("any", "/fault/hang"), {.timeoutSeconds = 1}));
         },
     };
     for (const auto& call : calls) {
