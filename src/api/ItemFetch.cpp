@@ -56,7 +56,7 @@ Status ItemFetch::fetchItem(std::string_view itemId, const Caller& caller) {
 
 Status ItemFetch::request(std::string_view itemId, const Caller& caller) {
     const std::string address = gateway_.itemGetUrl(itemId, caller.cursor.credential());
-    const Result<HttpAnswer> answer = HttpEngine::fetch(transfers_, address, {}, &caller.cancel);
+    const Result<HttpAnswer> answer = HttpEngine::fetch(transfers_, address, &caller.cancel);
     if (!answer) {
         document_.clear();
         return answer.status();

@@ -161,7 +161,7 @@ void ItemCollector::startCrawl(std::string_view page, std::string_view address, 
 
 Result<std::string> ItemCollector::fetchPage(std::string_view address) {
     const Result<HttpAnswer> answer =
-        HttpEngine::fetch(transfers_, address, {}, &crawler_.cancelToken());
+        HttpEngine::fetch(transfers_, address, &crawler_.cancelToken());
     if (!answer) {
         return Failure{answer.reason()};
     }

@@ -100,7 +100,7 @@ Status ShopCrawler::readPage(const Claim& claim, int threadNumber, const ResultP
         log_.write(systemText(Text::CrawlRead, threadNumber, items_.size()));
         return {};
     }
-    const Result<HttpAnswer> answer = HttpEngine::fetch(transfers_, address, {}, &cancel_);
+    const Result<HttpAnswer> answer = HttpEngine::fetch(transfers_, address, &cancel_);
     if (cancel_.cancelled()) {
         return Failure{"stopped"};
     }

@@ -18,7 +18,7 @@ namespace {
 // The body of a successful answer; an error page or an empty one is no page.
 Result<std::string> fetchPage(Transfers& transfers, const std::string& url,
                               const CancelToken* cancel) {
-    Result<HttpAnswer> answer = HttpEngine::fetch(transfers, url, {}, cancel);
+    Result<HttpAnswer> answer = HttpEngine::fetch(transfers, url, cancel);
     if (!answer) {
         return Failure{answer.reason()};
     }

@@ -34,7 +34,7 @@ struct Routine {
 inline const Routine kRoutines[] = {
     {"HttpEngine",
      [](Transfers& transfers, const std::string& address, const CancelToken* cancel) {
-         return bodyOf(HttpEngine::fetch(transfers, address, {}, cancel));
+         return bodyOf(HttpEngine::fetch(transfers, address, cancel));
      }},
     {"ComHttpRequest",
      [](Transfers& transfers, const std::string& address, const CancelToken* cancel) {

@@ -48,12 +48,6 @@ TEST_F(RedirectsTest, TheCallersCookiesJoinTheChainsInTheirPlaceOnTheirOwnSiteOn
         std::function<Result<std::string>(const std::string& address)> fetch;
     };
     const Case cases[] = {
-        {"HttpEngine",
-         [](const std::string& address) {
-             Transfers transfers;
-             return bodyOf(HttpEngine::fetch(
-                 transfers, address, {.cookies = "own=1", .user = "user", .password = "pw"}));
-         }},
         {"ComHttpRequest",
          [](const std::string& address) {
              return bodyOf(ComHttpRequest::fetch(Transfers(), address, {.cookies = "own=1"}));

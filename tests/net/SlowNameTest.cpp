@@ -51,7 +51,7 @@ double secondsSince(Clock::time_point start) {
 const testing::Routine kOneSecond[] = {
     {"HttpEngine",
      [](Transfers& transfers, const std::string& address, const CancelToken* cancel) {
-         return bodyOf(HttpEngine::fetch(transfers, address, {.timeoutSeconds = 1}, cancel));
+         return bodyOf(HttpEngine::fetch(transfers, address, cancel));
      }},
     {"ComHttpRequest",
      [](Transfers& transfers, const std::string& address, const CancelToken* cancel) {
@@ -70,6 +70,7 @@ protected:
     }
     static TransferLimits oneSecond() {
         TransferLimits limits;
+        limits.pageTimeout = std::chrono::seconds(1);
         limits.pictureStall = std::chrono::seconds(1);
         return limits;
     }

@@ -10,6 +10,7 @@
 #include "DownloadRoutines.h"
 #include "sandbox/Pictures.h"
 #include "support/SandboxSuite.h"
+#include "support/ShortLimits.h"
 #include "support/WaitFor.h"
 
 namespace tavelund {
@@ -75,9 +76,9 @@ TEST_F(TransferFaultsTest, FailuresSayWhy) {
 
 TEST_F(TransferFaultsTest, AServerThatNeverAnswersIsLeftAfterTheTimeOut) {
     const std::function<Result<std::string>()> calls[] = {
-        [this] {
-            return bodyOf(
-                HttpEngine::fetch(transfers, url("any", "/fault/hang"), {.timeoutSeconds = 1}));
+        [] {
+            const Transfers oneSecond(testing::shortLimits());
+            return bodyOf(HttpEngine::fetch(oneSecond, url("any", "/fault/hang")));
         },
         [this] {
             return bodyOf(
