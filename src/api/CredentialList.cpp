@@ -31,12 +31,12 @@ const AppCredential& noCredential() {
 
 Status CredentialList::load(const Transfers& transfers, std::string_view configBaseUrl) {
     const std::string address = std::string(configBaseUrl) + "/app3.xml";
-    const Result<std::string> document = ComHttpRequest::fetch(transfers, address);
+    const Result<HttpAnswer> document = ComHttpRequest::fetch(transfers, address);
     credentials_.clear();
     if (!document) {
         return Failure{gbkToUtf8(address) + ": " + document.reason()};
     }
-    Result<std::vector<AppCredential>> credentials = read(*document);
+    Result<std::vector<AppCredential>> credentials = read(document->body);
     if (!credentials) {
         return Failure{gbkToUtf8(address) + ": " + credentials.reason()};
     }

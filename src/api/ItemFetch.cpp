@@ -56,12 +56,12 @@ Status ItemFetch::fetchItem(std::string_view itemId, const Caller& caller) {
 
 Status ItemFetch::request(std::string_view itemId, const Caller& caller) {
     const std::string address = gateway_.itemGetUrl(itemId, caller.cursor.credential());
-    const Result<std::string> answer = HttpEngine::fetch(transfers_, address, {}, &caller.cancel);
+    const Result<HttpAnswer> answer = HttpEngine::fetch(transfers_, address, &caller.cancel);
     if (!answer) {
         document_.clear();
         return answer.status();
     }
-    const std::string_view text = std::string_view(*answer).substr(0, answer->find('\0'));
+    const std::string_view text = std::string_view(answer->body).substr(0, answer->body.find('\0'));
     Status loaded = document_.load(text);
     if (!loaded) {
         return Failure{"the gateway's answer is not readable XML: " + loaded.reason()};

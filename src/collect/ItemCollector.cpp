@@ -160,16 +160,15 @@ void ItemCollector::startCrawl(std::string_view page, std::string_view address, 
 }
 
 Result<std::string> ItemCollector::fetchPage(std::string_view address) {
-    std::string headers;
-    const Result<std::string> body =
-        HttpEngine::fetch(transfers_, address, {.headersOut = &headers}, &crawler_.cancelToken());
-    if (!body) {
-        return body;
+    const Result<HttpAnswer> answer =
+        HttpEngine::fetch(transfers_, address, &crawler_.cancelToken());
+    if (!answer) {
+        return Failure{answer.reason()};
     }
-    if (body->empty()) {
+    if (answer->body.empty()) {
         return Failure{"the page came back empty"};
     }
-    return pageText(*body, headers);
+    return pageText(answer->body, answer->headers);
 }
 
 // Host names compare without regard to case, as the network does.

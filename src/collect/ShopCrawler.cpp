@@ -7,19 +7,9 @@
 #include "collect/ResultPage.h"
 #include "net/HttpEngine.h"
 #include "text/Encoding.h"
-#include "text/GbkText.h"
 #include "text/SystemTexts.h"
 
 namespace tavelund {
-namespace {
-
-// Whether the status line of a response header block ("HTTP/1.1 200 OK") tells of a success.
-bool isSuccessStatus(std::string_view headers) {
-    const std::string status = textBetween(headers, " ", " ");
-    return status.size() == 3 && status[0] == '2';
-}
-
-}  // namespace
 ShopCrawler::ShopCrawler(ItemList& items, OperationLog& log, const CollectionModeState& mode,
                          Transfers& transfers, std::string marketplaceItemHost)
     : items_(items),
@@ -110,20 +100,18 @@ Status ShopCrawler::readPage(const Claim& claim, int threadNumber, const ResultP
         log_.write(systemText(Text::CrawlRead, threadNumber, items_.size()));
         return {};
     }
-    std::string headers;
-    const Result<std::string> answer =
-        HttpEngine::fetch(transfers_, address, {.headersOut = &headers}, &cancel_);
+    const Result<HttpAnswer> answer = HttpEngine::fetch(transfers_, address, &cancel_);
     if (cancel_.cancelled()) {
         return Failure{"stopped"};
     }
     log_.write(systemText(Text::CrawlReading, threadNumber, claim.page, crawl.pageCount));
     Status read = answer.status();
     std::vector<ItemListRow> rows;
-    if (read && !isSuccessStatus(headers)) {
-        read = Failure{"HTTP " + textBetween(headers, " ", " ")};
+    if (read && !isSuccessStatus(answer->status)) {
+        read = Failure{"HTTP " + std::to_string(answer->status)};
     } else if (read) {
-        Result<std::vector<ItemListRow>> found =
-            reader.read(resultRegion(pageText(*answer, headers)), marketplaceItemHost_);
+        Result<std::vector<ItemListRow>> found = reader.read(
+            resultRegion(pageText(answer->body, answer->headers)), marketplaceItemHost_);
         read = found.status();
         rows = std::move(found).valueOr({});
         if (read && rows.empty()) {

@@ -27,9 +27,9 @@ CurlTransfer::Connection connectionFor(const ComRequestOptions& options) {
 
 }  // namespace
 
-Result<std::string> ComHttpRequest::fetch(const Transfers& transfers, std::string_view address,
-                                          const ComRequestOptions& options,
-                                          const CancelToken* cancel) {
+Result<HttpAnswer> ComHttpRequest::fetch(const Transfers& transfers, std::string_view address,
+                                         const ComRequestOptions& options,
+                                         const CancelToken* cancel) {
     if (!options.method.empty() && !isHttpToken(options.method)) {
         return Failure{"the method \"" + options.method +
                        "\" is no HTTP method name (letters, digits and !#$%&'*+-.^_`|~ only)"};
@@ -56,10 +56,13 @@ Result<std::string> ComHttpRequest::fetch(const Transfers& transfers, std::strin
                                                       : kDefaultTimeoutMilliseconds));
 
     Result<std::string> body = transfer.perform(cancel);
-    if (body && options.receivedCookies != nullptr) {
+    if (!body) {
+        return Failure{body.reason()};
+    }
+    if (options.receivedCookies != nullptr) {
         appendSetCookies(*options.receivedCookies, transfer.headerBlock());
     }
-    return body;
+    return HttpAnswer{transfer.responseCode(), transfer.headerBlock(), std::move(*body)};
 }
 
 }  // namespace tavelund

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "net/CancelToken.h"
+#include "net/HttpAnswer.h"
 #include "net/Transfers.h"
 #include "text/Result.h"
 
@@ -28,13 +29,13 @@ class ComHttpRequest {
 public:
     // One request with the headers "Referrer", "Accept", "Accept-Language", "Content-Type:
     // application/x-www-form-urlencoded" (for every method) and "Cookie" when given, in that
-    // order. Redirects are followed. Returns the body of the answer whatever its status; fails on
+    // order. Redirects are followed. Returns the final answer whatever its status; fails on
     // any failure, time-out, cancellation or a header block or body over its cap in `transfers`,
     // and, before sending anything, on a method that is not an HTTP token. A file:// address
     // names a file by its path in GBK.
-    static Result<std::string> fetch(const Transfers& transfers, std::string_view address,
-                                     const ComRequestOptions& options = {},
-                                     const CancelToken* cancel = nullptr);
+    static Result<HttpAnswer> fetch(const Transfers& transfers, std::string_view address,
+                                    const ComRequestOptions& options = {},
+                                    const CancelToken* cancel = nullptr);
 };
 
 }  // namespace tavelund

@@ -1,7 +1,7 @@
 #pragma once
 // Cookies kept per host, by name and value, as the platform's cookie handling keeps them for the
-// requests that follow: the store of a Transfers (between calls) and the cookies one call carries
-// from one answer of a redirect chain to the requests after it. Not thread-safe on its own.
+// requests that follow: the cookies one call carries from one answer of a redirect chain to the
+// requests after it. Not thread-safe on its own.
 
 #include <map>
 #include <string>

@@ -114,11 +114,6 @@ void CurlTransfer::setRequest(const std::string& method, const std::string& body
     }
 }
 
-void CurlTransfer::setCredentials(std::string user, std::string password) {
-    user_ = std::move(user);
-    password_ = std::move(password);
-}
-
 void CurlTransfer::setTimeout(std::chrono::milliseconds timeout) {
     timeout_ = timeout;
 }
@@ -141,7 +136,7 @@ long CurlTransfer::responseCode() const {
 
 // Follows redirects itself rather than leave it to libcurl, so that each request of the chain
 // carries the cookies the answers before it set, in the header's place, and only the address's
-// own site gets the caller's cookies and credentials.
+// own site gets the caller's cookies.
 Result<std::string> CurlTransfer::perform(const CancelToken* cancel) {
     if (easy_ == nullptr) {
         return Failure{"the transfer could not be set up"};
@@ -196,10 +191,6 @@ CurlTransfer::Site CurlTransfer::siteOf(const std::string& url) {
 }
 
 Status CurlTransfer::prepareRequest(const Site& site, bool ownSite) {
-    const char* user = ownSite && !user_.empty() ? user_.c_str() : nullptr;
-    const char* password = ownSite && !password_.empty() ? password_.c_str() : nullptr;
-    curl_easy_setopt(easy_, CURLOPT_USERNAME, user);
-    curl_easy_setopt(easy_, CURLOPT_PASSWORD, password);
     if (deadline_) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - Clock::now());
         if (left.count() <= 0) {

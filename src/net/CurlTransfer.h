@@ -65,8 +65,6 @@ public:
     // The method and the body; without a call, a GET without a body. A body goes out with any
     // method; "HEAD" asks for no body back.
     void setRequest(const std::string& method, const std::string& body);
-    // Credentials for the server (empty: none), sent to the address's own site only.
-    void setCredentials(std::string user, std::string password);
 
     // Bounds connecting, and the whole exchange, redirects included.
     void setTimeout(std::chrono::milliseconds timeout);
@@ -109,8 +107,6 @@ private:
     std::optional<std::size_t> cookieSlot_;  // where in headers_ the Cookie line goes
     std::string ownCookies_;
     CookieJar chainCookies_;  // set by the answers of this call's redirect chain
-    std::string user_;
-    std::string password_;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     std::optional<std::chrono::milliseconds> timeout_;
     std::size_t bodyCap_;

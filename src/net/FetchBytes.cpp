@@ -2,6 +2,7 @@
 
 #include "net/Address.h"
 #include "net/CurlTransfer.h"
+#include "net/HttpAnswer.h"
 
 namespace tavelund {
 
@@ -15,7 +16,7 @@ Result<std::string> fetchBytes(const Transfers& transfers, std::string_view addr
         return body;
     }
     // An error page is no picture, and neither is nothing.
-    if (const long status = transfer.responseCode(); status < 200 || status > 299) {
+    if (const long status = transfer.responseCode(); !isSuccessStatus(status)) {
         return Failure{"HTTP " + std::to_string(status)};
     }
     if (body->empty()) {

@@ -1,24 +1,19 @@
 #pragma once
 // What the downloads of one owner (an export job, a collector, the desktop's own pages, a test)
-// share: their limits, the cookies kept between calls and the connections kept between calls
-// (ConnectionPool.h). The owner makes one and hands it to every call it makes; nothing of it is
-// process-wide, so two owners never see each other's settings, cookies or connections.
+// share: their limits and the connections kept between calls (ConnectionPool.h). The owner makes
+// one and hands it to every call it makes; nothing of it is process-wide, so two owners never see
+// each other's settings or connections.
 // Thread-safe; every call through it ends before it goes away.
 
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
-#include <mutex>
-#include <string>
-#include <string_view>
-
-#include "net/CookieJar.h"
 
 namespace tavelund {
 
 struct TransferLimits {
-    // The HTTP engine's calls that give no time-out of their own (gateway answers, shop pages).
+    // The HTTP engine's calls (gateway answers, shop pages): the whole exchange.
     std::chrono::milliseconds pageTimeout = std::chrono::seconds(90);
     // fetchBytes (pictures): connecting, and any stretch without a byte of the answer. A slow but
     // live line finishes however long the picture takes; a stalled one fails.
@@ -46,17 +41,9 @@ public:
     // A cache, so a call that only reads the Transfers may still keep its connection in it.
     ConnectionPool& connections() const { return *connections_; }
 
-    // The cookie store behind the HTTP engine's `storeCookies`: keeps the cookies of the
-    // "Set-Cookie" lines of `headerBlock` for `host` as a CookieJar does.
-    void storeSetCookies(const std::string& host, std::string_view headerBlock);
-    // The cookies kept for `host` as name=value pairs joined by "; "; empty when there are none.
-    std::string storedCookies(const std::string& host) const;
-
 private:
     const TransferLimits limits_;
     const std::unique_ptr<ConnectionPool> connections_;
-    mutable std::mutex cookiesMutex_;
-    CookieJar cookies_;
 };
 
 }  // namespace tavelund

@@ -15,6 +15,7 @@
 #include "shell/CollectionPage.h"
 #include "shell/Controls.h"
 #include "shell/Desktop.h"
+#include "shell/LogQueue.h"
 #include "shell/NavigationBar.h"
 #include "shell/Pictures.h"
 #include "shell/QtText.h"
@@ -90,12 +91,12 @@ void MainWindow::buildPages() {
     pages_->setObjectName(QStringLiteral("高级选择夹1"));
     pages_->setGeometry(-3, 107, 702, 469);
 
-    startPage_ = new StartPage(setup_.desktop);
+    startPage_ = new StartPage(setup_.desktop, setup_.log);
     collectionPage_ = new CollectionPage(setup_, options_, work_);
     auto* settingsPage = new QWidget;
     settingsTab_ = new SettingsTab(setup_.settings, options_, setup_.desktop, settingsPage);
     settingsTab_->setGeometry(7, 5, 687, 457);
-    helpPage_ = new HelpPage(setup_.desktop);
+    helpPage_ = new HelpPage(setup_.desktop, setup_.log);
 
     pages_->addTab(startPage_, QStringLiteral("开始"));
     pages_->addTab(collectionPage_, QStringLiteral("采集"));

@@ -55,13 +55,14 @@ const QString& builtInHelp() {
 
 }  // namespace
 
-StartPage::StartPage(Desktop& desktop, QWidget* parent) : QWidget(parent), desktop_(desktop) {
+StartPage::StartPage(Desktop& desktop, OperationLog& log, QWidget* parent)
+    : QWidget(parent), desktop_(desktop) {
     auto* text = new QPlainTextEdit(introduction(), this);
     text->setObjectName(QStringLiteral("编辑框7"));
     text->setGeometry(18, 21, 288, 240);
     text->setReadOnly(true);
 
-    news_ = new WebPageView(desktop, this);
+    news_ = new WebPageView(desktop, log, this);
     news_->setObjectName(QStringLiteral("超文本浏览框1"));
     news_->setGeometry(312, 21, 384, 240);
     news_->setHtml(builtInNews());
@@ -91,8 +92,8 @@ void StartPage::openHelp() {
     openWebAddress(desktop_, window(), helpAddress_);
 }
 
-HelpPage::HelpPage(Desktop& desktop, QWidget* parent) : QWidget(parent) {
-    browser_ = new WebPageView(desktop, this);
+HelpPage::HelpPage(Desktop& desktop, OperationLog& log, QWidget* parent) : QWidget(parent) {
+    browser_ = new WebPageView(desktop, log, this);
     browser_->setObjectName(QStringLiteral("超文本浏览框2"));
     browser_->setGeometry(1, 28, 700, 361);
     browser_->setHtml(builtInHelp());

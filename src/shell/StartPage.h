@@ -11,13 +11,15 @@ namespace tavelund {
 
 class BackgroundWork;
 class Desktop;
+class OperationLog;
 class WebPageView;
 
 class StartPage : public QWidget {
     Q_OBJECT
 
 public:
-    StartPage(Desktop& desktop, QWidget* parent = nullptr);
+    // A page that cannot be had is logged in `log`.
+    StartPage(Desktop& desktop, OperationLog& log, QWidget* parent = nullptr);
 
     // Fetches the news page from `site` (the "site" setting) and keeps the help page's address
     // for "使用说明".
@@ -38,7 +40,7 @@ class HelpPage : public QWidget {
     Q_OBJECT
 
 public:
-    HelpPage(Desktop& desktop, QWidget* parent = nullptr);
+    HelpPage(Desktop& desktop, OperationLog& log, QWidget* parent = nullptr);
 
     void load(BackgroundWork& work, const std::string& site);
 

@@ -4,31 +4,37 @@
 
 #include <string>
 
+#include "core/FrontEnd.h"
 #include "net/HttpEngine.h"
 #include "shell/BackgroundWork.h"
 #include "shell/Desktop.h"
 #include "shell/QtText.h"
 #include "text/Encoding.h"
+#include "text/SystemTexts.h"
 
 namespace tavelund {
 namespace {
 
-// The body of a successful answer; an error page counts as no page.
-std::string fetchPage(Transfers& transfers, const std::string& url, const CancelToken* cancel) {
-    std::string headers;
-    HttpEngineOptions options;
-    options.headersOut = &headers;
-    std::string body = HttpEngine::fetch(transfers, url, options, cancel).valueOr({});
-    // "HTTP/1.1 200 OK": the status stands after the first space.
-    const std::size_t space = headers.find(' ');
-    const bool success = space != std::string::npos && headers.compare(space + 1, 1, "2") == 0;
-    return success ? body : std::string();
+// The body of a successful answer; an error page or an empty one is no page.
+Result<std::string> fetchPage(Transfers& transfers, const std::string& url,
+                              const CancelToken* cancel) {
+    Result<HttpAnswer> answer = HttpEngine::fetch(transfers, url, cancel);
+    if (!answer) {
+        return Failure{answer.reason()};
+    }
+    if (!isSuccessStatus(answer->status)) {
+        return Failure{"HTTP " + std::to_string(answer->status)};
+    }
+    if (answer->body.empty()) {
+        return Failure{"the page came back empty"};
+    }
+    return std::move(answer->body);
 }
 
 }  // namespace
 
-WebPageView::WebPageView(Desktop& desktop, QWidget* parent)
-    : QTextBrowser(parent), desktop_(desktop) {
+WebPageView::WebPageView(Desktop& desktop, OperationLog& log, QWidget* parent)
+    : QTextBrowser(parent), desktop_(desktop), log_(log) {
     setOpenLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, &WebPageView::openLink);
 }
@@ -44,12 +50,14 @@ void WebPageView::load(BackgroundWork& work, const QString& address, const QStri
     Transfers* transfers = &work.transfers();
     work.run(
         this, [url, cancel, transfers] { return fetchPage(*transfers, url, cancel); },
-        [this, address](const std::string& bytes) {
-            if (!bytes.empty()) {
+        [this, address](const Result<std::string>& page) {
+            if (page) {
                 pageAddress_ = QUrl(address);
-                setHtml(pageText(bytes));
+                setHtml(pageText(*page));
+            } else {
+                log_.write(systemText(Text::PageNotRead, toGbk(address), utf8ToGbk(page.reason())));
             }
-            emit fetched(!bytes.empty());
+            emit fetched(page.ok());
         });
 }
 

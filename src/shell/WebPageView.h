@@ -1,7 +1,7 @@
 #pragma once
 // A page of the program's web site ("超文本浏览框1", "超文本浏览框2"): fetched off the GUI thread
 // and shown as rich text, without scripts, local files or pictures from elsewhere. Built-in text
-// stands in while the page loads and whenever it cannot be had.
+// stands in while the page loads and whenever it cannot be had; the operation log then says why.
 
 #include <QTextBrowser>
 #include <QUrl>
@@ -13,15 +13,17 @@ namespace tavelund {
 
 class BackgroundWork;
 class Desktop;
+class OperationLog;
 
 class WebPageView : public QTextBrowser {
     Q_OBJECT
 
 public:
-    WebPageView(Desktop& desktop, QWidget* parent = nullptr);
+    WebPageView(Desktop& desktop, OperationLog& log, QWidget* parent = nullptr);
 
     // Shows `builtInHtml`, then the page at `address` once it has been fetched; the built-in
-    // text stays when the address is empty or the fetch gives nothing.
+    // text stays when the address is empty, and when the fetch fails, answers with an error
+    // status or gives nothing, which the log tells with its reason.
     void load(BackgroundWork& work, const QString& address, const QString& builtInHtml);
 
 signals:
@@ -36,6 +38,7 @@ private:
     void openLink(const QUrl& link);
 
     Desktop& desktop_;
+    OperationLog& log_;
     QUrl pageAddress_;  // of the page shown; empty while the built-in text is shown
 };
 

@@ -303,7 +303,7 @@ TEST_F(DescriptionStageTest, ALocalAddressOpensItsFile) {
     const CatalogueItem& item = catalogue.pictureShowcase(true);
     EXPECT_TRUE(run(item));
     const std::string name = shortMd5Text(captured(item.descPictures[2], true)) + ".gif";
-    EXPECT_EQ(ComHttpRequest::fetch(Transfers(), localAddress(name)).valueOr({}),
+    EXPECT_EQ(ComHttpRequest::fetch(Transfers(), localAddress(name)).valueOr({}).body,
               sandbox::Catalogue::pictureBytes(item.descPictures[2]));
 }
 

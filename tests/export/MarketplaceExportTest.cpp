@@ -337,7 +337,7 @@ TEST_F(MarketplaceExportTest, DescriptionPicturesLandInTheFolderOfTheCleanedTitl
         for (std::size_t at = desc.find("file://"); at != std::string::npos;
              at = desc.find("file://", at + 1)) {
             const std::string address = desc.substr(at, desc.find('"', at) - at);
-            EXPECT_NE(ComHttpRequest::fetch(Transfers(), address).valueOr({}), "") << address;
+            EXPECT_NE(ComHttpRequest::fetch(Transfers(), address).valueOr({}).body, "") << address;
             ++local;
         }
         EXPECT_EQ(local, 7);

@@ -17,7 +17,7 @@ using Names = std::vector<std::string>;
 
 // The body, or empty bytes when the call failed.
 std::string fetch(std::string_view address, const ComRequestOptions& options = {}) {
-    return ComHttpRequest::fetch(Transfers(), address, options).valueOr({});
+    return ComHttpRequest::fetch(Transfers(), address, options).valueOr({}).body;
 }
 
 class ComHttpRequestTest : public testing::SandboxSuite {};
@@ -62,7 +62,7 @@ TEST_F(ComHttpRequestTest, AMethodGoesOutOnlyWhenItIsAnHttpToken) {
     sandbox().clearLog();
     for (const char* method : {"GET /x HTTP/1.1\r\nX-Injected: 1\r\n", "PO ST", "GET\t",
                                "T\xC3\xA9", "(GET)", "A:B", "A,B"}) {
-        const Result<std::string> answer =
+        const Result<HttpAnswer> answer =
             ComHttpRequest::fetch(Transfers(), url("static", "/echo"), {.method = method});
         ASSERT_FALSE(answer) << method;
         EXPECT_NE(answer.reason().find("no HTTP method name"), std::string::npos)
@@ -88,7 +88,10 @@ TEST(ComHttpRequestFileTest, ReadsAFileAddressWithAChinesePath) {
     std::ofstream(config / "app3.xml", std::ios::binary) << "<apps><a appkey=\"1\"/></apps>";
 
     const std::string address = "file://" + pathText(config) + "/app3.xml";
-    EXPECT_EQ(fetch(address), "<apps><a appkey=\"1\"/></apps>");
+    const Result<HttpAnswer> answer = ComHttpRequest::fetch(Transfers(), address);
+    ASSERT_TRUE(answer) << answer.reason();
+    EXPECT_EQ(answer->body, "<apps><a appkey=\"1\"/></apps>");
+    EXPECT_EQ(answer->status, 0);
     EXPECT_FALSE(ComHttpRequest::fetch(Transfers(), "file://" + pathText(config) + "/missing.xml"));
 }
 

@@ -16,6 +16,14 @@ namespace tavelund::testing {
 using Fetch = std::function<Result<std::string>(Transfers& transfers, const std::string& address,
                                                 const CancelToken* cancel)>;
 
+// The body of an answer, or why there is none.
+inline Result<std::string> bodyOf(Result<HttpAnswer> answer) {
+    if (!answer) {
+        return Failure{answer.reason()};
+    }
+    return std::move(answer->body);
+}
+
 struct Routine {
     const char* name;
     Fetch fetch;
@@ -26,11 +34,11 @@ struct Routine {
 inline const Routine kRoutines[] = {
     {"HttpEngine",
      [](Transfers& transfers, const std::string& address, const CancelToken* cancel) {
-         return HttpEngine::fetch(transfers, address, {}, cancel);
+         return bodyOf(HttpEngine::fetch(transfers, address, cancel));
      }},
     {"ComHttpRequest",
      [](Transfers& transfers, const std::string& address, const CancelToken* cancel) {
-         return ComHttpRequest::fetch(transfers, address, {}, cancel);
+         return bodyOf(ComHttpRequest::fetch(transfers, address, {}, cancel));
      }},
     {"fetchBytes",
      [](Transfers& transfers, const std::string& address, const CancelToken* cancel) {

@@ -25,8 +25,8 @@ protected:
     }
 
     // The body, or empty bytes when the call failed.
-    std::string fetch(std::string_view address, const HttpEngineOptions& options = {}) {
-        return HttpEngine::fetch(transfers, address, options).valueOr({});
+    std::string fetch(std::string_view address) {
+        return HttpEngine::fetch(transfers, address).valueOr({}).body;
     }
 
     Transfers transfers;
@@ -46,83 +46,6 @@ TEST_F(HttpEngineTest, PlainCallSendsTheBrowserRequestInOrder) {
     EXPECT_EQ(request.header("Accept"), kAccept);
     EXPECT_EQ(request.header("Referer"), address);
     EXPECT_EQ(request.header("Accept-Language"), "zh-cn");
-}
-
-TEST_F(HttpEngineTest, CallerHeadersComeFirstAndStandInForTheDefaults) {
-    fetch(url("static", "/"),
-          {.headers = "accept: text/html\r\nX-Empty:\r\nREFERER: http://from/\r\n"});
-    const testing::LoggedRequest request = onlyRequest();
-    EXPECT_EQ(request.headerNames(),
-              (Names{"Host", "User-Agent", "accept", "X-Empty", "REFERER", "Accept-Language"}));
-    EXPECT_EQ(request.header("Accept"), "text/html");
-    EXPECT_EQ(request.header("X-Empty"), "");
-}
-
-TEST_F(HttpEngineTest, PostCarriesItsBodyWithTypeAndLength) {
-    struct Case {
-        std::string method, headers, body;
-        Names names;
-        std::string contentType, contentLength;
-    };
-    const Case cases[] = {
-        {"POST",
-         "",
-         "a=1&b=%E5",
-         {"Host", "User-Agent", "Accept", "Referer", "Accept-Language", "Content-Type",
-          "Content-Length"},
-         "application/x-www-form-urlencoded",
-         "9"},
-        {"post",
-         "Content-Type: text/xml\r\n",
-         "<x/>",
-         {"Host", "User-Agent", "Content-Type", "Accept", "Referer", "Accept-Language",
-          "Content-Length"},
-         "text/xml",
-         "4"},
-        {"POST", "", "", {"Host", "User-Agent", "Accept", "Referer", "Accept-Language"}, "", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.method + " " + c.headers + c.body);
-        sandbox().clearLog();
-        EXPECT_EQ(fetch(url("static", "/echo"),
-                        {.method = c.method, .body = c.body, .headers = c.headers}),
-                  c.body);
-        const testing::LoggedRequest request = onlyRequest();
-        EXPECT_EQ(request.method, "POST");
-        EXPECT_EQ(request.body, c.body);
-        EXPECT_EQ(request.header("Content-Type"), c.contentType);
-        EXPECT_EQ(request.header("Content-Length"), c.contentLength);
-        EXPECT_EQ(request.headerCount("Content-Type"), c.contentType.empty() ? 0 : 1);
-        EXPECT_EQ(request.headerNames(), c.names);
-    }
-}
-
-TEST_F(HttpEngineTest, CookiesGoLastAndTheAnswersCookiesComeBackAsText) {
-    std::string cookiesOut = "stale";
-    std::string headersOut;
-    fetch(url("static", "/cookies"),
-          {.cookies = "x=1; y=2", .cookiesOut = &cookiesOut, .headersOut = &headersOut});
-    // "c=" has an empty value and "d=4" no ";": only b=2 counts.
-    EXPECT_EQ(cookiesOut, "b=2");
-    EXPECT_TRUE(headersOut.starts_with("HTTP/1.1 200 OK\r\n")) << headersOut;
-    EXPECT_NE(headersOut.find("Set-Cookie: c=; path=/\r\n"), std::string::npos);
-    const testing::LoggedRequest request = onlyRequest();
-    EXPECT_EQ(request.headerNames().back(), "Cookie");
-    EXPECT_EQ(request.header("Cookie"), "x=1; y=2");
-}
-
-TEST_F(HttpEngineTest, StoredCookiesGoToLaterCallsToTheSameHostOnly) {
-    fetch(url("jar.static", "/cookies"), {.storeCookies = true});
-    fetch(url("jar.static", "/index.html"));
-    fetch(url("jar.static", "/index.html"), {.cookies = "own=1"});
-    fetch(url("other.static", "/index.html"));
-    const std::vector<testing::LoggedRequest> requests = sandbox().requests();
-    ASSERT_EQ(requests.size(), 4u);
-    EXPECT_EQ(requests[0].header("Cookie"), "");
-    EXPECT_EQ(requests[1].header("Cookie"), "b=2; c=; d=4");
-    // Cookies of the caller's own are sent alone unless the store is asked for.
-    EXPECT_EQ(requests[2].header("Cookie"), "own=1");
-    EXPECT_EQ(requests[3].headerCount("Cookie"), 0);
 }
 
 TEST_F(HttpEngineTest, TheHostIsLowerCasedAndPathAndQueryGoAsGiven) {
@@ -149,48 +72,21 @@ TEST_F(HttpEngineTest, TheHostIsLowerCasedAndPathAndQueryGoAsGiven) {
     }
 }
 
-TEST_F(HttpEngineTest, AMethodOtherThanGetOrPostSendsNothing) {
-    for (const char* method : {"PUT", "delete", "HEAD", "x"}) {
-        const Result<std::string> answer =
-            HttpEngine::fetch(transfers, url("static", "/echo"), {.method = method, .body = "b"});
-        EXPECT_FALSE(answer) << method;
-        EXPECT_NE(answer.reason().find(method), std::string::npos) << answer.reason();
-    }
-    fetch(url("static", "/index.html?marker"));
-    EXPECT_EQ(onlyRequest().target, "/index.html?marker");
-}
+TEST_F(HttpEngineTest, TheAnswerIsTheLastResponsesStatusHeadersAndBodyWhateverItsStatus) {
+    const Result<HttpAnswer> redirected =
+        HttpEngine::fetch(transfers, url("static", "/redirect?to=/picture.gif"));
+    ASSERT_TRUE(redirected) << redirected.reason();
+    EXPECT_EQ(redirected->status, 200);
+    EXPECT_TRUE(redirected->headers.starts_with("HTTP/1.1 200 OK\r\n")) << redirected->headers;
+    EXPECT_EQ(redirected->headers.find("Location"), std::string::npos);
+    EXPECT_EQ(redirected->body, sandbox::gifPicture());
 
-TEST_F(HttpEngineTest, RedirectsAreFollowedAndTheLastAnswerCounts) {
-    std::string headersOut;
-    EXPECT_EQ(fetch(url("static", "/redirect?to=/picture.gif"), {.headersOut = &headersOut}),
-              sandbox::gifPicture());
-    EXPECT_TRUE(headersOut.starts_with("HTTP/1.1 200 OK\r\n")) << headersOut;
-    EXPECT_EQ(headersOut.find("Location"), std::string::npos);
-}
-
-TEST_F(HttpEngineTest, APostRedirectedBy302GoesOnAsAPlainGet) {
-    EXPECT_EQ(fetch(url("static", "/redirect?to=/echo"),
-                    {.method = "POST", .body = "a=1", .timeoutSeconds = 5}),
-              "");
-    const std::vector<testing::LoggedRequest> requests = sandbox().requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].method + " " + requests[1].target, "GET /echo");
-    EXPECT_EQ(requests[1].headerCount("Content-Length"), 0);
-    EXPECT_EQ(requests[1].body, "");
-}
-
-TEST_F(HttpEngineTest, ProxyAndCredentialsAreUsed) {
-    // Through the sandbox as proxy, a port where nothing listens is still reached.
-    const std::string address = "http://static.localhost:1/echo?via=proxy";
-    fetch(address, {.proxy = "127.0.0.1:" + std::to_string(sandbox().port()),
-                    .user = "user",
-                    .password = "pw"});
-    const testing::LoggedRequest request = onlyRequest();
-    EXPECT_EQ(request.target, address);
-    EXPECT_EQ(request.header("Authorization"), "Basic dXNlcjpwdw==");
-    EXPECT_EQ(request.header("Pragma"), "no-cache");
-    EXPECT_EQ(request.header("Cache-Control"), "no-cache");
-    EXPECT_EQ(request.headerCount("Proxy-Connection"), 0);
+    // An error page is an answer too: its status tells it apart.
+    const Result<HttpAnswer> missing = HttpEngine::fetch(transfers, url("any", "/fault/404"));
+    ASSERT_TRUE(missing) << missing.reason();
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_TRUE(missing->headers.starts_with("HTTP/1.1 404")) << missing->headers;
+    EXPECT_FALSE(missing->body.empty());
 }
 
 TEST_F(HttpEngineTest, ConcurrentCallsKeepTheirAnswersApart) {

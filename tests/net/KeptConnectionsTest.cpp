@@ -13,6 +13,7 @@
 namespace tavelund {
 namespace {
 
+using testing::bodyOf;
 using testing::failed;
 using testing::kRoutines;
 using testing::LoggedRequest;
@@ -47,27 +48,15 @@ TEST_F(KeptConnectionsTest, GetsThroughOneTransfersShareAConnectionAndOtherTrans
 TEST_F(KeptConnectionsTest, APostIsNeverSentTwice) {
     // The server closes the connection without answering; on a kept connection libcurl would
     // take that for a connection closed while idle and send the request again.
-    const std::function<Result<std::string>(Transfers&)> posts[] = {
-        [](Transfers& transfers) {
-            return HttpEngine::fetch(transfers, url("any", "/fault/close"),
-                                     {.method = "POST", .body = "order=1"});
-        },
-        [](Transfers& transfers) {
-            return ComHttpRequest::fetch(transfers, url("any", "/fault/close"),
-                                         {.method = "POST", .body = "order=1"});
-        },
-    };
-    for (const auto& post : posts) {
-        sandbox().clearLog();
-        Transfers transfers;
-        ASSERT_TRUE(HttpEngine::fetch(transfers, url("any", "/fault/delay?ms=1")));
-        EXPECT_TRUE(failed(post(transfers)));
-        const std::vector<LoggedRequest> requests = sandbox().requests();
-        ASSERT_EQ(requests.size(), 2u);
-        EXPECT_EQ(requests[1].method, "POST");
-        EXPECT_EQ(requests[1].body, "order=1");
-        EXPECT_NE(requests[1].connection, requests[0].connection);
-    }
+    Transfers transfers;
+    ASSERT_TRUE(HttpEngine::fetch(transfers, url("any", "/fault/delay?ms=1")));
+    EXPECT_TRUE(failed(bodyOf(ComHttpRequest::fetch(transfers, url("any", "/fault/close"),
+                                                    {.method = "POST", .body = "order=1"}))));
+    const std::vector<LoggedRequest> requests = sandbox().requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].method, "POST");
+    EXPECT_EQ(requests[1].body, "order=1");
+    EXPECT_NE(requests[1].connection, requests[0].connection);
 }
 
 TEST_F(KeptConnectionsTest, AGetOnAKeptConnectionTheServerClosedIsSentOnceMoreOnAFreshOne) {

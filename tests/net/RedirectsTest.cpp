@@ -11,6 +11,7 @@
 namespace tavelund {
 namespace {
 
+using testing::bodyOf;
 using testing::failed;
 using testing::kRoutines;
 using testing::LoggedRequest;
@@ -47,15 +48,9 @@ TEST_F(RedirectsTest, TheCallersCookiesJoinTheChainsInTheirPlaceOnTheirOwnSiteOn
         std::function<Result<std::string>(const std::string& address)> fetch;
     };
     const Case cases[] = {
-        {"HttpEngine",
-         [](const std::string& address) {
-             Transfers transfers;
-             return HttpEngine::fetch(transfers, address,
-                                      {.cookies = "own=1", .user = "user", .password = "pw"});
-         }},
         {"ComHttpRequest",
          [](const std::string& address) {
-             return ComHttpRequest::fetch(Transfers(), address, {.cookies = "own=1"});
+             return bodyOf(ComHttpRequest::fetch(Transfers(), address, {.cookies = "own=1"}));
          }},
     };
     for (const Case& c : cases) {
@@ -96,7 +91,8 @@ TEST_F(RedirectsTest, ARedirectChangesTheMethodAsBrowsersDo) {
         const std::string address =
             url("static", "/redirect?code=" + std::to_string(c.code) + "&to=/echo");
         EXPECT_EQ(ComHttpRequest::fetch(Transfers(), address, {.method = c.method, .body = "k=v"})
-                      .valueOr({"failed"}),
+                      .valueOr({.body = "failed"})
+                      .body,
                   c.sentBody);
         const std::vector<LoggedRequest> requests = sandbox().requests();
         ASSERT_EQ(requests.size(), 2u);

@@ -40,6 +40,7 @@ namespace tavelund {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testing::bodyOf;
 using testing::failed;
 
 double secondsSince(Clock::time_point start) {
@@ -50,11 +51,11 @@ double secondsSince(Clock::time_point start) {
 const testing::Routine kOneSecond[] = {
     {"HttpEngine",
      [](Transfers& transfers, const std::string& address, const CancelToken* cancel) {
-         return HttpEngine::fetch(transfers, address, {.timeoutSeconds = 1}, cancel);
+         return bodyOf(HttpEngine::fetch(transfers, address, cancel));
      }},
     {"ComHttpRequest",
      [](Transfers& transfers, const std::string& address, const CancelToken* cancel) {
-         return ComHttpRequest::fetch(transfers, address, {.timeoutSeconds = 1}, cancel);
+         return bodyOf(ComHttpRequest::fetch(transfers, address, {.timeoutSeconds = 1}, cancel));
      }},
     {"fetchBytes",
      [](Transfers& transfers, const std::string& address, const CancelToken* cancel) {
@@ -69,6 +70,7 @@ protected:
     }
     static TransferLimits oneSecond() {
         TransferLimits limits;
+        limits.pageTimeout = std::chrono::seconds(1);
         limits.pictureStall = std::chrono::seconds(1);
         return limits;
     }

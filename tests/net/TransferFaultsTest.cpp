@@ -10,12 +10,14 @@
 #include "DownloadRoutines.h"
 #include "sandbox/Pictures.h"
 #include "support/SandboxSuite.h"
+#include "support/ShortLimits.h"
 #include "support/WaitFor.h"
 
 namespace tavelund {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testing::bodyOf;
 using testing::failed;
 using testing::kRoutines;
 using testing::Routine;
@@ -74,12 +76,13 @@ TEST_F(TransferFaultsTest, FailuresSayWhy) {
 
 TEST_F(TransferFaultsTest, AServerThatNeverAnswersIsLeftAfterTheTimeOut) {
     const std::function<Result<std::string>()> calls[] = {
-        [this] {
-            return HttpEngine::fetch(transfers, url("any", "/fault/hang"), {.timeoutSeconds = 1});
+        [] {
+            const Transfers oneSecond(testing::shortLimits());
+            return bodyOf(HttpEngine::fetch(oneSecond, url("any", "/fault/hang")));
         },
         [this] {
-            return ComHttpRequest::fetch(transfers, url("any", "/fault/hang"),
-                                         {.timeoutSeconds = 1});
+            return bodyOf(
+                ComHttpRequest::fetch(transfers, url("any", "/fault/hang"), {.timeoutSeconds = 1}));
         },
     };
     for (const auto& call : calls) {

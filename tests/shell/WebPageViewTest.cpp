@@ -6,6 +6,7 @@
 
 #include "FakeDesktop.h"
 #include "shell/BackgroundWork.h"
+#include "support/RecordingLog.h"
 #include "support/SandboxSuite.h"
 
 namespace tavelund {
@@ -47,8 +48,9 @@ protected:
 
     const QString kBuiltIn = QStringLiteral("<p>自带的说明</p>");
     testing::FakeDesktop desktop;
+    testing::RecordingLog log;
     BackgroundWork work;
-    WebPageView view{desktop};
+    WebPageView view{desktop, log};
 };
 
 TEST_F(WebPageViewTest, ShowsTheFetchedPage) {
@@ -60,11 +62,28 @@ TEST_F(WebPageViewTest, ShowsTheFetchedPage) {
                 ::testing::ElementsAre(QUrl(QString::fromStdString(url("static", "/index.html")))));
 }
 
-TEST_F(WebPageViewTest, KeepsTheBuiltInTextWhenThePageCannotBeHad) {
-    for (const char* path : {"/fault/404", "/fault/reset"}) {
-        EXPECT_FALSE(load(path)) << path;
-        EXPECT_EQ(view.toPlainText(), QStringLiteral("自带的说明")) << path;
+TEST_F(WebPageViewTest, KeepsTheBuiltInTextAndLogsWhyWhenThePageCannotBeHad) {
+    struct Case {
+        const char* path;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"/fault/404", "HTTP 404"},
+        {"/fault/empty", "the page came back empty"},
+        {"/fault/reset", ""},  // libcurl's words
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(load(c.path)) << c.path;
+        EXPECT_EQ(view.toPlainText(), QStringLiteral("自带的说明")) << c.path;
+        ASSERT_FALSE(log.messages().empty()) << c.path;
+        const std::string message = log.messages().back();
+        const std::string line = "  " + url("static", c.path) + " 读取失败：";
+        EXPECT_TRUE(message.starts_with(line + c.why)) << message;
+        EXPECT_GT(message.size(), line.size() + 2) << "a reason follows";
     }
+    EXPECT_EQ(log.messages().size(), std::size(cases));
+    EXPECT_TRUE(load("/index.html"));
+    EXPECT_EQ(log.messages().size(), std::size(cases));
 
     // No address, no request.
     sandbox().clearLog();
