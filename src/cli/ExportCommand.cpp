@@ -163,8 +163,8 @@ Result<ExportArguments> parse(const std::vector<std::string>& arguments,
 // something was lost or found wrong (the last line on standard error says what), 1 when no
 // package was written.
 int exitCodeOf(const JobTotals& totals, const std::filesystem::path& out) {
-    if (!totals.packageWritten) {
-        printError("no package was written: " + totals.packageFailure);
+    if (!totals.package) {
+        printError("no package was written: " + totals.package.reason());
         return kExitFailed;
     }
     if (totals.failureCount == 0 && totals.picturesFailed == 0 && totals.packageFindings == 0) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "settings/ExportOptions.h"
+#include "text/Result.h"
 
 namespace tavelund {
 
@@ -67,12 +68,17 @@ struct JobTotals {
     int successCount = 0;    // lines in the package, those a resumed job carried on from included
     int failureCount = 0;    // rows of the list that gave no line
     int picturesFailed = 0;  // of the items in the package: pictures it goes without
-    bool packageWritten = false;
-    std::string packageFailure;       // why the package file was not written (UTF-8)
+    // The package file written, or why not; not written until the job ends.
+    Status package = Failure{"the job has not ended"};
     int packageFindings = 0;          // what the check of the written package found wrong
     std::filesystem::path retryList;  // the failed rows as a list file; empty when none
 
-    friend bool operator==(const JobTotals&, const JobTotals&) = default;
+    friend bool operator==(const JobTotals& a, const JobTotals& b) {
+        return a.rowCount == b.rowCount && a.successCount == b.successCount &&
+               a.failureCount == b.failureCount && a.picturesFailed == b.picturesFailed &&
+               a.package.ok() == b.package.ok() && a.package.reason() == b.package.reason() &&
+               a.packageFindings == b.packageFindings && a.retryList == b.retryList;
+    }
 };
 
 // Both calls may come from a worker thread; an implementation hands them to its own thread and

@@ -221,10 +221,8 @@ void ExportJob::complete() {
     failUnjournalled(journalled);
     totals.successCount = successCount_;
     totals.failureCount = static_cast<int>(failedRows_.size());
-    const Status written = setup_.packageWriter.writeFile(packageBody_, form_.version, savePath());
-    totals.packageWritten = written.ok();
-    totals.packageFailure = written.reason();
-    if (totals.packageWritten) {
+    totals.package = setup_.packageWriter.writeFile(packageBody_, form_.version, savePath());
+    if (totals.package) {
         std::ranges::sort(failedRows_);
         std::vector<ItemListRow> failed;
         for (int itemNumber : failedRows_) {

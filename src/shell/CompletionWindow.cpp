@@ -27,8 +27,7 @@ CompletionWindow::CompletionWindow(const JobTotals& totals, QWidget* parent,
     setFixedSize(kWidth, height);
     // A package that could not be written is no finished copy, whatever the counts say.
     line(this, "标签1",
-         totals.packageWritten ? QStringLiteral("复制已经完成：")
-                               : QStringLiteral("数据包写入失败！"),
+         totals.package ? QStringLiteral("复制已经完成：") : QStringLiteral("数据包写入失败！"),
          14);
     line(this, "标签2", QStringLiteral("下载总数： %1").arg(totals.rowCount), 44);
     line(this, "标签3", QStringLiteral("成功下载： %1").arg(totals.successCount), 72);

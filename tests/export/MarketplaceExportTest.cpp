@@ -268,7 +268,7 @@ TEST_P(MarketplaceLineTest, ItemsWithAndWithoutSkusMakeTheLinesOfTheLayoutInFini
                  "0,0,,\"\",,1.25\r\n";
 
     EXPECT_EQ(file, utf8(packageHeader(version)) + plainLine + skuLine);
-    EXPECT_EQ(observer.completions().back(), (JobTotals{2, 2, 0, 0, true, "", 0, {}}));
+    EXPECT_EQ(observer.completions().back(), (JobTotals{2, 2, 0, 0, Status(), 0, {}}));
     const std::vector<std::string> messages = log.messages();
     EXPECT_EQ(
         std::vector<std::string>(messages.end() - 3, messages.end()),

@@ -119,9 +119,9 @@ namespace tavelund {
 inline void PrintTo(const JobTotals& totals, std::ostream* out) {
     *out << "{rows " << totals.rowCount << ", successes " << totals.successCount << ", failures "
          << totals.failureCount << ", package "
-         << (totals.packageWritten ? "written" : "not written")
-         << (totals.packageFailure.empty() ? "" : ": " + totals.packageFailure) << ", findings "
-         << totals.packageFindings << ", retry list \"" << totals.retryList.string() << "\"}";
+         << (totals.package ? "written" : "not written: " + totals.package.reason())
+         << ", findings " << totals.packageFindings << ", retry list \""
+         << totals.retryList.string() << "\"}";
 }
 
 }  // namespace tavelund

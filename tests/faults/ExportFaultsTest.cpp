@@ -253,7 +253,7 @@ TEST_F(ExportFaultsTest, AFolderThatGoesAwayMidJobFailsTheItemsItWouldHold) {
     const JobTotals totals = observer.completions().front();
     EXPECT_EQ(totals.successCount, 2);
     EXPECT_EQ(totals.failureCount, 1);
-    EXPECT_TRUE(totals.packageWritten);
+    EXPECT_TRUE(totals.package) << totals.package.reason();
     const std::vector<std::string> messages = log.messages();
     EXPECT_EQ(
         linesHolding(messages, " 第：3/3 个宝贝 下载失败：the picture " + packageFolder().string()),

@@ -341,8 +341,7 @@ TEST(CompletionWindowTest, TellsOfLostPicturesAndOfAPackageNotWritten) {
     totals.successCount = 4;
     totals.failureCount = 1;
     totals.picturesFailed = 7;
-    totals.packageWritten = false;
-    totals.packageFailure = "No space left on device";
+    totals.package = Failure{"No space left on device"};
     const CompletionWindow window(totals);
     EXPECT_THAT(
         testing::labelTexts(window),
