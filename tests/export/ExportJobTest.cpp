@@ -140,7 +140,7 @@ TEST_F(ExportJobTest, WorkerLoopLogsEveryStepAndTheLastWorkerWritesThePackageOnc
     EXPECT_EQ(
         writer.writes(),
         (std::vector<testing::PackageWrite>{{line(1) + line(2) + line(3), 5, "/out/package.csv"}}));
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 3, 0, 0, true, "", 0, {}}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 3, 0, 0, Status(), 0, {}}}));
     EXPECT_EQ(observer.controls(), (std::vector<JobControls>{kRunning, kIdle}));
 }
 
@@ -150,7 +150,7 @@ TEST_F(ExportJobTest, AJobWhoseItemsAllFailStillWritesThePackage) {
     ASSERT_TRUE(testing::started(job->start()));
     ASSERT_TRUE(waitForCompletion());
 
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{2, 0, 2, 0, true, "", 0, {}}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{2, 0, 2, 0, Status(), 0, {}}}));
     ASSERT_EQ(writer.writes().size(), 1u);
     EXPECT_EQ(writer.writes()[0].body, "");
     const std::vector<std::string> messages = log.messages();
@@ -176,7 +176,7 @@ TEST_F(ExportJobTest, AnItemThatFailsAtAnyStepIsNamedWithItsReasonAndLeftOut) {
     ASSERT_TRUE(testing::started(job->start()));
     ASSERT_TRUE(waitForCompletion());
 
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{6, 1, 5, 0, true, "", 0, {}}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{6, 1, 5, 0, Status(), 0, {}}}));
     EXPECT_EQ(writer.writes().at(0).body, "\"fine\"\r\n");
     const std::vector<std::string> messages = log.messages();
     for (std::size_t n = 0; n < std::size(ids); ++n) {
@@ -221,7 +221,7 @@ TEST_F(ExportJobTest, EveryRowIsClaimedOnceAndEachWorkerCyclesThroughTheCredenti
     ASSERT_TRUE(testing::started(job->start()));
     ASSERT_TRUE(waitForCompletion());
 
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{100, 100, 0, 0, true, "", 0, {}}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{100, 100, 0, 0, Status(), 0, {}}}));
     EXPECT_EQ(lineCount(writer.writes().at(0).body), 100);
     // Each item is reported finished once, with the job's row count, before the completion.
     std::vector<std::pair<int, int>> finished = observer.finishedItems();
@@ -355,7 +355,7 @@ TEST_F(ExportJobTest, StopWhilePausedEndsTheJobAndTheNextStartBeginsAfresh) {
     fetchGate.open();
     ASSERT_TRUE(waitForCompletion());
 
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 3, 0, 0, true, "", 0, {}}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{3, 3, 0, 0, Status(), 0, {}}}));
     EXPECT_EQ(lineCount(writer.writes().at(0).body), 3);
     EXPECT_EQ(writer.preparations(), 2);
 }
@@ -394,7 +394,7 @@ TEST_F(ExportJobTest, AResumedJobExportsOnlyTheRowsNotDone) {
     const std::string body = writer.writes().at(0).body;
     EXPECT_TRUE(body.starts_with(line(2) + line(3))) << body;
     EXPECT_EQ(lineCount(body), 4);
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{4, 4, 0, 0, true, "", 0, {}}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{4, 4, 0, 0, Status(), 0, {}}}));
     EXPECT_EQ(log.messages().front(),
               " 继续上次没有完成的导出：已完成 2 个宝贝，还要下载 2 个\r\n");
 }

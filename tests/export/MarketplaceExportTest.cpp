@@ -284,7 +284,7 @@ TEST_F(MarketplaceExportTest, AJobWhoseItemsAllFailWritesTheHeaderAlone) {
     EXPECT_EQ(file, utf8(packageHeader(5)));
     EXPECT_EQ(
         observer.completions(),
-        (std::vector<JobTotals>{{3, 0, 3, 0, true, "", 0, dir.path() / "宝贝包.csv.retry.txt"}}));
+        (std::vector<JobTotals>{{3, 0, 3, 0, Status(), 0, dir.path() / "宝贝包.csv.retry.txt"}}));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
 }
 
@@ -300,7 +300,7 @@ TEST_F(MarketplaceExportTest, EveryTitleOfTheCatalogueKeepsTheColumnsWhole) {
     for (std::size_t i = 3; i < records->size(); ++i) {
         EXPECT_EQ((*records)[i].size(), 47u) << i;
     }
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{14, 14, 0, 0, true, "", 0, {}}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{14, 14, 0, 0, Status(), 0, {}}}));
     // "亅" keeps its second byte although it is "|".
     EXPECT_NE(file.find("修身连衣裙亅字挂钩"), std::string::npos);
 }
@@ -380,7 +380,7 @@ TEST_F(MarketplaceExportTest, DescriptionPicturesForAnotherMachineNameTheImportF
         ++pictures;
     }
     EXPECT_EQ(pictures, 7);
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{1, 1, 0, 3, true, "", 0, {}}}));
+    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{1, 1, 0, 3, Status(), 0, {}}}));
     EXPECT_TRUE(log.messages().back().starts_with(" 数据包是为另一台电脑做的"))
         << log.messages().back();
 }
