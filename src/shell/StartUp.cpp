@@ -82,17 +82,19 @@ bool StartUp::loadCredentials() {
 }
 
 UserMessage StartUp::credentialFailure(const Status& loaded) const {
+    // Appended piece by piece: GCC 12 takes a text put before a temporary for an overflowing copy.
     UserMessage failure = systemMessage(Text::CredentialsNotLoaded, Text::Notice);
-    failure.text +=
-        "\n\n" + systemText(Text::CredentialsLookedFor, services_.configBaseUrl + "/app3.xml");
-    failure.text += "\n" + utf8ToGbk(loaded.reason());
+    failure.text.append("\n\n")
+        .append(systemText(Text::CredentialsLookedFor, services_.configBaseUrl + "/app3.xml"))
+        .append("\n")
+        .append(utf8ToGbk(loaded.reason()));
     std::error_code error;
     if (!std::filesystem::exists(folders_.settingsFile, error)) {
-        failure.text +=
-            "\n" + systemText(Text::SettingsFileMissing, pathText(folders_.settingsFile));
+        failure.text.append("\n").append(
+            systemText(Text::SettingsFileMissing, pathText(folders_.settingsFile)));
     } else if (const Result<IniContent> settings = IniFile(folders_.settingsFile).read();
                !settings) {
-        failure.text += "\n" + settingsUnreadable(settings.status());
+        failure.text.append("\n").append(settingsUnreadable(settings.status()));
     }
     return failure;
 }
