@@ -12,7 +12,10 @@ cd "$(dirname "$0")"
 # Compiles are cached between runs and between checkouts of the same tree.
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 
-sanitized=(build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DTAVELUND_SANITIZE=ON)
+# Line tables only (-g1): the sanitizers' reports still name file and line, and a file compiles in
+# about a quarter less time than with full debugging information, its object half the size.
+sanitized=(build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1"
+    -DTAVELUND_SANITIZE=ON)
 optimised=(build/test-release -DCMAKE_BUILD_TYPE=Release)
 
 build() {
