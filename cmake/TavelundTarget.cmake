@@ -2,10 +2,12 @@
 # code is left alone.
 function(tavelund_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${TAVELUND_WERROR}>:-Werror>)
-    # GCC 12 at -O3 warns -Wrestrict inside std::string's own inlined code (GCC bug 105329):
-    # kept as a warning so the optimised build still stops on every other one.
+    # GCC 12 at -O3 warns -Wrestrict, -Wstringop-overflow and -Warray-bounds inside std::string's
+    # own inlined code where a text is put before a temporary (GCC bugs 105329, 105651): kept as
+    # warnings so the optimised build still stops on every other one.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-        target_compile_options(${target} PRIVATE -Wno-error=restrict)
+        target_compile_options(${target} PRIVATE -Wno-error=restrict -Wno-error=stringop-overflow
+                                                 -Wno-error=array-bounds)
     endif()
 endfunction()
 
