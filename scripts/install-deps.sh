@@ -7,7 +7,7 @@ packages=(
     libssl-dev libcurl4-openssl-dev libboost-dev libboost-regex-dev libpcre2-dev libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-translations-l10n libxcb1-dev fonts-wqy-microhei xvfb xauth
-    desktop-file-utils dpkg-dev ccache locales tzdata
+    desktop-file-utils dpkg-dev ccache lld locales tzdata
     # Two readers of the spreadsheet that are not ours: xlrd and Gnumeric's ssconvert.
     python3-xlrd gnumeric
 )
