@@ -242,12 +242,12 @@ void ExportJob::complete() {
 }
 
 void ExportJob::failUnjournalled(const JournalEnd& journalled) {
-    if (journalled.syncFailure || journalled.syncedItems >= appended_.size()) {
+    if (journalled.syncStatus || journalled.syncedItems >= appended_.size()) {
         return;
     }
     const std::size_t lost = appended_.size() - journalled.syncedItems;
     setup_.log.write(
-        systemText(Text::JournalNotSynced, lost, utf8ToGbk(journalled.syncFailure.reason())));
+        systemText(Text::JournalNotSynced, lost, utf8ToGbk(journalled.syncStatus.reason())));
     packageBody_.resize(appended_[journalled.syncedItems].offset);
     for (std::size_t i = journalled.syncedItems; i < appended_.size(); ++i) {
         failedRows_.push_back(appended_[i].itemNumber);

@@ -163,7 +163,7 @@ Status ExportJournal::begin(const std::filesystem::path& path, const JournalCont
     size_ = static_cast<off_t>(text.size());
     pictures_ = contents.pictures;
     unsynced_ = false;
-    syncFailure_ = {};
+    syncStatus_ = {};
     recordedItems_ = 0;
     syncedItems_ = 0;
     syncer_ = std::jthread([this](std::stop_token stop) { syncRecords(stop); });
@@ -182,8 +182,8 @@ Status ExportJournal::recordPicture(const std::filesystem::path& relative) {
 Status ExportJournal::recordItem(const JournalItem& item) {
     {
         std::lock_guard lock(mutex_);
-        if (!syncFailure_) {
-            return syncFailure_;
+        if (!syncStatus_) {
+            return syncStatus_;
         }
     }
     if (Status appended = append(itemRecord(item)); !appended) {
@@ -210,10 +210,10 @@ void ExportJournal::syncRecords(std::stop_token stop) {
         const int synced = sync_(fd);
         const int error = errno;
         lock.lock();
-        if (synced != 0 && syncFailure_) {
-            syncFailure_ =
+        if (synced != 0 && syncStatus_) {
+            syncStatus_ =
                 Failure{"the export journal could not be synced: " + systemErrorText(error)};
-        } else if (syncFailure_) {
+        } else if (syncStatus_) {
             // After a failure a sync that works no longer vouches for what went before it.
             syncedItems_ = covered;
         }
@@ -247,7 +247,7 @@ Status ExportJournal::append(const std::string& record) {
 JournalEnd ExportJournal::endItems() {
     stopSyncing();
     std::lock_guard lock(mutex_);
-    return {syncedItems_, syncFailure_};
+    return {syncedItems_, syncStatus_};
 }
 
 void ExportJournal::stopSyncing() {

@@ -50,9 +50,9 @@ std::filesystem::path journalPathOf(const std::filesystem::path& savePath);
 struct JournalEnd {
     // Of the items recorded since `begin`, in their order, how many the syncs took to disk.
     std::size_t syncedItems = 0;
-    // The first sync that failed: the items recorded after `syncedItems` may be missing from the
-    // journal on disk.
-    Status syncFailure;
+    // Failed with the first sync that failed: the items recorded after `syncedItems` may then be
+    // missing from the journal on disk.
+    Status syncStatus;
 };
 
 class ExportJournal {
@@ -100,7 +100,7 @@ private:
     std::condition_variable_any recorded_;
     bool unsynced_ = false;
     const SyncFile sync_;
-    Status syncFailure_;             // the first sync that failed
+    Status syncStatus_;              // failed with the first sync that failed
     std::size_t recordedItems_ = 0;  // since `begin`
     std::size_t syncedItems_ = 0;    // of those, taken to disk by the syncs before any failed
     std::jthread syncer_;

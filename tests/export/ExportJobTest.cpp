@@ -424,7 +424,7 @@ TEST_F(ExportJobTest, AnItemWhoseLineIsNotRecordedFailsAndFailedRowsAreSettled) 
 // the lines the journal holds for certain, the others' rows are settled for a retry.
 TEST_F(ExportJobTest, ItemsAFailedJournalSyncCoversFailAtTheEnd) {
     addRows(3);
-    writer.syncFailure = Failure{"the export journal could not be synced: Input/output error"};
+    writer.syncStatus = Failure{"the export journal could not be synced: Input/output error"};
     writer.syncedItems = 1;
     ASSERT_TRUE(testing::started(job->start()));
     ASSERT_TRUE(waitForCompletion());

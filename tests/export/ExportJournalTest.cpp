@@ -93,16 +93,16 @@ TEST(ExportJournalTest, AFailedSyncIsToldAtTheEndAndFailsTheItemsAfterIt) {
     ASSERT_TRUE(journal.recordItem(kItems[1]));
     const JournalEnd end = journal.endItems();
     EXPECT_EQ(end.syncedItems, 0u);
-    EXPECT_THAT(end.syncFailure.reason(),
+    EXPECT_THAT(end.syncStatus.reason(),
                 ::testing::StartsWith("the export journal could not be synced: "));
-    EXPECT_EQ(journal.recordItem(kItems[2]).reason(), end.syncFailure.reason());
+    EXPECT_EQ(journal.recordItem(kItems[2]).reason(), end.syncStatus.reason());
 
     ExportJournal working;
     ASSERT_TRUE(working.begin(dir.path() / "q.csv.journal", journalOf(5, {}, {})));
     ASSERT_TRUE(working.recordItem(kItems[1]));
     ASSERT_TRUE(working.recordItem(kItems[2]));
     const JournalEnd whole = working.endItems();
-    EXPECT_TRUE(whole.syncFailure);
+    EXPECT_TRUE(whole.syncStatus);
     EXPECT_EQ(whole.syncedItems, 2u);
 }
 

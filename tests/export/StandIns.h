@@ -159,8 +159,7 @@ public:
     }
     JournalEnd endItems() override {
         std::lock_guard lock(mutex_);
-        return syncFailure ? JournalEnd{recorded_.size(), {}}
-                           : JournalEnd{syncedItems, syncFailure};
+        return syncStatus ? JournalEnd{recorded_.size(), {}} : JournalEnd{syncedItems, syncStatus};
     }
     Status writeFile(const std::string& body, int packageVersion,
                      const std::filesystem::path& savePath) override {
@@ -178,7 +177,7 @@ public:
     PackageStart start;            // what a successful prepare() answers
     Status recording;              // what recordLine() answers
     PackageSettlement settlement;  // what settle() answers
-    Status syncFailure;            // what endItems() answers: every item synced, or this failure
+    Status syncStatus;             // what endItems() answers: every item synced, or this failure
     std::size_t syncedItems = 0;   // with a failure, how many were synced before it
 
     int preparations() const {
