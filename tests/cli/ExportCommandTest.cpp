@@ -199,22 +199,27 @@ TEST_F(ExportCommandTest, TheGatewayGetsChinaTimeAndTheLogLocalTimeInEveryZone) 
 }
 
 TEST_F(ExportCommandTest, FailsWithoutCredentialsOrWhenThePackageCannotBeWrittenOrImported) {
+    // Without a credential document or stored pairs: the desktop's sentence, before anything.
     ASSERT_EQ(control("/config?answer=empty"), "ok");
     CliRun run = exportTo(packagePath());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err, "");
+    EXPECT_TRUE(run.err.starts_with(
+        "tavelund-cli export: 还没有应用凭据（AppKey 和 AppSecret），无法生成数据包：请在“下载配置”"
+        "页点“应用凭据”输入。 ("))
+        << run.err;
     EXPECT_FALSE(std::filesystem::exists(packagePath()));
     ASSERT_EQ(control("/reset"), "ok");
 
-    // Found before any item is downloaded.
+    // Found before any item is downloaded: a folder that cannot be made (a file in its way).
     sandbox().clearLog();
-    run = exportTo(dir.path() / "missing" / "p.csv");
+    ASSERT_TRUE(writeFileAtomically(dir.path() / "a-file", "a file"));
+    run = exportTo(dir.path() / "a-file" / "p.csv");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("数据包文件夹无法写入，未开始下载：" +
-                           (dir.path() / "missing" / "p").string()),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("数据包文件夹无法写入，未开始下载：" + (dir.path() / "a-file" / "p").string()),
+        std::string::npos)
         << run.err;
     for (const testing::LoggedRequest& request : sandbox().requests()) {
         EXPECT_FALSE(request.target.starts_with("/router/rest")) << request.target;
@@ -266,6 +271,7 @@ TEST_F(ExportCommandTest, UsageErrorsExitWithTwoAndWriteNothing) {
         {"export", "--list", listArg, "--out", out, "--colour", "red"},
         {"export", "--list", listArg, "--out", out, "--out", out},
         {"export", "--list", listArg, "--out", (dir.path() / "no-dot").string()},
+        {"export", "--list", listArg, "--out", (dir.path() / "p.txt").string()},
         {"export", "--list", listArg, "--out", out, "--options",
          (dir.path() / "none.ini").string()},
     };
