@@ -7,13 +7,16 @@
 #include <ctime>
 #include <filesystem>
 
+#include "api/CredentialStore.h"
 #include "export/DataPackage.h"
 #include "export/PackageLayout.h"
 #include "export/PackageReader.h"
 #include "lists/ItemListFile.h"
 #include "net/FetchBytes.h"
 #include "sandbox/Catalogue.h"
+#include "sandbox/MarketState.h"
 #include "settings/IniFile.h"
+#include "settings/SettingsFile.h"
 #include "support/CliRun.h"
 #include "support/FileText.h"
 #include "support/Gbk.h"
@@ -243,6 +246,30 @@ TEST_F(ExportCommandTest, FailsWithoutCredentialsOrWhenThePackageCannotBeWritten
                  dir.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
+}
+
+// The pairs the desktop program stored beside its settings sign when no credential document
+// gives any: a copy of the program, which keeps its files beside itself, finds them there.
+TEST_F(ExportCommandTest, TheStoredPairsSignWithoutACredentialDocument) {
+    ASSERT_EQ(control("/config?answer=empty"), "ok");
+    const std::filesystem::path program = dir.path() / "program";
+    std::filesystem::create_directories(optionsFolder(program));
+    std::filesystem::copy_file(TAVELUND_CLI_EXECUTABLE, program / "tavelund-cli");
+    std::vector<AppCredential> pairs;
+    for (const auto& [key, secret] : sandbox::sandboxCredentials()) {
+        pairs.push_back({key, secret});
+    }
+    ASSERT_TRUE(CredentialStore(credentialFilePath(optionsFolder(program))).write(pairs));
+
+    listOf(3);
+    const CliRun run =
+        testing::runProgram(program / "tavelund-cli",
+                            {"export", "--list", list().string(), "--out", packagePath().string(),
+                             "--options", settings().string()},
+                            dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("下载完成！成功： 3 失败：0 正在写文件...\n"), std::string::npos)
+        << run.out;
 }
 
 TEST_F(ExportCommandTest, HttpsServicesAreTrustedThroughTheCaFileOnly) {
