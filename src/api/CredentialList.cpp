@@ -32,7 +32,8 @@ const AppCredential& noCredential() {
 Status CredentialList::load(const Transfers& transfers, std::string_view configBaseUrl) {
     const std::string address = std::string(configBaseUrl) + "/app3.xml";
     const Result<HttpAnswer> document = ComHttpRequest::fetch(transfers, address);
-    credentials_.clear();
+    document_.clear();
+    join();
     if (!document) {
         return Failure{gbkToUtf8(address) + ": " + document.reason()};
     }
@@ -40,11 +41,22 @@ Status CredentialList::load(const Transfers& transfers, std::string_view configB
     if (!credentials) {
         return Failure{gbkToUtf8(address) + ": " + credentials.reason()};
     }
-    credentials_ = std::move(*credentials);
-    if (credentials_.empty()) {
+    document_ = std::move(*credentials);
+    join();
+    if (document_.empty()) {
         return Failure{gbkToUtf8(address) + " names no credential"};
     }
     return {};
+}
+
+void CredentialList::setStored(std::vector<AppCredential> stored) {
+    stored_ = std::move(stored);
+    join();
+}
+
+void CredentialList::join() {
+    credentials_ = document_;
+    credentials_.insert(credentials_.end(), stored_.begin(), stored_.end());
 }
 
 Result<std::vector<AppCredential>> CredentialList::read(std::string_view document) {

@@ -1,7 +1,8 @@
 #pragma once
 // The application credentials the gateway requests are signed with. They are not part of the
-// program: start-up downloads them from the configuration server, and the list stays fixed
-// from then on, read by the export workers without a lock.
+// program: start-up downloads them from the configuration server, and the user may keep pairs
+// of their own (CredentialStore.h). A job signs with a copy taken as it starts, which its
+// workers read without a lock.
 
 #include <string>
 #include <string_view>
@@ -21,18 +22,25 @@ struct AppCredential {
     friend bool operator==(const AppCredential&, const AppCredential&) = default;
 };
 
+// The credential document's credentials, in document order, then the user's stored ones: a
+// pair the user entered is never left out, and with no stored pair the list is the document's.
 class CredentialList {
 public:
     CredentialList() = default;
+    // As a credential document would give them.
     explicit CredentialList(std::vector<AppCredential> credentials)
-        : credentials_(std::move(credentials)) {}
+        : document_(std::move(credentials)) {
+        join();
+    }
 
     // Fetches `configBaseUrl` + "/app3.xml" (joined as they are, so the path usually carries
-    // "//") with ComHttpRequest and its defaults, and replaces the list by the credentials the
-    // document holds. Fails, saying where it looked, when there is none (nothing fetched, not
-    // XML, a root without children); the front end then shows "预定信息 加载失败，请重新启动--"
-    // and the program ends.
+    // "//") with ComHttpRequest and its defaults, and replaces the document's credentials by
+    // those it holds. Fails, saying where it looked, when there is none (nothing fetched, not
+    // XML, a root without children); the stored credentials may still sign.
     Status load(const Transfers& transfers, std::string_view configBaseUrl);
+    // Replaces the user's stored credentials, which follow the document's.
+    void setStored(std::vector<AppCredential> stored);
+    const std::vector<AppCredential>& stored() const { return stored_; }
 
     // The credentials of a credential document: one per child element of the root, in document
     // order, from its attributes "appkey" and "appsecret" (exact names; an absent attribute gives
@@ -47,7 +55,11 @@ public:
     const AppCredential& at(int position) const;
 
 private:
-    std::vector<AppCredential> credentials_;
+    void join();
+
+    std::vector<AppCredential> document_;
+    std::vector<AppCredential> stored_;
+    std::vector<AppCredential> credentials_;  // both, in that order
 };
 
 // A worker's position in the credential list: 0 before its first request, then the 1-based

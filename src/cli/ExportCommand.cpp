@@ -10,10 +10,12 @@
 #include <mutex>
 
 #include "api/CredentialList.h"
+#include "api/CredentialStore.h"
 #include "cli/CommandLine.h"
 #include "export/DataPackage.h"
 #include "export/ExportJob.h"
 #include "export/MarketplaceStages.h"
+#include "export/PackagePaths.h"
 #include "lists/ItemListFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
@@ -132,6 +134,7 @@ struct ExportArguments {
     std::filesystem::path out;
     std::filesystem::path options;
     StartMode mode = StartMode::Fresh;
+    std::filesystem::path credentialFile;  // the pairs the user entered in the desktop program
 };
 
 // The switches, checked; fails, saying why, when they do not make a call.
@@ -145,11 +148,16 @@ Result<ExportArguments> parse(const std::vector<std::string>& arguments,
     if (switches->contains("resume") && switches->contains("restart")) {
         return Failure{"--resume and --restart exclude each other"};
     }
-    ExportArguments parsed{switches->at("list"), switches->at("out"),
-                           programFolders(programDir).settingsFile,
+    const ProgramFolders folders = programFolders(programDir);
+    ExportArguments parsed{switches->at("list"), switches->at("out"), folders.settingsFile,
                            switches->contains("resume")    ? StartMode::Resume
                            : switches->contains("restart") ? StartMode::Restart
-                                                           : StartMode::Fresh};
+                                                           : StartMode::Fresh,
+                           folders.credentialFile};
+    // As the desktop refuses it when a job starts: no package file can be made of it.
+    if (const Status named = checkSavePath(parsed.out); !named) {
+        return Failure{named.reason() + " (--out " + pathUtf8(parsed.out) + ")"};
+    }
     if (switches->contains("options")) {
         parsed.options = switches->at("options");
         if (const Status usable = checkOptionsFile(parsed.options); !usable) {
@@ -196,9 +204,14 @@ int exportList(const ExportArguments& arguments, const ServiceSettings& service,
     }
     const TransferLimits limits{.caFile = service.caFile};
     CredentialList credentials;
-    if (const Status loaded = credentials.load(Transfers(limits), service.configBaseUrl); !loaded) {
-        printError(gbkToUtf8(systemText(Text::CredentialsNotLoaded)) + " (" + loaded.reason() +
-                   ")");
+    const Status document = credentials.load(Transfers(limits), service.configBaseUrl);
+    const CredentialStore credentialStore(arguments.credentialFile);
+    const Result<std::vector<AppCredential>> stored = credentialStore.read();
+    credentials.setStored(stored.valueOr({}));
+    if (credentials.empty()) {
+        printError(gbkToUtf8(systemText(Text::CredentialsMissing)) + " (" + document.reason() +
+                   "; " + pathUtf8(credentialStore.file()) + ": " +
+                   (stored ? std::string("none stored") : stored.reason()) + ")");
         return kExitFailed;
     }
     SettingsStore store(arguments.options);
@@ -255,12 +268,6 @@ int runExportCommand(const std::vector<std::string>& arguments,
         return kExitFailed;
     }
     DataPackage package(log, service->mallItemHost);
-    package.deriveFolder(parsed->out);
-    if (package.packageBaseName().empty()) {
-        // As "更改" refuses such a name: no package folder can be derived from it.
-        printError("请检查文件名是否正确！ (--out " + parsed->out.string() + ")");
-        return kExitUsage;
-    }
     return exportList(*parsed, *service, package, log);
 }
 

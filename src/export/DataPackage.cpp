@@ -74,7 +74,9 @@ Result<PackageStart> DataPackage::prepare(StartMode mode, const PackageForm& for
 Status DataPackage::prepareFolders() const {
     const std::filesystem::path folder = packageFolder();
     std::error_code error;
-    std::filesystem::create_directory(folder, error);
+    // A typed path may name folders that are not there yet: they are made, or the job says why
+    // not before it starts.
+    std::filesystem::create_directories(folder, error);
     Status usable = error ? Status(Failure{systemErrorText(error)}) : checkWritableFolder(folder);
     if (!usable) {
         return Failure{pathUtf8(folder) + ": " + usable.reason()};

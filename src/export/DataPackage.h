@@ -27,17 +27,17 @@ public:
     // From a save path: `saveDirectory`, the folder the path names the file in, and
     // `packageBaseName`, the file's name up to its first "." (empty when it holds none). Paths
     // are the platform's, exactly as the user gave them: nothing in them is converted.
-    void deriveFolder(const std::filesystem::path& savePath);
+    void deriveFolder(const std::filesystem::path& savePath) override;
     std::filesystem::path saveDirectory() const;
     std::filesystem::path::string_type packageBaseName() const;
     // `saveDirectory` / `packageBaseName`.
     std::filesystem::path packageFolder() const;
 
-    // Creates the package folder (its parent must exist) and makes sure that it and the save
-    // directory take files; says which folder will not and why. Starts the job's set of picture
-    // names afresh and the journal as `mode` says: a fresh start keeps away from an earlier
-    // export's journal, a restart keeps only its pictures (for the sweep at the end), a resume
-    // all of it.
+    // Creates the package folder (and the save directory when it is missing) and makes sure that it
+    // and the save directory take files; says which folder will not and why. Starts the job's set
+    // of picture names afresh and the journal as `mode` says: a fresh start keeps away from an
+    // earlier export's journal, a restart keeps only its pictures (for the sweep at the end), a
+    // resume all of it.
     Result<PackageStart> prepare(StartMode mode, const PackageForm& form) override;
     Status recordLine(const std::string& itemId, const std::string& line) override;
     JournalEnd endItems() override { return journal_.endItems(); }

@@ -38,11 +38,15 @@ Result<JobStart> ExportJob::start(StartMode mode) {
     if (rows == 0) {
         return JobStart::NothingToDo;
     }
-    if (savePath().empty()) {
+    const std::filesystem::path jobPath = savePath();
+    if (jobPath.empty()) {
         return Failure{gbkToUtf8(systemText(Text::CheckSavePath))};
     }
+    if (Status named = checkSavePath(jobPath); !named) {
+        return Failure{named.reason()};
+    }
     if (setup_.credentials.empty()) {
-        return Failure{gbkToUtf8(systemText(Text::NoCredentials))};
+        return Failure{gbkToUtf8(systemText(Text::CredentialsMissing))};
     }
     const ExportOptions options = setup_.options.exportOptions();
     const Result<std::string> importFolder = importFolderOf(options);
@@ -50,6 +54,7 @@ Result<JobStart> ExportJob::start(StartMode mode) {
         return Failure{importFolder.reason()};
     }
     const PackageForm form{options.packageVersion, *importFolder};
+    setup_.packageWriter.deriveFolder(jobPath);
     Result<PackageStart> prepared = setup_.packageWriter.prepare(mode, form);
     if (!prepared) {
         return Failure{prepared.reason()};
@@ -66,6 +71,8 @@ Result<JobStart> ExportJob::start(StartMode mode) {
 
     rowCount_ = static_cast<int>(rows);
     form_ = form;
+    jobPath_ = jobPath;
+    credentials_ = setup_.credentials;
     planRows(prepared->doneItems);
     nextRow_ = 0;
     finishedWorkers_ = 0;
@@ -142,7 +149,7 @@ WorkerContext ExportJob::workerContext(int workerNumber) {
             .rowCount = rowCount_,
             .packageVersion = form_.version,
             .importFolder = form_.importFolder,
-            .credentialCursor = CredentialCursor(setup_.credentials),
+            .credentialCursor = CredentialCursor(credentials_),
             .log = setup_.log,
             .options = setup_.options,
             .transfers = transfers_,
@@ -221,7 +228,7 @@ void ExportJob::complete() {
     failUnjournalled(journalled);
     totals.successCount = successCount_;
     totals.failureCount = static_cast<int>(failedRows_.size());
-    totals.package = setup_.packageWriter.writeFile(packageBody_, form_.version, savePath());
+    totals.package = setup_.packageWriter.writeFile(packageBody_, form_.version, jobPath_);
     if (totals.package) {
         std::ranges::sort(failedRows_);
         std::vector<ItemListRow> failed;
@@ -259,7 +266,7 @@ void ExportJob::failUnjournalled(const JournalEnd& journalled) {
 void ExportJob::logCopyForImport() {
     // The listing tool looks for the pictures in the folder named after the package file, so
     // the file goes beside the import folder under that folder's name.
-    const std::filesystem::path file = savePath();
+    const std::filesystem::path& file = jobPath_;
     const std::string name = pathText(file.filename());
     const std::string importedFile =
         form_.importFolder + name.substr(std::min(name.find('.'), name.size()));

@@ -31,7 +31,8 @@ struct ExportJobSetup {
     JobObserver& observer;
     ItemStagesFactory& stages;
     PackageWriter& packageWriter;
-    // The application credentials the workers sign with; without any, no job starts.
+    // The application credentials the workers sign with, as they stand when a job starts (the
+    // job signs with its own copy); without any, no job starts.
     const CredentialList& credentials;
     TransferLimits limits = {};  // of every download the job makes
 };
@@ -54,19 +55,22 @@ public:
     ExportJob(const ExportJob&) = delete;
     ExportJob& operator=(const ExportJob&) = delete;
 
-    // The save path as the front end shows it, set on every change. A job refuses to start
-    // while it is empty; the package file goes where it points when the job ends.
+    // The save path as the front end shows it, set on every change. A job takes it once, as it
+    // starts: its package file, picture folder, journal and retry list all come from that one
+    // path, whatever the front end shows later.
     void setSavePath(std::filesystem::path path);
     std::filesystem::path savePath() const;
 
     // "生成数据包": resets the counters and starts the workers. An empty list, or a press while
     // a job runs, does nothing. Fails with the message to show (UTF-8, under the title "提示")
-    // when the job cannot start: no save path, no credential, an import folder that is no
-    // Windows folder (importFolderOf), or a package folder that cannot be written (found before
-    // anything is downloaded). The package version and the import folder are taken as the job
-    // starts and hold for all its items. A resumed job leaves out the rows whose
-    // items the journal holds, one row per finished item of the same id; a resume that finds no
-    // journal beside the package file starts nothing (JobStart::PackageComplete).
+    // when the job cannot start: no save path, a save path that names no ".csv" file
+    // (checkSavePath), no credential, an import folder that is no Windows folder
+    // (importFolderOf), or a package folder that cannot be made or written (found before
+    // anything is downloaded). The save path, the credentials, the package version and the
+    // import folder are taken as the job starts and hold for all its items. A resumed job leaves
+    // out the rows whose items the journal holds, one row per finished item of the same id; a
+    // resume that finds no journal beside the package file starts nothing
+    // (JobStart::PackageComplete).
     Result<JobStart> start(StartMode mode = StartMode::Fresh);
     // "暂停" / "继续": requests a pause or withdraws it, as the button's caption says.
     void pauseOrContinue();
@@ -115,6 +119,8 @@ private:
     // Written by start only, before the workers exist.
     int rowCount_ = 0;
     PackageForm form_;
+    std::filesystem::path jobPath_;  // the package file
+    CredentialList credentials_;
     std::vector<int> rowsToDo_;  // item numbers, in list order
     std::atomic<std::size_t> nextRow_{0};
     std::atomic<int> finishedWorkers_{0};

@@ -39,8 +39,12 @@ struct PackageSettlement {
 class PackageWriter {
 public:
     virtual ~PackageWriter() = default;
-    // Makes the package folder, makes sure the job can write what it will (a job that cannot
-    // starts nothing), and begins the journal as `mode` says, for lines of `form`.
+    // The package file's path, from which its folder, journal and retry list all come: set by
+    // the job as it starts, once, before `prepare`.
+    virtual void deriveFolder(const std::filesystem::path& savePath) = 0;
+    // Makes the package folder (and the folders above it), makes sure the job can write what it
+    // will (a job that cannot starts nothing), and begins the journal as `mode` says, for lines of
+    // `form`.
     virtual Result<PackageStart> prepare(StartMode mode, const PackageForm& form) = 0;
     // Records a finished item before it counts; on disk a sync later.
     virtual Status recordLine(const std::string& itemId, const std::string& line) = 0;

@@ -25,6 +25,10 @@ std::filesystem::path settingsFilePath(const std::filesystem::path& programDir) 
     return optionsFolder(programDir) / "options.ini";
 }
 
+std::filesystem::path credentialFilePath(const std::filesystem::path& folder) {
+    return folder / "credentials.xml";
+}
+
 bool keepsFilesBesideProgram(const std::filesystem::path& programDir) {
     std::error_code error;
     const std::filesystem::path options = optionsFolder(programDir);
@@ -35,10 +39,12 @@ bool keepsFilesBesideProgram(const std::filesystem::path& programDir) {
 ProgramFolders programFolders(const std::filesystem::path& programDir, const UserFolders& user,
                               bool besideProgram) {
     if (besideProgram) {
-        return {programDir, settingsFilePath(programDir), programDir};
+        return {programDir, settingsFilePath(programDir), programDir,
+                credentialFilePath(optionsFolder(programDir))};
     }
-    ProgramFolders folders{programDir, user.configuration / "tavelund" / "options.ini",
-                           user.documents / "Tavelund"};
+    const std::filesystem::path configuration = user.configuration / "tavelund";
+    ProgramFolders folders{programDir, configuration / "options.ini", user.documents / "Tavelund",
+                           credentialFilePath(configuration)};
     std::error_code error;
     std::filesystem::create_directories(folders.packageFolder, error);
     const std::filesystem::path startingValues = settingsFilePath(programDir);

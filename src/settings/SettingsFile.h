@@ -17,22 +17,28 @@ std::filesystem::path optionsFolder(const std::filesystem::path& programDir);
 // `<programDir>/options/options.ini`
 std::filesystem::path settingsFilePath(const std::filesystem::path& programDir);
 
-// Where the program keeps its settings and puts packages by default (temp.xls goes there too).
+// Where the program keeps its settings and puts packages by default (temp.xls goes there too),
+// and the file of the application credentials the user entered, beside the settings.
 struct ProgramFolders {
     std::filesystem::path programDir;
     std::filesystem::path settingsFile;
     std::filesystem::path packageFolder;
+    std::filesystem::path credentialFile;
 };
+
+// `<folder>/credentials.xml`
+std::filesystem::path credentialFilePath(const std::filesystem::path& folder);
 
 // Whether the program can keep its files beside itself: files can be made in its folder and in
 // its options folder, when there is one.
 bool keepsFilesBesideProgram(const std::filesystem::path& programDir);
 
-// Beside the program: the settings file `<programDir>/options/options.ini` and packages in
-// `<programDir>`. Otherwise `<configuration>/tavelund/options.ini` and `<documents>/Tavelund`
+// Beside the program: the settings file `<programDir>/options/options.ini`, the credentials in
+// `<programDir>/options` and packages in `<programDir>`. Otherwise
+// `<configuration>/tavelund/options.ini` with the credentials beside it and `<documents>/Tavelund`
 // (both folders made); a settings file beside the program then gives the starting values: it is
 // copied to the user's settings file when that does not exist yet, and read where it is when the
-// copy fails.
+// copy fails (the credentials stay in the user's folder, where they can be written).
 ProgramFolders programFolders(const std::filesystem::path& programDir, const UserFolders& user,
                               bool besideProgram);
 // The same for this user and what the program's folder allows now.

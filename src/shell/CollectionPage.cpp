@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "export/PackagePaths.h"
 #include "lists/ItemListFile.h"
 #include "shell/BackgroundWork.h"
 #include "shell/Controls.h"
@@ -64,7 +65,7 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
             &CollectionPage::applyPlaceholderOnPress);
     connect(addressBox_, &AddressBox::focusLost, this,
             &CollectionPage::applyPlaceholderOnFocusLoss);
-    // The job writes the package to whatever the box shows when it ends.
+    // Typed, pasted or chosen: a job takes the box's path as it starts, for all its files.
     connect(savePathBox_, &QLineEdit::textChanged, this,
             [this](const QString& path) { job_->setSavePath(localPath(path)); });
     // Crawler threads report nothing: the view looks at the crawl a few times a second.
@@ -212,7 +213,6 @@ const FileDialog& CollectionPage::packagePathDialog() {
 
 void CollectionPage::setSavePath(const QString& path) {
     savePathBox_->setText(path);
-    setup_.package.deriveFolder(localPath(path));
 }
 
 void CollectionPage::changeSavePath() {
@@ -226,7 +226,7 @@ void CollectionPage::changeSavePath() {
         path += QStringLiteral(".csv");
     }
     setSavePath(path);
-    if (setup_.package.packageBaseName().empty()) {
+    if (packageFolderOf(localPath(path)).filename().empty()) {
         static const UserMessage kCheckName{utf8ToGbk("请检查文件名是否正确！"), utf8ToGbk("提示")};
         setup_.desktop.showMessage(window(), kCheckName);
         // An empty path: a job refuses to start until a usable one is chosen.

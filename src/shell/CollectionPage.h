@@ -64,8 +64,9 @@ public:
     // The package path dialog "通用对话框1".
     static const FileDialog& packagePathDialog();
 
-    // Puts a path into "编辑框3" as the program sets it (at start-up and by "更改"), and derives
-    // the package folder from it.
+    // Puts a path into "编辑框3" as the program sets it (at start-up and by "更改"), as typing it
+    // would: a job derives its package folder, journal and retry list from the box's path as it
+    // starts.
     void setSavePath(const QString& path);
     // "更改": a path from the dialog, which starts in the folder of the current path; ".csv"
     // added when the whole path holds no "."; a name without a "." leaves no package folder, so

@@ -14,6 +14,7 @@
 
 #include "shell/CollectionPage.h"
 #include "shell/Controls.h"
+#include "shell/CredentialDialog.h"
 #include "shell/Desktop.h"
 #include "shell/LogQueue.h"
 #include "shell/NavigationBar.h"
@@ -96,6 +97,7 @@ void MainWindow::buildPages() {
     auto* settingsPage = new QWidget;
     settingsTab_ = new SettingsTab(setup_.settings, options_, setup_.desktop, settingsPage);
     settingsTab_->setGeometry(7, 5, 687, 457);
+    connect(settingsTab_, &SettingsTab::credentialsRequested, this, &MainWindow::enterCredentials);
     helpPage_ = new HelpPage(setup_.desktop, setup_.log);
 
     pages_->addTab(startPage_, QStringLiteral("开始"));
@@ -200,6 +202,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::showBanner(int index, const QString& caption) {
     banner_->setPixmap(QPixmap(QString::fromUtf8(pictures::kBanners[static_cast<size_t>(index)])));
     modeCaption_->setText(caption);
+}
+
+void MainWindow::enterCredentials() {
+    CredentialDialog dialog(setup_.credentials, setup_.credentialStore, setup_.desktop, this);
+    dialog.exec();
 }
 
 void MainWindow::requestExit() {

@@ -53,6 +53,9 @@ public:
     CollectionPage& collectionPage() const { return *collectionPage_; }
     SettingsTab& settingsTab() const { return *settingsTab_; }
 
+    // "应用凭据" of the settings page and the start's question: the credential dialog, modal.
+    void enterCredentials();
+
     // "退出系统" and the tray's "退出程序": the exit question, modal; the exit handler runs when
     // the user confirms.
     void requestExit();

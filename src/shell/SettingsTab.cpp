@@ -109,6 +109,8 @@ void SettingsTab::build(QWidget* canvas) {
           {145, 424, 392, 22});
     auto* saveButton =
         place(new QPushButton(QStringLiteral("保存配置"), canvas), "按钮4", {550, 408, 80, 32});
+    auto* credentialsButton = place(new QPushButton(QStringLiteral("应用凭据"), canvas),
+                                    "应用凭据按钮", {550, 368, 80, 32});
 
     for (QCheckBox* box : {downloadImages_, taobaoOnly_, adjustPrice_, unifyStock_}) {
         connect(box, &QCheckBox::toggled, this, &SettingsTab::mirror);
@@ -120,6 +122,7 @@ void SettingsTab::build(QWidget* canvas) {
     }
     connect(version4_, &QRadioButton::toggled, this, &SettingsTab::mirror);
     connect(saveButton, &QPushButton::clicked, this, &SettingsTab::save);
+    connect(credentialsButton, &QPushButton::clicked, this, &SettingsTab::credentialsRequested);
 }
 
 SettingsPage SettingsTab::page() const {

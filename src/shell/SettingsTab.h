@@ -34,6 +34,10 @@ public:
     // "保存配置": writes the controls into the settings file and shows the store's message.
     void save();
 
+signals:
+    // "应用凭据": the user wants to enter application credentials.
+    void credentialsRequested();
+
 private:
     void build(QWidget* canvas);
     void mirror();

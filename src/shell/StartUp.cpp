@@ -42,25 +42,23 @@ StartUp::StartUp(ProgramFolders folders, Desktop& desktop)
 
 StartUp::~StartUp() = default;
 
-bool StartUp::run() {
+void StartUp::run() {
     // A hidden main window is still running: closing the exit question or a message box while
     // it hides must not end the program. Only the exit question's "确 定" does.
     QApplication::setQuitOnLastWindowClosed(false);
     begin();
-    if (!loadCredentials()) {
-        return false;
-    }
+    loadCredentials();
     prepareWindow();
     finish();
-    return true;
+    askForCredentials();
 }
 
 void StartUp::begin() {
     theme_.attach(Theme::kStartUpAdjustment);
     // Made after the theme, so that every control is dressed in it; hidden until the end.
-    window_ = std::make_unique<MainWindow>(WindowSetup{items_, log_, settings_, services_, stages_,
-                                                       package_, credentials_, desktop_, theme_,
-                                                       folders_.packageFolder});
+    window_ = std::make_unique<MainWindow>(WindowSetup{
+        items_, log_, settings_, services_, stages_, package_, credentials_,
+        CredentialStore(folders_.credentialFile), desktop_, theme_, folders_.packageFolder});
     splash_->show();
     splash_->showStatus(QString::fromUtf8(kConnecting));
     QApplication::processEvents();
@@ -68,35 +66,45 @@ void StartUp::begin() {
     splash_->showProgress(65);
 }
 
-bool StartUp::loadCredentials() {
-    const Status loaded =
+void StartUp::loadCredentials() {
+    documentRead_ =
         credentials_.load(Transfers({.caFile = services_.caFile}), services_.configBaseUrl);
-    if (loaded) {
-        return true;
-    }
-    splash_->showStatus(fromGbk(systemText(Text::CredentialsNotLoaded)));
-    desktop_.showMessage(splash_.get(), credentialFailure(loaded));
-    window_.reset();
-    splash_.reset();
-    return false;
+    Result<std::vector<AppCredential>> stored = CredentialStore(folders_.credentialFile).read();
+    storedRead_ = stored.status();
+    credentials_.setStored(std::move(stored).valueOr({}));
 }
 
-UserMessage StartUp::credentialFailure(const Status& loaded) const {
+void StartUp::askForCredentials() {
+    if (!storedRead_) {
+        log_.write(" " +
+                   systemText(Text::CredentialFileUnreadable, pathText(folders_.credentialFile),
+                              utf8ToGbk(storedRead_.reason())) +
+                   "\r\n");
+    }
+    if (!credentials_.empty()) {
+        return;
+    }
     // Appended piece by piece: GCC 12 takes a text put before a temporary for an overflowing copy.
-    UserMessage failure = systemMessage(Text::CredentialsNotLoaded, Text::Notice);
-    failure.text.append("\n\n")
-        .append(systemText(Text::CredentialsLookedFor, services_.configBaseUrl + "/app3.xml"))
-        .append("\n")
-        .append(utf8ToGbk(loaded.reason()));
+    std::string lines = " ";
+    lines.append(systemText(Text::CredentialsMissing)).append("\r\n");
+    log_.write(lines);
+    lines = " ";
+    lines.append(systemText(Text::CredentialsLookedFor, services_.configBaseUrl + "/app3.xml"))
+        .append(utf8ToGbk("（" + documentRead_.reason() + "）"))
+        .append("\r\n");
+    log_.write(lines);
     std::error_code error;
     if (!std::filesystem::exists(folders_.settingsFile, error)) {
-        failure.text.append("\n").append(
-            systemText(Text::SettingsFileMissing, pathText(folders_.settingsFile)));
-    } else if (const Result<IniContent> settings = IniFile(folders_.settingsFile).read();
-               !settings) {
-        failure.text.append("\n").append(settingsUnreadable(settings.status()));
+        lines = " ";
+        lines.append(systemText(Text::SettingsFileMissing, pathText(folders_.settingsFile)))
+            .append("\r\n");
+        log_.write(lines);
     }
-    return failure;
+    UserMessage question = systemMessage(Text::CredentialsMissing, Text::Notice);
+    question.text.append("\n\n").append(systemText(Text::EnterCredentialsNow));
+    if (desktop_.ask(window_.get(), question) == Desktop::Answer::Yes) {
+        window_->enterCredentials();
+    }
 }
 
 std::string StartUp::settingsUnreadable(const Status& read) const {

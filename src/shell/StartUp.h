@@ -1,9 +1,10 @@
 #pragma once
 // The program's start, in one place and in its fixed order, behind the splash window: the
-// theme, the credential list (the program ends when there is none), the main window with the
-// start banner, the default package path, its sizes, the navigation bar and the settings, the
-// tray icon, then the window is shown, the memory trimming starts and the process is bound to
-// its first processor.
+// theme, the credential list (the credential document's and the user's stored pairs), the main
+// window with the start banner, the default package path, its sizes, the navigation bar and the
+// settings, the tray icon, then the window is shown, the memory trimming starts and the process
+// is bound to its first processor. Without any credential the program runs on: the log says what
+// is missing and where to enter it, and a question offers the credential dialog.
 
 #include <QPointer>
 #include <QString>
@@ -43,11 +44,10 @@ public:
     StartUp(ProgramFolders folders, Desktop& desktop);
     ~StartUp();
 
-    // Runs the creation sequence. False when the credential list could not be loaded: its
-    // message has been shown on the splash and in a box (with where the document was looked
-    // for, why it gave none, and a settings file that is missing or could not be read), no window
-    // is left, and the program ends (exit code 0).
-    bool run();
+    // Runs the creation sequence; the main window is shown at its end. Then, without any
+    // credential, the log says so (with where the document was looked for, why it gave none,
+    // and a settings file that is missing) and the box "提示" asks whether to enter them now.
+    void run();
 
     Theme& theme() { return theme_; }
     // Once run() has made it. Without a tray Qt makes no window for the icon, so its tip is
@@ -63,13 +63,14 @@ private:
     // The theme, the hidden window and the splash; the credential list; the window's steps; the
     // window shown.
     void begin();
-    bool loadCredentials();
-    // What the box says when no credential could be loaded, and why not.
-    UserMessage credentialFailure(const Status& loaded) const;
+    // The credential document's credentials, then the stored ones; neither ends the program.
+    void loadCredentials();
     // That the settings file could not be read, why, and that the defaults stand meanwhile.
     std::string settingsUnreadable(const Status& read) const;
     void prepareWindow();
     void finish();
+    // Over the shown window: what is missing and where to enter it, when nothing can sign.
+    void askForCredentials();
 
     ProgramFolders folders_;
     Desktop& desktop_;
@@ -78,6 +79,8 @@ private:
     SettingsStore settings_;
     ServiceSettings services_;
     CredentialList credentials_;
+    Status documentRead_;  // why the credential document gave nothing
+    Status storedRead_;    // why the stored credentials could not be read
     DataPackage package_;
     MarketplaceStagesFactory stages_;
     Theme theme_;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "api/CredentialList.h"
+#include "api/CredentialStore.h"
 #include "core/ItemList.h"
 #include "export/DataPackage.h"
 #include "export/ItemStages.h"
@@ -25,7 +26,9 @@ struct WindowSetup {
     // derives from the save path it sets.
     ItemStagesFactory& stages;
     DataPackage& package;
-    const CredentialList& credentials;
+    // What a job signs with; "应用凭据" changes its stored part, kept in `credentialStore`.
+    CredentialList& credentials;
+    CredentialStore credentialStore;
     Desktop& desktop;
     // The look the sliders "滑块条1" to "滑块条3" adjust.
     Theme& theme;

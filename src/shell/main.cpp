@@ -34,8 +34,6 @@ int main(int argc, char** argv) {
     tavelund::QtDesktop desktop;
     tavelund::StartUp startUp(
         tavelund::programFolders(tavelund::localPath(QApplication::applicationDirPath())), desktop);
-    if (!startUp.run()) {
-        return 0;
-    }
+    startUp.run();
     return QApplication::exec();
 }

@@ -1,5 +1,10 @@
 #include "text/FileWriting.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -23,6 +28,20 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& path) {
     return temporary;
 }
 
+// Makes the empty file `temporary` that only its owner may read and write, so that no one else
+// can open it before the secret is in it. On Windows the user's own folders are private already.
+Status makeOwnerOnly([[maybe_unused]] const std::filesystem::path& temporary) {
+#ifndef _WIN32
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return Failure{systemErrorText(errno)};
+    }
+    ::close(fd);
+#endif
+    return {};
+}
+
 }  // namespace
 
 Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
@@ -32,12 +51,21 @@ Status writeFileAtomically(const std::filesystem::path& path, std::string_view b
 }
 
 Status writeFileAtomically(const std::filesystem::path& path,
-                           const std::function<void(std::ostream& out)>& write) {
+                           const std::function<void(std::ostream& out)>& write, FileAccess access) {
     const std::filesystem::path temporary = temporaryBeside(path);
+    if (access == FileAccess::OwnerOnly) {
+        if (Status made = makeOwnerOnly(temporary); !made) {
+            return made;
+        }
+    }
     {
+        // An existing file keeps its permissions when the stream opens it.
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) {
-            return Failure{systemErrorText(errno)};
+            std::string text = systemErrorText(errno);
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return Failure{text};
         }
         write(out);
         out.flush();

@@ -15,8 +15,7 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
     {Text::Kindly, "温馨提示："},
 
     {Text::CheckSavePath, "请检查保存的文件名是否正确！"},
-    // The credentials come only from the start-up download, so a restart is the remedy.
-    {Text::NoCredentials, "预定信息为空，无法生成数据包，请重新启动程序！"},
+    {Text::SavePathNotCsv, "保存路径“{}”不是 .csv 文件名，未开始下载。"},
     {Text::WorkerStartDownload, "线程：{}  开始下载 第：{}/{} 个宝贝:{}\r\n"},
     {Text::WorkerStartReading, "线程：{}  开始获取 第：{}/{} 个宝贝   基本信息！\r\n"},
     {Text::WorkerReadDone, "线程：{}  获取成功 第：{}/{} 个宝贝   基本信息！\r\n"},
@@ -52,7 +51,12 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
      " 线程：{}  第:{}/{} 个宝贝 描述图片 {}/{} 下载失败 {}：{}\r\n"},
     {Text::JobTotals, " 数据包共 {} 个宝贝，失败 {} 个宝贝，{} 张图片未能下载\r\n"},
 
-    {Text::CredentialsNotLoaded, "预定信息 加载失败，请重新启动--"},
+    // One sentence wherever it shows: at the start, before an export, from tavelund-cli.
+    {Text::CredentialsMissing,
+     "还没有应用凭据（AppKey 和 AppSecret），无法生成数据包：请在“下载配置”页点“应用凭据”输入。"},
+    {Text::EnterCredentialsNow, "现在输入吗？"},
+    {Text::CredentialFileUnreadable, "读不出应用凭据文件 {}（{}）。"},
+    {Text::CredentialsNotSaved, "应用凭据没有保存：{}"},
 
     {Text::NoItemRecognised, "  地址输入不正确，未识别到宝贝！\r\n"},
     {Text::BadShopAddress, "  店铺地址输入不正确，未识别到宝贝！\r\n"},

@@ -20,7 +20,7 @@ enum class Text {
 
     // The export job and its workers.
     CheckSavePath,
-    NoCredentials,
+    SavePathNotCsv,
     WorkerStartDownload,
     WorkerStartReading,
     WorkerReadDone,
@@ -48,8 +48,11 @@ enum class Text {
     DescriptionPictureFailed,
     JobTotals,
 
-    // Start-up.
-    CredentialsNotLoaded,
+    // The application credentials.
+    CredentialsMissing,
+    EnterCredentialsNow,
+    CredentialFileUnreadable,
+    CredentialsNotSaved,
 
     // Collecting.
     NoItemRecognised,

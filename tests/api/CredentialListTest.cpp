@@ -122,5 +122,23 @@ TEST_F(CredentialLoadTest, NoCredentialFailsAndSaysWhereItLooked) {
     loadFails("http://127.0.0.1:1/zandle_api/");  // nothing listens
 }
 
+// The document's credentials come first, the user's stored ones after them, whichever is loaded
+// last; a failed document leaves the stored ones to sign.
+TEST_F(CredentialLoadTest, StoredCredentialsFollowTheDocumentsAndOutliveAFailedOne) {
+    testing::TempDir dir;
+    std::ofstream(dir.path() / "app3.xml") << R"(<r><a appkey="d1" appsecret="ds1"/></r>)";
+    CredentialList list;
+    list.setStored({{"u1", "us1"}, {"u2", "us2"}});
+    EXPECT_TRUE(list.load(Transfers(), folderUrl(dir.path())));
+    EXPECT_EQ(all(list), (std::vector<AppCredential>{{"d1", "ds1"}, {"u1", "us1"}, {"u2", "us2"}}));
+    list.setStored({{"u3", "us3"}});
+    EXPECT_EQ(all(list), (std::vector<AppCredential>{{"d1", "ds1"}, {"u3", "us3"}}));
+
+    std::filesystem::remove(dir.path() / "app3.xml");
+    EXPECT_FALSE(list.load(Transfers(), folderUrl(dir.path())));
+    EXPECT_EQ(all(list), (std::vector<AppCredential>{{"u3", "us3"}}));
+    EXPECT_EQ(list.stored(), (std::vector<AppCredential>{{"u3", "us3"}}));
+}
+
 }  // namespace
 }  // namespace tavelund

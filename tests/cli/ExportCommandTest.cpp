@@ -7,13 +7,16 @@
 #include <ctime>
 #include <filesystem>
 
+#include "api/CredentialStore.h"
 #include "export/DataPackage.h"
 #include "export/PackageLayout.h"
 #include "export/PackageReader.h"
 #include "lists/ItemListFile.h"
 #include "net/FetchBytes.h"
 #include "sandbox/Catalogue.h"
+#include "sandbox/MarketState.h"
 #include "settings/IniFile.h"
+#include "settings/SettingsFile.h"
 #include "support/CliRun.h"
 #include "support/FileText.h"
 #include "support/Gbk.h"
@@ -199,22 +202,27 @@ TEST_F(ExportCommandTest, TheGatewayGetsChinaTimeAndTheLogLocalTimeInEveryZone) 
 }
 
 TEST_F(ExportCommandTest, FailsWithoutCredentialsOrWhenThePackageCannotBeWrittenOrImported) {
+    // Without a credential document or stored pairs: the desktop's sentence, before anything.
     ASSERT_EQ(control("/config?answer=empty"), "ok");
     CliRun run = exportTo(packagePath());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err, "");
+    EXPECT_TRUE(run.err.starts_with(
+        "tavelund-cli export: 还没有应用凭据（AppKey 和 AppSecret），无法生成数据包：请在“下载配置”"
+        "页点“应用凭据”输入。 ("))
+        << run.err;
     EXPECT_FALSE(std::filesystem::exists(packagePath()));
     ASSERT_EQ(control("/reset"), "ok");
 
-    // Found before any item is downloaded.
+    // Found before any item is downloaded: a folder that cannot be made (a file in its way).
     sandbox().clearLog();
-    run = exportTo(dir.path() / "missing" / "p.csv");
+    ASSERT_TRUE(writeFileAtomically(dir.path() / "a-file", "a file"));
+    run = exportTo(dir.path() / "a-file" / "p.csv");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("数据包文件夹无法写入，未开始下载：" +
-                           (dir.path() / "missing" / "p").string()),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("数据包文件夹无法写入，未开始下载：" + (dir.path() / "a-file" / "p").string()),
+        std::string::npos)
         << run.err;
     for (const testing::LoggedRequest& request : sandbox().requests()) {
         EXPECT_FALSE(request.target.starts_with("/router/rest")) << request.target;
@@ -238,6 +246,30 @@ TEST_F(ExportCommandTest, FailsWithoutCredentialsOrWhenThePackageCannotBeWritten
                  dir.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
+}
+
+// The pairs the desktop program stored beside its settings sign when no credential document
+// gives any: a copy of the program, which keeps its files beside itself, finds them there.
+TEST_F(ExportCommandTest, TheStoredPairsSignWithoutACredentialDocument) {
+    ASSERT_EQ(control("/config?answer=empty"), "ok");
+    const std::filesystem::path program = dir.path() / "program";
+    std::filesystem::create_directories(optionsFolder(program));
+    std::filesystem::copy_file(TAVELUND_CLI_EXECUTABLE, program / "tavelund-cli");
+    std::vector<AppCredential> pairs;
+    for (const auto& [key, secret] : sandbox::sandboxCredentials()) {
+        pairs.push_back({key, secret});
+    }
+    ASSERT_TRUE(CredentialStore(credentialFilePath(optionsFolder(program))).write(pairs));
+
+    listOf(3);
+    const CliRun run =
+        testing::runProgram(program / "tavelund-cli",
+                            {"export", "--list", list().string(), "--out", packagePath().string(),
+                             "--options", settings().string()},
+                            dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("下载完成！成功： 3 失败：0 正在写文件...\n"), std::string::npos)
+        << run.out;
 }
 
 TEST_F(ExportCommandTest, HttpsServicesAreTrustedThroughTheCaFileOnly) {
@@ -266,6 +298,7 @@ TEST_F(ExportCommandTest, UsageErrorsExitWithTwoAndWriteNothing) {
         {"export", "--list", listArg, "--out", out, "--colour", "red"},
         {"export", "--list", listArg, "--out", out, "--out", out},
         {"export", "--list", listArg, "--out", (dir.path() / "no-dot").string()},
+        {"export", "--list", listArg, "--out", (dir.path() / "p.txt").string()},
         {"export", "--list", listArg, "--out", out, "--options",
          (dir.path() / "none.ini").string()},
     };

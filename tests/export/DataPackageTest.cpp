@@ -109,6 +109,30 @@ TEST_F(DataPackageTest, FolderIsTheSavePathUpToTheFirstDotOfItsName) {
     }
 }
 
+// A typed path is a package only when it names a .csv file whose name gives a folder.
+TEST(SavePathTest, OnlyACsvFileNameWithANameBeforeItsDotIsAPackage) {
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "folder.csv");
+    const std::pair<std::filesystem::path, bool> cases[] = {
+        {"/home/u/宝贝包.csv", true},
+        {"/home/u/pkg.v2.CSV", true},
+        {"pkg.csv", true},
+        {"/home/u/pkg.txt", false},
+        {"/home/u/pkg", false},
+        {"/home/u/.csv", false},
+        {"/home/u.csv/", false},
+        {dir.path() / "folder.csv", false},
+    };
+    for (const auto& [path, accepted] : cases) {
+        const Status checked = checkSavePath(path);
+        EXPECT_EQ(checked.ok(), accepted) << path;
+        if (!accepted) {
+            EXPECT_EQ(checked.reason(),
+                      "保存路径“" + pathUtf8(path) + "”不是 .csv 文件名，未开始下载。");
+        }
+    }
+}
+
 TEST_F(DataPackageTest, PrepareMakesTheFolderBesideTheFile) {
     package.deriveFolder(dir.path() / "宝贝包.csv");
     EXPECT_TRUE(package.prepare(StartMode::Fresh, {.version = 5}));
@@ -116,6 +140,11 @@ TEST_F(DataPackageTest, PrepareMakesTheFolderBesideTheFile) {
         package.prepare(StartMode::Restart, {.version = 5}));  // an existing folder is harmless
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "宝贝包"));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
+
+    // A typed path may name folders that are not there yet.
+    package.deriveFolder(dir.path() / "新" / "文件夹" / "包.csv");
+    EXPECT_TRUE(package.prepare(StartMode::Fresh, {.version = 5}));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "新" / "文件夹" / "包"));
 }
 
 TEST_F(DataPackageTest, PrepareSaysWhichFolderTakesNoFiles) {
@@ -130,8 +159,12 @@ TEST_F(DataPackageTest, PrepareSaysWhichFolderTakesNoFiles) {
              ASSERT_TRUE(writeFileAtomically(save.parent_path() / "包", "a file"));
          },
          "包"},
-        {"a save directory that is gone",
-         [](const auto& save) { std::filesystem::remove_all(save.parent_path()); }, "包"},
+        {"a file where the save directory should be",
+         [](const auto& save) {
+             std::filesystem::remove_all(save.parent_path());
+             ASSERT_TRUE(writeFileAtomically(save.parent_path(), "a file"));
+         },
+         "包"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

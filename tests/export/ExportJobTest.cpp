@@ -253,10 +253,12 @@ TEST_F(ExportJobTest, EveryRowIsClaimedOnceAndEachWorkerCyclesThroughTheCredenti
     EXPECT_EQ(itemNumber, lastItemOfWorker[worker]);
 }
 
-// The version and the import folder hold for the whole job, whatever the settings say later;
-// a package for another machine ends with where its file and folder go there.
-TEST_F(ExportJobTest, LinesComeInFinishingOrderInTheStartFormToThePathAtTheEnd) {
+// The version, the import folder and the save path hold for the whole job, whatever the settings
+// and the path box say later: the package file, its folder, journal and retry list come from
+// one path. A package for another machine ends with where its file and folder go there.
+TEST_F(ExportJobTest, LinesComeInFinishingOrderInTheStartFormToThePathItStartedWith) {
     addRows(2);
+    job->setSavePath("/out/renamed.v2.csv");
     options.set(withForm(4, gbk(" D:\\宝贝包\\pkg\\ ")));
     stages.onStage = [this](std::string_view stage, WorkerContext& context) {
         if (stage == "line") {
@@ -270,12 +272,13 @@ TEST_F(ExportJobTest, LinesComeInFinishingOrderInTheStartFormToThePathAtTheEnd) 
     ASSERT_TRUE(testing::started(job->start()));
     ASSERT_TRUE(waitFor([this] { return itemsDone() == 1; }));
     options.set(withForm(5, ""));
-    job->setSavePath("/out/renamed.v2.csv");
+    job->setSavePath("/out/typed-later.csv");
     lineGate.open();
     ASSERT_TRUE(waitForCompletion());
 
     const std::string importFolder = gbk("D:\\宝贝包\\pkg");
     EXPECT_EQ(writer.forms(), (std::vector<PackageForm>{{4, importFolder}}));
+    EXPECT_EQ(writer.derived(), std::vector<std::filesystem::path>{"/out/renamed.v2.csv"});
     EXPECT_EQ(writer.writes(),
               (std::vector<testing::PackageWrite>{{line(2) + line(1), 4, "/out/renamed.v2.csv"}}));
     EXPECT_EQ(seen, (std::vector<std::string>{"4" + importFolder, "4" + importFolder}));
@@ -483,7 +486,15 @@ TEST(ExportJobStartTest, AJobThatCannotRunSaysWhyAndStartsNothing) {
     const Case cases[] = {
         {"empty list", 0, "", 0, std::nullopt},
         {"empty save path", 1, "", 3, "请检查保存的文件名是否正确！"},
-        {"no credentials", 1, "/out/a.csv", 0, "预定信息为空，无法生成数据包，请重新启动程序！"},
+        {"no credentials", 1, "/out/a.csv", 0,
+         "还没有应用凭据（AppKey 和 "
+         "AppSecret），无法生成数据包：请在“下载配置”页点“应用凭据”输入。"},
+        {"a save path of another type", 1, "/out/a.txt", 3,
+         "保存路径“/out/a.txt”不是 .csv 文件名，未开始下载。"},
+        {"a save path without a name before its dot", 1, "/out/.csv", 3,
+         "保存路径“/out/.csv”不是 .csv 文件名，未开始下载。"},
+        {"a save path that names a folder", 1, "/out/", 3,
+         "保存路径“/out/”不是 .csv 文件名，未开始下载。"},
         {"an unusable package folder", 1, "/out/a.csv", 3,
          "数据包文件夹无法写入，未开始下载：/out/a: read-only"},
         {"an import folder of no Windows machine", 1, "/out/a.csv", 3,

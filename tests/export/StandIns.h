@@ -143,6 +143,10 @@ struct PackageWrite {
 
 class RecordingWriter : public PackageWriter {
 public:
+    void deriveFolder(const std::filesystem::path& savePath) override {
+        std::lock_guard lock(mutex_);
+        derived_.push_back(savePath);
+    }
     Result<PackageStart> prepare(StartMode mode, const PackageForm& form) override {
         std::lock_guard lock(mutex_);
         modes_.push_back(mode);
@@ -192,6 +196,11 @@ public:
         std::lock_guard lock(mutex_);
         return forms_;
     }
+    // The save paths the job gave, one per start.
+    std::vector<std::filesystem::path> derived() const {
+        std::lock_guard lock(mutex_);
+        return derived_;
+    }
     std::vector<JournalItem> recorded() const {
         std::lock_guard lock(mutex_);
         return recorded_;
@@ -210,6 +219,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<StartMode> modes_;
     std::vector<PackageForm> forms_;
+    std::vector<std::filesystem::path> derived_;
     std::vector<JournalItem> recorded_;
     std::vector<PackageWrite> writes_;
     std::vector<std::vector<ItemListRow>> settled_;

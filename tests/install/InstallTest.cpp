@@ -13,12 +13,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "settings/IniFile.h"
+#ifdef TAVELUND_X11
+#include "shell/X11Desktop.h"
+#endif
 #include "support/FileText.h"
 #include "support/SandboxSuite.h"
 #include "support/TempDir.h"
@@ -164,13 +168,20 @@ protected:
         madeReadOnly_ = true;
     }
 
-    // The home folder, with settings that point the services at the sandbox.
-    fs::path makeHome() {
+    // The home folder, with settings that point the services at the sandbox: its credential
+    // document too, unless the user has none.
+    fs::path makeHome(bool withCredentials = true) {
         const fs::path home = dir.path() / "home";
         const IniFile settings(home / ".config" / "tavelund" / "options.ini");
         fs::create_directories(settings.path().parent_path());
-        EXPECT_TRUE(settings.write("SERVICE", "config", url("config", "/zandle_api/")));
+        if (withCredentials) {
+            EXPECT_TRUE(settings.write("SERVICE", "config", url("config", "/zandle_api/")));
+        }
         EXPECT_TRUE(settings.write("SERVICE", "site", url("static", "")));
+        // On an X server the user needs its cookie, in a file the user may read.
+        if (const char* cookie = std::getenv("XAUTHORITY"); onAnXServer() && cookie) {
+            fs::copy_file(cookie, home / ".Xauthority");
+        }
         if (geteuid() == 0) {
             for (const auto& entry : fs::recursive_directory_iterator(home)) {
                 EXPECT_EQ(chown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
@@ -180,7 +191,28 @@ protected:
         return home;
     }
 
-    // Starts the installed program through its link, offscreen, with `home` as the user's home.
+    // Whether the test runs on an X server (xvfb-run) it can look at, where the program shows
+    // its windows.
+    static bool onAnXServer() {
+#ifdef TAVELUND_X11
+        return std::getenv("DISPLAY") != nullptr;
+#else
+        return false;
+#endif
+    }
+
+    // Whether a top-level window of that title is mapped on the X server.
+    static bool mapped([[maybe_unused]] const std::string& title) {
+#ifdef TAVELUND_X11
+        static const testing::X11Connection x;
+        return x.connected() && x.mappedWindowTitled(title) != 0;
+#else
+        return false;
+#endif
+    }
+
+    // Starts the installed program through its link, with `home` as the user's home: on the X
+    // server when there is one (with the user's copy of its cookie), offscreen otherwise.
     void start(const fs::path& home) {
         std::vector<std::string> arguments = runAs_;
         arguments.push_back((kUsr / "bin" / "tavelund").string());
@@ -188,12 +220,18 @@ protected:
         for (const std::string& variable : ownEnvironment()) {
             const std::string name = variable.substr(0, variable.find('='));
             if (name != "HOME" && !name.starts_with("XDG_") && !name.starts_with("QT_") &&
-                name != "DBUS_SESSION_BUS_ADDRESS" && name != "LSAN_OPTIONS") {
+                name != "DBUS_SESSION_BUS_ADDRESS" && name != "LSAN_OPTIONS" &&
+                name != "XAUTHORITY") {
                 environment.push_back(variable);
             }
         }
         environment.push_back("HOME=" + home.string());
-        environment.push_back("QT_QPA_PLATFORM=offscreen");
+        if (onAnXServer()) {
+            environment.push_back("QT_QPA_PLATFORM=xcb");
+            environment.push_back("XAUTHORITY=" + (home / ".Xauthority").string());
+        } else {
+            environment.push_back("QT_QPA_PLATFORM=offscreen");
+        }
         environment.push_back("LSAN_OPTIONS=use_tls=0:suppressions=" TAVELUND_LSAN_SUPPRESSIONS);
         pid_ = spawn(std::move(arguments), std::move(environment), dir.path() / "output.txt");
         ASSERT_GT(pid_, 0);
@@ -259,6 +297,29 @@ TEST_F(InstalledProgramTest, StartsWithItsFolderReadOnlyAndKeepsItsFilesInTheUse
         IniFile(home / ".config" / "tavelund" / "options.ini").read("SERVICE", "site").value(),
         url("static", ""));
     EXPECT_EQ(filesIn(kProgramDir), installed);
+}
+
+// A seller's first start: no credential anywhere (none ships, none is configured), run as a user
+// who may write nothing but their home. The window comes up and stays up, with the question over
+// it; on an X server both are seen mapped, offscreen the steps after the window's show are seen.
+TEST_F(InstalledProgramTest, StartsWithoutACredentialAndItsWindowStaysUp) {
+    ASSERT_EQ(control("/reset"), "ok");
+    makeProgramFolderReadOnly();
+    const fs::path home = makeHome(false);
+
+    start(home);
+    const auto shown = [&] {
+        return onAnXServer() ? mapped("Tavelund V3.12") && mapped("提示")
+                             : asked("/news.html") && asked("/zandlehelp.html");
+    };
+    const bool started =
+        testing::waitFor([&] { return !running() || shown(); }, std::chrono::seconds(60));
+    ASSERT_TRUE(started && running()) << testing::fileText(dir.path() / "output.txt");
+    // Some seconds later it is still there: the start-up no longer ends without credentials.
+    sleep(3);
+    EXPECT_TRUE(running()) << testing::fileText(dir.path() / "output.txt");
+    EXPECT_TRUE(shown());
+    EXPECT_FALSE(fs::exists(home / ".config" / "tavelund" / "credentials.xml"));
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ TEST(ProgramFoldersTest, BesideAProgramWhoseFolderCanBeWritten) {
     EXPECT_EQ(folders.programDir, dir.path());
     EXPECT_EQ(folders.settingsFile, dir.path() / "options" / "options.ini");
     EXPECT_EQ(folders.packageFolder, dir.path());
+    EXPECT_EQ(folders.credentialFile, dir.path() / "options" / "credentials.xml");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "c"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "d"));
 
@@ -84,6 +85,7 @@ TEST(ProgramFoldersTest, InTheUsersFoldersWhenTheProgramsFolderCannotBeWritten) 
     EXPECT_EQ(folders.programDir, program);
     EXPECT_EQ(folders.settingsFile, user.configuration / "tavelund" / "options.ini");
     EXPECT_EQ(folders.packageFolder, user.documents / "Tavelund");
+    EXPECT_EQ(folders.credentialFile, user.configuration / "tavelund" / "credentials.xml");
     EXPECT_TRUE(std::filesystem::is_directory(folders.packageFolder));
     EXPECT_EQ(IniFile(folders.settingsFile).read("SERVICE", "site").value(), "s.localhost");
 
@@ -103,6 +105,9 @@ TEST(ProgramFoldersTest, TheStartingValuesAreReadInPlaceWhenTheyCannotBeCopied) 
     ASSERT_TRUE(writeFileAtomically(dir.path() / "file", "x"));
     const UserFolders nowhere{dir.path() / "file" / "config", dir.path() / "file" / "documents"};
     EXPECT_EQ(programFolders(program, nowhere, false).settingsFile, settingsFilePath(program));
+    // The credentials stay the user's: never beside a program they may not write.
+    EXPECT_EQ(programFolders(program, nowhere, false).credentialFile,
+              nowhere.configuration / "tavelund" / "credentials.xml");
 }
 
 // A variable of the environment set for one test.

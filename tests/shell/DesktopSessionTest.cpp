@@ -64,7 +64,7 @@ protected:
 TEST_F(DesktopSessionTest, TheWindowHidesInTheTrayAndComesBackFromIt) {
     FakeTrayHost tray(x);
     StartUp startUp(programFolders(dir.path()), desktop);
-    ASSERT_TRUE(startUp.run());
+    startUp.run();
     MainWindow& window = *testing::topLevel<MainWindow>();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(waitForGui([&tray] { return !tray.dockRequests().empty(); }));
@@ -107,7 +107,7 @@ TEST_F(DesktopSessionTest, TheWindowHidesInTheTrayAndComesBackFromIt) {
 TEST_F(DesktopSessionTest, TheIconComesBackWhenTheTrayRestarts) {
     auto tray = std::make_unique<FakeTrayHost>(x);
     StartUp startUp(programFolders(dir.path()), desktop);
-    ASSERT_TRUE(startUp.run());
+    startUp.run();
     ASSERT_TRUE(waitForGui([&tray] { return !tray->dockRequests().empty(); }));
 
     tray.reset();  // the tray's host ends ...
@@ -163,17 +163,21 @@ protected:
     QProcess program;
 };
 
-TEST_F(ProgramTest, WithoutCredentialsItShowsTheMessageAndEndsWithZeroWhenItIsClosed) {
+// Without credentials the window comes up with the question "提示" over it; closing the question
+// leaves the window up and the program running.
+TEST_F(ProgramTest, WithoutCredentialsTheWindowStaysUpUnderTheQuestion) {
     ASSERT_EQ(control("/config?answer=empty"), "ok");
     start();
     const xcb_window_t box = waitForWindow("提示");
     ASSERT_NE(box, 0u);
-    EXPECT_EQ(x.mappedWindowTitled(kWindowTitle), 0u);
+    const xcb_window_t window = x.mappedWindowTitled(kWindowTitle);
+    ASSERT_NE(window, 0u);
 
     x.askToClose(box);
-    ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(waitFor([&] { return !x.isMapped(box); }));
+    EXPECT_FALSE(program.waitForFinished(2000));
+    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_TRUE(x.isMapped(window));
 }
 
 TEST_F(ProgramTest, TheCloseButtonHidesTheWindowInTheTrayAndTheProgramRunsOn) {

@@ -104,7 +104,7 @@ TEST(EndToEndTest, CollectsAShopAndExportsTheSamePackageAsTheCommandLine) {
 
     testing::FakeDesktop desktop;
     StartUp startUp(programFolders(dir.path()), desktop);
-    ASSERT_TRUE(startUp.run());
+    startUp.run();
     MainWindow& window = *testing::topLevel<MainWindow>();
     const auto control = [&window](const char* name) { return testing::findControl(window, name); };
 

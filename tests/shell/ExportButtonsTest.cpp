@@ -253,6 +253,44 @@ TEST_F(ExportButtonsTest, ASaveFolderThatCannotBeWrittenStartsNothing) {
     EXPECT_EQ(buttons(), kIdle);
 }
 
+// A path typed into the box is the package, as a chosen one is: its file, its picture folder, its
+// journal and its retry list all come from it, taken as the job starts; an edit of the box while
+// the job runs moves nothing.
+TEST_F(ExportButtonsTest, ATypedPathIsThePackageOfTheJobWhateverTheBoxSaysLater) {
+    auto* box = find<QLineEdit>("编辑框3");
+    box->clear();
+    const std::filesystem::path typed = dir.path() / "typed" / "sub" / "pkg.csv";
+    QTest::keyClicks(box, QString::fromStdString(typed.string()));
+    click("开始");
+    ASSERT_TRUE(buttonsAre(kRunning)) << buttons();
+    box->setText(QString::fromStdString((dir.path() / "later.csv").string()));
+    gate.open();
+    ASSERT_TRUE(waitForGui([this] { return completion() && completion()->isVisible(); }));
+
+    EXPECT_THAT(testing::fileText(typed), ::testing::StartsWith(packageHeader(5)));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "typed" / "sub" / "pkg"));
+    // One item had no title: its row waits beside the package for a retry, with the journal.
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(dir.path() / "typed" / "sub" / "pkg.csv.retry.txt"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "typed" / "sub" / "pkg.csv.journal"));
+    for (const char* elsewhere : {"a", "a.csv", "later", "later.csv"}) {
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / elsewhere)) << elsewhere;
+    }
+}
+
+// Refused before anything starts, with the reason: a name that is no .csv file, and a folder
+// that cannot be made.
+TEST_F(ExportButtonsTest, ASavePathThatIsNoCsvFileStartsNothing) {
+    const std::filesystem::path path = dir.path() / "pkg.txt";
+    find<QLineEdit>("编辑框3")->setText(QString::fromStdString(path.string()));
+    click("开始");
+    EXPECT_THAT(desktop.messages,
+                ::testing::ElementsAre(FakeDesktop::Message{
+                    "保存路径“" + path.string() + "”不是 .csv 文件名，未开始下载。", "提示"}));
+    EXPECT_EQ(buttons(), kIdle);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "pkg"));
+}
+
 TEST_F(ExportButtonsTest, AnEmptySavePathStartsNothing) {
     std::filesystem::remove(dir.path() / "a");
     find<QLineEdit>("编辑框3")->clear();
@@ -271,7 +309,7 @@ protected:
     }
 };
 
-TEST_F(PackagePathTest, ChangeTakesTheChosenPathAndDerivesTheFolder) {
+TEST_F(PackagePathTest, ChangeTakesTheChosenPath) {
     window->collectionPage().setSavePath(under("first.csv"));
     click("添加到列表2");  // cancelled: nothing changes
     EXPECT_EQ(pathBox(), under("first.csv"));
@@ -282,19 +320,16 @@ TEST_F(PackagePathTest, ChangeTakesTheChosenPathAndDerivesTheFolder) {
     struct Case {
         const char* chosen;
         const char* shown;
-        const char* baseName;
     };
     const Case cases[] = {
-        {"宝贝包", "宝贝包.csv", "宝贝包"},
-        {"pkg.v2.csv", "pkg.v2.csv", "pkg"},
-        {"pkg.txt", "pkg.txt", "pkg"},
+        {"宝贝包", "宝贝包.csv"},
+        {"pkg.v2.csv", "pkg.v2.csv"},
+        {"pkg.txt", "pkg.txt"},
     };
     for (const Case& c : cases) {
         desktop.fileAnswers = {under(c.chosen)};
         click("添加到列表2");
         EXPECT_EQ(pathBox(), under(c.shown)) << c.chosen;
-        EXPECT_EQ(package.packageBaseName(), c.baseName) << c.chosen;
-        EXPECT_EQ(package.saveDirectory(), dir.path()) << c.chosen;
     }
     EXPECT_THAT(desktop.messages, ::testing::IsEmpty());
 }

@@ -12,10 +12,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -30,6 +33,7 @@
 #include "ModalAnswer.h"
 #include "WindowFixture.h"
 #include "shell/CollectionPage.h"
+#include "shell/CredentialDialog.h"
 #include "shell/ExitWindow.h"
 #include "shell/QtText.h"
 #include "shell/StartUp.h"
@@ -271,7 +275,7 @@ TEST(ThemedScreenshotTest, TheSplashTheThemedWindowAndTheExitWindow) {
                              splash = splashWindow->grab().toImage();
                          }
                      });
-    ASSERT_TRUE(startUp.run());
+    startUp.run();
     ASSERT_EQ(splash.size(), QSize(460, 334));
     savePicture(splash, "splash.png");
     EXPECT_GT(colourCount(splash), 40);
@@ -304,6 +308,61 @@ TEST(ThemedScreenshotTest, TheSplashTheThemedWindowAndTheExitWindow) {
     testing::clickNavigation(window, 7);
     ASSERT_EQ(exitWindow.size(), QSize(273, 163));
     savePicture(exitWindow, "exit-window.png");
+}
+
+// A first start with no credential anywhere: the question over the shown window, as the screen
+// shows them, and the credential dialog it opens, with one pair added and the next typed in.
+TEST(FirstStartScreenshotTest, TheQuestionOverTheWindowAndTheCredentialEntry) {
+    if (!onAnXServer()) {
+        GTEST_SKIP() << "the screenshots need an X server: run them under xvfb-run";
+    }
+    pictures::load();
+    useChineseFont();
+    ASSERT_TRUE(useChineseTranslations());
+    testing::TempDir dir;
+    QtDesktop desktop;
+    StartUp startUp(programFolders(dir.path()), desktop);
+
+    QImage firstStart;
+    QImage entry;
+    QStringList entryRows;
+    testing::whenModalOpens<QMessageBox>([&](QMessageBox& box) {
+        const MainWindow* window = testing::topLevel<MainWindow>();
+        if (QTest::qWaitForWindowExposed(&box) && window && window->isVisible()) {
+            QTest::qWait(200);  // both painted
+            firstStart = box.screen()->grabWindow(0).toImage().copy(
+                window->frameGeometry().united(box.frameGeometry()));
+        }
+        testing::whenModalOpens<CredentialDialog>([&](CredentialDialog& dialog) {
+            QTest::keyClicks(testing::findControl<QLineEdit>(dialog, "AppKey框"),
+                             QStringLiteral("12345678"));
+            QTest::keyClicks(testing::findControl<QLineEdit>(dialog, "AppSecret框"),
+                             QStringLiteral("first-secret"));
+            testing::findControl<QPushButton>(dialog, "添加凭据")->click();
+            QTest::keyClicks(testing::findControl<QLineEdit>(dialog, "AppKey框"),
+                             QStringLiteral("23456789"));
+            QTest::keyClicks(testing::findControl<QLineEdit>(dialog, "AppSecret框"),
+                             QStringLiteral("second-secret"));
+            if (QTest::qWaitForWindowExposed(&dialog)) {
+                entry = dialog.grab().toImage();
+            }
+            const auto* list = testing::findControl<QListWidget>(dialog, "凭据列表");
+            for (int row = 0; row < list->count(); ++row) {
+                entryRows << list->item(row)->text();
+            }
+            dialog.reject();
+        });
+        box.button(QMessageBox::Yes)->click();
+    });
+    startUp.run();
+
+    ASSERT_FALSE(firstStart.isNull());
+    savePicture(firstStart, "first-start.png");
+    EXPECT_GT(colourCount(firstStart), 40);
+    ASSERT_EQ(entry.size(), QSize(420, 300));
+    savePicture(entry, "credential-entry.png");
+    EXPECT_THAT(entryRows, ::testing::ElementsAre(QStringLiteral("AppKey ****5678")));
+    EXPECT_TRUE(testing::topLevel<MainWindow>()->isVisible());
 }
 
 }  // namespace

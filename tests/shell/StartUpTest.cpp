@@ -23,9 +23,11 @@
 #include "FakeDesktop.h"
 #include "ModalAnswer.h"
 #include "WindowFixture.h"
+#include "api/CredentialStore.h"
 #include "net/FetchBytes.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"
+#include "shell/CredentialDialog.h"
 #include "shell/NavigationBar.h"
 #include "shell/StartPage.h"
 #include "shell/WebPageView.h"
@@ -93,7 +95,7 @@ protected:
 
 TEST_F(StartUpTest, ShowsTheWindowWithTheDefaultPathTheSettingsAndTheSitesPages) {
     StartUp startUp(programFolders(dir.path()), desktop);
-    ASSERT_TRUE(startUp.run());
+    startUp.run();
     MainWindow* window = testing::topLevel<MainWindow>();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
@@ -136,7 +138,7 @@ TEST_F(StartUpTest, RunsItsStepsBehindTheSplashInOrderThenShowsTheWindow) {
     }
 
     const Steps steps = followSplash();
-    ASSERT_TRUE(startUp.run());
+    startUp.run();
     EXPECT_THAT(steps->shown,
                 ElementsAre("正在连接服务器--", "正在加载预定信息--", "65", "85", "100"));
     EXPECT_FALSE(steps->windowVisible) << "the main window showed while the splash was up";
@@ -162,7 +164,7 @@ TEST_F(StartUpTest, RunsItsStepsBehindTheSplashInOrderThenShowsTheWindow) {
 
 TEST_F(StartUpTest, SlidersAdjustTheThemeFromZeroAndTheBarKeepsItsOwnDrawing) {
     StartUp startUp(programFolders(dir.path()), desktop);
-    ASSERT_TRUE(startUp.run());
+    startUp.run();
     MainWindow& window = *testing::topLevel<MainWindow>();
     QWidget& bar = window.navigationBar();
     QWidget* button = window.findChild<QWidget*>(QStringLiteral("按钮2"));  // "使用说明"
@@ -203,63 +205,86 @@ TEST_F(StartUpTest, SlidersAdjustTheThemeFromZeroAndTheBarKeepsItsOwnDrawing) {
               QApplication::palette().color(QPalette::Window));
 }
 
-TEST_F(StartUpTest, WithoutCredentialsShowsTheMessageOnTheSplashAndInABoxThenEnds) {
+const std::string kMissing =
+    "还没有应用凭据（AppKey 和 AppSecret），无法生成数据包：请在“下载配置”页点“应用凭据”输入。";
+
+// Without any credential the program starts all the same: the log says what is missing and where
+// to enter it, and the box "提示" over the shown window offers the dialog, whose pairs are kept.
+TEST_F(StartUpTest, WithoutCredentialsTheWindowComesUpAndOffersTheCredentialDialog) {
     ASSERT_EQ(control("/config?answer=empty"), "ok");
-    QtDesktop realDesktop;
-    StartUp startUp(programFolders(dir.path()), realDesktop);
+    desktop.answers.push_back(Desktop::Answer::Yes);
+    const ProgramFolders folders = programFolders(dir.path());
+    StartUp startUp(folders, desktop);
     const Steps steps = followSplash();
-
-    struct Box {
-        QString title;
-        QString text;
-        QMessageBox::Icon icon = QMessageBox::Information;
-        QMessageBox::StandardButtons buttons;
-        QString splashStatus;
-        bool splashVisible = false;
-    } box;
-    SplashWindow* splash = testing::topLevel<SplashWindow>();
-    ASSERT_NE(splash, nullptr);
-    const QLabel* status = testing::findControl<QLabel>(*splash, "splashStatus");
-    whenModalOpens<QMessageBox>([&box, splash, status](QMessageBox& shown) {
-        box = {shown.windowTitle(),     shown.text(),   shown.icon(),
-               shown.standardButtons(), status->text(), splash->isVisible()};
-        shown.button(QMessageBox::Ok)->click();
+    bool windowShownUnderTheDialog = false;
+    whenModalOpens<CredentialDialog>([&](CredentialDialog& dialog) {
+        windowShownUnderTheDialog = testing::topLevel<MainWindow>()->isVisible();
+        QTest::keyClicks(testing::findControl<QLineEdit>(dialog, "AppKey框"),
+                         QStringLiteral("12345678"));
+        QTest::keyClicks(testing::findControl<QLineEdit>(dialog, "AppSecret框"),
+                         QStringLiteral("secret"));
+        testing::findControl<QPushButton>(dialog, "保存凭据")->click();
     });
-    EXPECT_FALSE(startUp.run());
+    startUp.run();
 
-    const QString message = QStringLiteral("预定信息 加载失败，请重新启动--");
-    EXPECT_EQ(box.title, QStringLiteral("提示"));
-    // The box also says where the document was looked for, and why it gave nothing.
-    const QString address = QString::fromStdString(url("config", "/zandle_api/") + "/app3.xml");
-    EXPECT_EQ(box.text, message + QStringLiteral("\n\n没有读到预定信息文件：") + address +
-                            QStringLiteral("\n") + address +
-                            QStringLiteral(" names no credential"));
-    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
-    EXPECT_EQ(box.buttons, QMessageBox::Ok);
-    EXPECT_EQ(box.splashStatus, message);
-    EXPECT_TRUE(box.splashVisible);
-    // Nothing after the credential list ran.
     EXPECT_THAT(steps->shown,
-                ElementsAre("正在连接服务器--", "正在加载预定信息--", "65", message.toStdString()));
-    EXPECT_EQ(testing::topLevel<MainWindow>(), nullptr);
-    EXPECT_EQ(testing::topLevel<QMenu>("系统菜单"), nullptr);  // no tray icon
-    EXPECT_FALSE(startUp.memoryTrimmer().timer().isActive());
+                ElementsAre("正在连接服务器--", "正在加载预定信息--", "65", "85", "100"));
+    MainWindow* window = testing::topLevel<MainWindow>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(windowShownUnderTheDialog);
+    EXPECT_TRUE(startUp.memoryTrimmer().timer().isActive());
+    EXPECT_THAT(desktop.questions,
+                ElementsAre(FakeDesktop::Message{kMissing + "\n\n现在输入吗？", "提示"}));
+    EXPECT_THAT(desktop.messages, ::testing::IsEmpty());
+    EXPECT_EQ(CredentialStore(folders.credentialFile).read().value(),
+              (std::vector<AppCredential>{{"12345678", "secret"}}));
+
+    // The log keeps the sentence, and why the credential document gave nothing.
+    const std::string address = url("config", "/zandle_api/") + "/app3.xml";
+    EXPECT_TRUE(waitForGui([window] {
+        return testing::logText(*window).contains(QString::fromStdString(kMissing));
+    })) << testing::logText(*window).toStdString();
+    EXPECT_TRUE(testing::logText(*window).contains(QString::fromStdString(
+        " 没有读到预定信息文件：" + address + "（" + address + " names no credential）\n")));
+    EXPECT_FALSE(testing::logText(*window).contains(QStringLiteral("secret")));
 }
 
-// A first run with nothing beside the program: the box says what is missing and where.
-TEST(FirstRunTest, WithoutSettingsAndCredentialsTheBoxSaysWhatIsMissingAndWhere) {
+// Stored pairs sign when the document gives none: nothing is asked.
+TEST_F(StartUpTest, StoredCredentialsAreEnoughWithoutTheDocument) {
+    ASSERT_EQ(control("/config?answer=empty"), "ok");
+    const ProgramFolders folders = programFolders(dir.path());
+    ASSERT_TRUE(CredentialStore(folders.credentialFile).write({{"12345678", "secret"}}));
+    StartUp startUp(folders, desktop);
+    startUp.run();
+    EXPECT_TRUE(testing::topLevel<MainWindow>()->isVisible());
+    EXPECT_THAT(desktop.questions, ::testing::IsEmpty());
+    EXPECT_THAT(desktop.messages, ::testing::IsEmpty());
+}
+
+// A first run with nothing beside the program: the log says what is missing and where.
+TEST(FirstRunTest, WithoutSettingsAndCredentialsTheLogSaysWhatIsMissingAndWhere) {
     testing::TempDir dir;
     FakeDesktop desktop;
     StartUp startUp(programFolders(dir.path()), desktop);
-    EXPECT_FALSE(startUp.run());
+    startUp.run();
     const std::string options = (dir.path() / "options").string();
     const std::string address = "file://" + options + "//app3.xml";
-    ASSERT_EQ(desktop.messages.size(), 1u);
-    EXPECT_EQ(desktop.messages[0].title, "提示");
-    EXPECT_EQ(desktop.messages[0].text,
-              "预定信息 加载失败，请重新启动--\n\n没有读到预定信息文件：" + address + "\n" +
-                  address + ": Couldn't read a file:// file: Couldn't open file " + options +
-                  "//app3.xml\n没有设置文件 " + options + "/options.ini，服务地址用的是默认值。");
+    EXPECT_THAT(desktop.questions,
+                ElementsAre(FakeDesktop::Message{kMissing + "\n\n现在输入吗？", "提示"}));
+    MainWindow& window = *testing::topLevel<MainWindow>();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(waitForGui([&] {
+        return testing::logText(window).contains(QStringLiteral("服务地址用的是默认值。"));
+    })) << testing::logText(window).toStdString();
+    const std::string log = testing::logText(window).toStdString();
+    for (const std::string& line :
+         {" " + kMissing + "\n",
+          " 没有读到预定信息文件：" + address + "（" + address +
+              ": Couldn't read a file:// file: Couldn't open file " + options + "//app3.xml）\n",
+          " 没有设置文件 " + options + "/options.ini，服务地址用的是默认值。\n"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\nin\n" << log;
+    }
 }
 
 // A settings file that is there but cannot be read (a folder in its place stops root too) is
@@ -268,24 +293,16 @@ TEST(FirstRunTest, ASettingsFileThatCannotBeReadIsToldAndTheDefaultsStand) {
     testing::TempDir dir;
     const std::filesystem::path settings = settingsFilePath(dir.path());
     std::filesystem::create_directories(settings);
-    const std::string unreadable = "读不出设置文件 " + settings.string() +
-                                   "（这个名字已经是一个文件夹），现在用的是默认设置；"
-                                   "保存配置不会改写这个文件。";
-    {
-        // The program ends at the credentials, which the default address does not hold.
-        FakeDesktop desktop;
-        StartUp startUp(programFolders(dir.path()), desktop);
-        EXPECT_FALSE(startUp.run());
-        ASSERT_EQ(desktop.messages.size(), 1u);
-        EXPECT_TRUE(desktop.messages[0].text.ends_with("\n" + unreadable))
-            << desktop.messages[0].text;
-    }
     std::ofstream(optionsFolder(dir.path()) / "app3.xml")
         << R"(<r><a appkey="k" appsecret="s"/></r>)";
     FakeDesktop desktop;
     StartUp startUp(programFolders(dir.path()), desktop);
-    ASSERT_TRUE(startUp.run());
+    startUp.run();
+    const std::string unreadable = "读不出设置文件 " + settings.string() +
+                                   "（这个名字已经是一个文件夹），现在用的是默认设置；"
+                                   "保存配置不会改写这个文件。";
     EXPECT_THAT(desktop.messages, ElementsAre(FakeDesktop::Message{unreadable, "提示"}));
+    EXPECT_THAT(desktop.questions, ::testing::IsEmpty());
     MainWindow& window = *testing::topLevel<MainWindow>();
     EXPECT_EQ(testing::findControl<QLineEdit>(window, "编辑框4")->text(), QString());
     EXPECT_TRUE(std::filesystem::is_directory(settings));
@@ -295,10 +312,11 @@ TEST(FirstRunTest, ASettingsFileThatCannotBeReadIsToldAndTheDefaultsStand) {
 // folder and the package goes to the documents folder.
 TEST_F(StartUpTest, TakesTheSettingsAndThePackageFolderItIsGiven) {
     const ProgramFolders folders{dir.path() / "program", settingsFilePath(dir.path()),
-                                 dir.path() / "documents" / "Tavelund"};
+                                 dir.path() / "documents" / "Tavelund",
+                                 credentialFilePath(dir.path())};
     std::filesystem::create_directories(folders.packageFolder);
     StartUp startUp(folders, desktop);
-    ASSERT_TRUE(startUp.run());
+    startUp.run();
     MainWindow& window = *testing::topLevel<MainWindow>();
     const QString path = testing::findControl<QLineEdit>(window, "编辑框3")->text();
     EXPECT_TRUE(path.startsWith(QString::fromStdString((folders.packageFolder / "csv").string())))

@@ -96,9 +96,9 @@ protected:
     // A new window over the same list, settings file and stand-ins.
     void openWindow() {
         window.reset();
-        window = std::make_unique<MainWindow>(WindowSetup{items, log, settings, services, stages,
-                                                          package, credentials, desktop, theme,
-                                                          dir.path()});
+        window = std::make_unique<MainWindow>(WindowSetup{
+            items, log, settings, services, stages, package, credentials,
+            CredentialStore(credentialFilePath(dir.path())), desktop, theme, dir.path()});
         // The start-up's steps on the window, without the splash, the theme and the tray.
         window->showStartBanner();
         window->applyStartUpSizes();

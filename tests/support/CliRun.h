@@ -36,16 +36,18 @@ inline std::string shellQuoted(const std::string& word) {
     return quoted + "'";
 }
 
-// Runs tavelund-cli with `arguments` and, besides this process's environment, the variables of
-// `environment` ("NAME=value"); its standard output and error go to files in `folder`, so
-// standard error is no terminal and no progress line shows.
-inline CliRun runCli(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                     const std::vector<std::string>& environment = {}) {
+// Runs the program `executable` (a copy of tavelund-cli, say) with `arguments` and, besides this
+// process's environment, the variables of `environment` ("NAME=value"); its standard output and
+// error go to files in `folder`, so standard error is no terminal and no progress line shows.
+inline CliRun runProgram(const std::filesystem::path& executable,
+                         const std::vector<std::string>& arguments,
+                         const std::filesystem::path& folder,
+                         const std::vector<std::string>& environment = {}) {
     std::string command = "env";
     for (const std::string& variable : environment) {
         command += " " + shellQuoted(variable);
     }
-    command += " " + shellQuoted(TAVELUND_CLI_EXECUTABLE);
+    command += " " + shellQuoted(executable.string());
     for (const std::string& argument : arguments) {
         command += " " + shellQuoted(argument);
     }
@@ -58,6 +60,12 @@ inline CliRun runCli(const std::vector<std::string>& arguments, const std::files
     run.out = fileText(out);
     run.err = fileText(err);
     return run;
+}
+
+// tavelund-cli itself, run so.
+inline CliRun runCli(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                     const std::vector<std::string>& environment = {}) {
+    return runProgram(TAVELUND_CLI_EXECUTABLE, arguments, folder, environment);
 }
 
 }  // namespace tavelund::testing
