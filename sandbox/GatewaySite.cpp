@@ -174,10 +174,11 @@ Response GatewaySite::handle(const Request& request) {
     if (valueOf(pairs, "method") != "taobao.item.get") {
         return refusal(22, "Invalid Method");
     }
-    return itemAnswer(request, valueOf(pairs, "num_iid"));
+    return itemAnswer(request, valueOf(pairs, "num_iid"), valueOf(pairs, "fields"));
 }
 
-Response GatewaySite::itemAnswer(const Request& request, const std::string& numIid) {
+Response GatewaySite::itemAnswer(const Request& request, const std::string& numIid,
+                                 const std::string& fields) {
     if (numIid.empty()) {
         return itemError(40, "Missing Required Arguments", "isv.missing-parameter:num_iid",
                          "Missing Required Arguments:num_iid");
@@ -189,7 +190,7 @@ Response GatewaySite::itemAnswer(const Request& request, const std::string& numI
                          "num_iid:" + gbkToUtf8(numIid));
     }
     Response response =
-        Response::content("text/xml;charset=UTF-8", itemAnswerXml(*item, portOf(request)));
+        Response::content("text/xml;charset=UTF-8", itemAnswerXml(*item, portOf(request), fields));
     ++state_.itemAnswers;
     if (const int hangEvery = state_.current.gatewayHangEvery;
         hangEvery > 0 && state_.itemAnswers % hangEvery == 0) {

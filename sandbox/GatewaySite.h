@@ -4,7 +4,7 @@
 // signature exactly as clients make it (the secret, every pair but "sign" with a non-empty name
 // and value sorted by name byte by byte, the secret again; MD5 in upper case over the bytes as
 // decoded), and answers "taobao.item.get" for the catalogue's items in XML declared "utf-8",
-// whatever "fields" asks for.
+// with only the fields "fields" names (itemAnswerXml), as the real gateway.
 //
 // Refusals, which clients take for a refused credential (the root has a non-blank "msg"):
 //   <error_response><code>29</code><msg>Invalid App Key</msg></error_response>
@@ -41,7 +41,8 @@ public:
     Response handle(const Request& request) override;
 
 private:
-    Response itemAnswer(const Request& request, const std::string& numIid);
+    Response itemAnswer(const Request& request, const std::string& numIid,
+                        const std::string& fields);
     // The record the gateway holds for an id: a catalogue item, or an item a shop lists.
     std::optional<CatalogueItem> itemOf(const std::string& numIid) const;
     std::string broken(std::string answer);

@@ -194,7 +194,7 @@ int exportList(const ExportArguments& arguments, const ServiceSettings& service,
         printError("the list " + arguments.list.string() + " holds no items");
         return kExitFailed;
     }
-    const TransferLimits limits{.caFile = service.caFile};
+    const TransferLimits limits{.caFile = service.caFile, .connectTo = service.connectTo};
     CredentialList credentials;
     if (const Status loaded = credentials.load(Transfers(limits), service.configBaseUrl); !loaded) {
         printError(gbkToUtf8(systemText(Text::CredentialsNotLoaded)) + " (" + loaded.reason() +

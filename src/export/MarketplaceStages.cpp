@@ -1,8 +1,25 @@
 #include "export/MarketplaceStages.h"
 
+#include <cstdio>
+
 #include "export/ImageStage.h"
+#include "text/SystemTexts.h"
 
 namespace tavelund {
+namespace {
+
+// "U+1F600 U+2764": characters a GBK log cannot show, by their code points.
+std::string characterNames(std::u32string_view characters) {
+    std::string names;
+    for (const char32_t character : characters) {
+        char code[12];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+        names += (names.empty() ? "" : " ") + std::string(code);
+    }
+    return names;
+}
+
+}  // namespace
 
 Result<GatewayAnswer> MarketplaceStages::fetchItem(WorkerContext& context) {
     const Status fetched =
@@ -19,6 +36,11 @@ Result<ItemRecord> MarketplaceStages::readRecord(WorkerContext& context,
     ItemRecord record = ItemRecord::read(answer, context.packageVersion, context.options);
     if (record.title.empty()) {
         return Failure{"the gateway's answer holds no item"};
+    }
+    if (!record.leftOut.empty()) {
+        context.log.write(systemText(Text::ItemCharactersLeftOut, context.workerNumber,
+                                     context.itemNumber, context.rowCount,
+                                     characterNames(record.leftOut)));
     }
     return record;
 }

@@ -1,5 +1,6 @@
 #include "settings/SettingsFile.h"
 
+#include <algorithm>
 #include <string_view>
 #include <system_error>
 
@@ -9,6 +10,18 @@
 
 namespace tavelund {
 namespace {
+
+// The entries of a list setting, split at spaces and commas; empty entries dropped.
+std::vector<std::string> listOf(std::string_view text) {
+    std::vector<std::string> entries;
+    std::size_t start = 0;
+    while ((start = text.find_first_not_of(" ,", start)) != std::string_view::npos) {
+        const std::size_t end = std::min(text.find_first_of(" ,", start), text.size());
+        entries.emplace_back(text.substr(start, end - start));
+        start = end;
+    }
+    return entries;
+}
 
 std::string readOr(const IniContent& settings, std::string_view key, std::string fallback) {
     std::string value = settings.value("SERVICE", key);
@@ -75,6 +88,7 @@ ServiceSettings serviceSettings(const IniContent& settings,
         readOr(settings, "mall_host", "detail.tmall.com"),
         readOr(settings, "site", ""),
         gbkPath(settings.value("SERVICE", "ca_file")),
+        listOf(settings.value("SERVICE", "connect_to")),
     };
 }
 
