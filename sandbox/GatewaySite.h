@@ -21,6 +21,14 @@
 //   <error_response><code>40</code><sub_code>isv.missing-parameter:num_iid</sub_code>...
 //   <error_response><code>560</code><sub_code>isv.item-not-exist</sub_code>
 //       <sub_msg>num_iid:<the id as decoded, XML-escaped></sub_msg></error_response>
+// Every error answer ends with a "request_id" of its own, as the real gateway's do. Today's
+// errors are switched on per key and per item by the control site ("/gateway-error"), checked
+// after the signature, each answered as the gateway documents it:
+//   ban: 7 "App Call Limited", sub_code accesscontrol.limited-by-app-access-count, sub_msg
+//        "This ban will last for S more seconds"; isp: 15 "Remote service error", sub_code
+//        isp.remote-service-timeout; method: 22 "Invalid Method"; permission: 11 "Insufficient
+//        isv permissions", sub_code isv.permission-api-package-limit; key: 29 "Invalid App Key";
+//        signature: 25 "Invalid Signature".
 // With malformedEvery N, the N-th, 2N-th... item answers are broken: the odd ones of them cut
 // at half their length, the even ones with a misspelt closing root tag.
 
@@ -41,6 +49,8 @@ public:
     Response handle(const Request& request) override;
 
 private:
+    // The first switched-on error (control site "/gateway-error") for this key and item.
+    std::optional<Response> switchedOnError(const std::string& appKey, const std::string& numIid);
     Response itemAnswer(const Request& request, const std::string& numIid,
                         const std::string& fields);
     // The record the gateway holds for an id: a catalogue item, or an item a shop lists.

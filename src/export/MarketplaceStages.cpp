@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "export/ImageStage.h"
+#include "text/Encoding.h"
 #include "text/SystemTexts.h"
 
 namespace tavelund {
@@ -22,10 +23,13 @@ std::string characterNames(std::u32string_view characters) {
 }  // namespace
 
 Result<GatewayAnswer> MarketplaceStages::fetchItem(WorkerContext& context) {
-    const Status fetched =
-        fetch_.fetchItem(context.itemId, {context.workerNumber, context.credentialCursor,
-                                          context.log, context.pausePoint, context.cancelToken});
+    const Status fetched = fetch_.fetchItem(
+        context.itemId, {context.workerNumber, context.credentialCursor, context.log,
+                         context.pausePoint, context.cancelToken, &context.wait});
     if (!fetched) {
+        if (fetch_.incurable() && context.endJob) {
+            context.endJob(systemText(Text::GatewayIncurable, utf8ToGbk(fetched.reason())));
+        }
         return Failure{fetched.reason()};
     }
     return GatewayAnswer(fetch_.document());
@@ -72,7 +76,7 @@ Result<std::string> MarketplaceStages::packageLine(WorkerContext& context,
 
 std::unique_ptr<ItemStages> MarketplaceStagesFactory::create(WorkerContext& context) {
     return std::make_unique<MarketplaceStages>(GatewayRequest(gatewayEndpoint_), context.transfers,
-                                               package_);
+                                               package_, patience_);
 }
 
 }  // namespace tavelund

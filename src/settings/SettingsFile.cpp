@@ -1,6 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 #include <system_error>
 
@@ -21,6 +22,15 @@ std::vector<std::string> listOf(std::string_view text) {
         start = end;
     }
     return entries;
+}
+
+// A whole number of 0 or more, or `fallback` for any other text.
+int numberOr(std::string_view text, int fallback) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return text.empty() || error != std::errc() || end != text.data() + text.size() || number < 0
+               ? fallback
+               : number;
 }
 
 std::string readOr(const IniContent& settings, std::string_view key, std::string fallback) {
@@ -89,6 +99,8 @@ ServiceSettings serviceSettings(const IniContent& settings,
         readOr(settings, "site", ""),
         gbkPath(settings.value("SERVICE", "ca_file")),
         listOf(settings.value("SERVICE", "connect_to")),
+        numberOr(settings.value("SERVICE", "ban_wait_limit"), 600),
+        numberOr(settings.value("SERVICE", "retry_pause_ms"), 1000),
     };
 }
 

@@ -52,6 +52,11 @@ struct ServiceSettings {
     // separated by spaces or commas; empty in use, where every name is looked up. Tests and the
     // demo send the marketplace's names to the sandbox on loopback with it.
     std::vector<std::string> connectTo{};
+    // "ban_wait_limit": the longest wait, in seconds, for the gateway's ban of every credential
+    // to pass (default 600); "retry_pause_ms": the first pause before a temporary fault of the
+    // gateway is asked again, doubled for each later try (default 1000).
+    int banWaitLimitSeconds = 600;
+    int retryPauseMilliseconds = 1000;
 };
 
 // Each missing or empty key takes its default; the default of "config" is the options folder

@@ -370,10 +370,12 @@ TEST_F(MarketplaceTest, ARefusedKeyIsRefusedForItsNextCallsOnly) {
     const XmlDocument blank = loaded(itemAnswer(id, 2));
     EXPECT_EQ(blank.text("error_response/code"), "7");
     // The second child is "msg", blank: not a refusal to the client. A path through "msg" on to
-    // the root ("@#0") shows the element is there, which its blank text alone cannot.
-    EXPECT_EQ(blank.childCount("error_response"), 2);
+    // the root ("@#0") shows the element is there, which its blank text alone cannot. The
+    // third is the answer's request id, as every error answer of the gateway carries one.
+    EXPECT_EQ(blank.childCount("error_response"), 3);
     EXPECT_EQ(blank.text("@1/msg"), "");
-    EXPECT_EQ(blank.childCount("error_response/msg/@#0"), 2);
+    EXPECT_EQ(blank.childCount("error_response/msg/@#0"), 3);
+    EXPECT_EQ(blank.text("error_response/request_id").size(), 13u);
 
     control("/refuse?app_key=21000002&calls=5");
     control("/reset");
