@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -471,6 +473,20 @@ TEST(MarketPictureSpace, IsDecidedByTheHost) {
     for (const auto& [address, inside] : cases) {
         EXPECT_EQ(inMarketPictureSpace(address), inside) << address;
     }
+}
+
+// Inside the loopback-only namespace (tests/support/loopback-only.sh) a marketplace name that
+// the connect-to table does not send to the sandbox fails at once: no test reaches the real one.
+TEST_F(DescriptionStageTest, AMarketplaceNameOutsideTheTableFailsAtOnce) {
+    if (std::getenv("TAVELUND_LOOPBACK_ONLY") == nullptr) {
+        GTEST_SKIP() << "only in a network namespace of the loopback alone";
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const Transfers withoutTable({.caFile = sandbox().caFile()});
+    EXPECT_FALSE(fetchBytes(withoutTable, "https://img.alicdn.com/imgextra/a.jpg"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_TRUE(fetchBytes(worker.transfers,
+                           catalogue.pictureShowcase(true).descPictures[0].url(sandbox().port())));
 }
 
 TEST_F(DescriptionStageTest, AStopBetweenDownloadsEndsTheStage) {
