@@ -1,6 +1,8 @@
 #include "Catalogue.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 
 #include "Pictures.h"
@@ -104,10 +106,16 @@ const std::vector<std::string_view> kSentences = {
     "实物拍摄,颜色以实物为准。",
 };
 
+// A picture's address on `port` (a marketplace name is served on its default port).
+std::string addressOf(const CataloguePicture& picture, std::string_view port) {
+    const std::string portPart =
+        picture.host.ends_with(".localhost") ? ":" + std::string(port) : std::string();
+    return picture.scheme + picture.host + portPart + picture.target;
+}
+
 // A picture's address as a description's HTML writes it, "{port}" standing for the port.
 std::string descriptionUrl(const CataloguePicture& picture) {
-    return "http://" + picture.host + ":" + std::string(kPortMark) +
-           replaceEvery(picture.target, "&", "&amp;");
+    return replaceEvery(addressOf(picture, kPortMark), "&", "&amp;");
 }
 
 class Generator {
@@ -163,29 +171,30 @@ public:
         item.title = inCdata ? "描述图片 样品/一 100%" : "描述图片 样品/二.款";
         item.titleInCdata = false;
         const std::string base = "/imgextra/" + item.numIid + "/";
-        const std::string market(kMarketPictureHost);
+        const std::string img(kTodayPictureHosts[0]);
+        const std::string gd1(kTodayPictureHosts[1]);
         using enum PictureAnswer;
         item.descPictures = {
-            {market, base + "desc_a.jpg", "", Picture},
-            {std::string(kOutsidePictureHost), base + "desc_b.png", "", Picture},
-            {market, base + "详情图/desc_c.gif", "", Picture},
-            {market, base + "desc_d.jpg?w=750&h=420", "", Picture},
-            {market, base + "desc_e,f.jpg", "", Picture},
-            {market, base + "desc_g.jpg", "", Empty},
-            {market, base + "desc_h.png", "", EmptyOnce},
-            {market, base + "back_a.jpg", "", Picture},
-            {market, base + "back_b.gif", "", Empty},
+            {img, base + "desc_a.jpg", "", Picture, "https://"},
+            {std::string(kOutsidePictureHost), base + "desc_b.png", "", Picture, "http://"},
+            {img, base + "详情图/desc_c.gif", "", Picture, "//"},
+            {gd1, base + "desc_d.jpg?w=750&h=420", "", Picture, "https://"},
+            {img, base + "desc_e,f.jpg", "", Picture, "//"},
+            {gd1, base + "desc_g.jpg", "", Empty, "HTTPS://"},
+            {img, base + "desc_h.png", "", EmptyOnce, "http://"},
+            {img, base + "back_a.jpg", "", Picture, "https://"},
+            {gd1, base + "back_b.gif", "", Empty, "//"},
         };
         // "{k}" stands for picture k's address.
         std::string html =
             "<P>面料舒适,做工精细 \"实拍\"</P>\r\n"
             "<P><img src=\"{0}\" alt=\"正面\"></P>\r\n"
-            "<P><IMG SRC=\"{1}\" ALIGN=\"absmiddle\"></P>\r\n"
-            "<P><img src=\"{2}\"><img src=\"{3}\"></P>\r\n"
+            "<P><IMG SRC='{1}' ALIGN='absmiddle'></P>\r\n"
+            "<P><img src=\"{2}\"><Img Src=\"{3}\"></P>\r\n"
             "<P><img src=\"{4}\"></P>\r\n"
             "<P><img src=\"{5}\"><img src=\"{6}\"></P>\r\n"
             "<P><img src=\"{0}\"></P>\r\n"
-            "<TABLE><TR><TD background=\"{7}\">细节</TD><td BACKGROUND=\"{8}\">尺码</td></TR>"
+            "<TABLE><TR><TD background=\"{7}\">细节</TD><td BACKGROUND='{8}'>尺码</td></TR>"
             "</TABLE>";
         for (std::size_t k = 0; k < item.descPictures.size(); ++k) {
             html = replaceEvery(html, "{" + std::to_string(k) + "}",
@@ -310,28 +319,119 @@ std::string cdata(std::string_view text) {
     return "<![CDATA[" + std::string(text) + "]]>";
 }
 
+// The fields an answer holds: every one, or those a request names in "fields" (split at ",",
+// each name compared as sent, so "features " names nothing), as the gateway answers.
+class Fields {
+public:
+    explicit Fields(std::optional<std::string_view> named) : every_(!named) {
+        std::string_view rest = named.value_or("");
+        while (!rest.empty()) {
+            const std::size_t comma = std::min(rest.find(','), rest.size());
+            names_.emplace_back(rest.substr(0, comma));
+            rest.remove_prefix(std::min(comma + 1, rest.size()));
+        }
+    }
+
+    bool has(std::string_view field) const {
+        return every_ || std::ranges::find(names_, field) != names_.end();
+    }
+    // A part of a structure: named whole ("item_img") or by its part ("item_img.url").
+    bool hasPart(std::string_view structure, std::string_view part) const {
+        return has(structure) || has(std::string(structure) + "." + std::string(part));
+    }
+    bool hasAnyPart(std::string_view structure) const {
+        const std::string prefix = std::string(structure) + ".";
+        return has(structure) || std::ranges::any_of(names_, [&prefix](const std::string& name) {
+                   return name.starts_with(prefix);
+               });
+    }
+
+private:
+    bool every_;
+    std::vector<std::string> names_;
+};
+
+// The pictures with their "position"; `rotated`, in the order of the answer the first one (the
+// picture at position 0) comes last, as the gateway promises no order of the elements.
 void pictureList(std::string& xml, std::string_view list, std::string_view entry,
                  const std::vector<CataloguePicture>& pictures, std::size_t firstId,
-                 unsigned short port) {
-    if (pictures.empty()) {
+                 unsigned short port, bool rotated, const Fields& fields) {
+    if (pictures.empty() || !fields.hasAnyPart(entry)) {
         return;
     }
+    const auto part = [&](std::string_view name, const std::string& text) {
+        if (fields.hasPart(entry, name)) {
+            element(xml, name, text);
+        }
+    };
     xml += "<" + std::string(list) + " list=\"true\">";
-    for (std::size_t k = 0; k < pictures.size(); ++k) {
+    for (std::size_t j = 0; j < pictures.size(); ++j) {
+        const std::size_t k = rotated ? (j + 1) % pictures.size() : j;
         xml += "<" + std::string(entry) + ">";
-        element(xml, "id", std::to_string(firstId + k));
-        element(xml, "position", std::to_string(k));
-        element(xml, "properties", pictures[k].properties);
-        element(xml, "url", xmlEscaped(pictures[k].url(port)));
+        part("id", std::to_string(firstId + k));
+        part("position", std::to_string(k));
+        part("properties", pictures[k].properties);
+        part("url", xmlEscaped(pictures[k].url(port)));
         xml += "</" + std::string(entry) + ">";
     }
     xml += "</" + std::string(list) + ">";
 }
 
+void skuList(std::string& xml, const std::vector<CatalogueSku>& skus, const Fields& fields) {
+    if (skus.empty() || !fields.hasAnyPart("sku")) {
+        return;
+    }
+    const auto part = [&](std::string_view name, const std::string& text) {
+        if (fields.hasPart("sku", name)) {
+            element(xml, name, text);
+        }
+    };
+    xml += "<skus list=\"true\">";
+    for (std::size_t k = 0; k < skus.size(); ++k) {
+        const CatalogueSku& sku = skus[k];
+        xml += "<sku>";
+        part("outer_id", sku.outerId);
+        part("price", sku.price);
+        part("properties", sku.properties);
+        part("quantity", sku.quantity);
+        part("sku_id", std::to_string(30000 + k));
+        part("status", sku.status);
+        xml += "</sku>";
+    }
+    xml += "</skus>";
+}
+
+// What today's gateway gives that the drawn values lack, set after the draw so that every value
+// drawn stays the same for a seed: outer ids only on the items the seller owns (one in three),
+// the last SKU of one item with SKUs in five deleted, and on item 14 a title with character
+// references and characters GBK cannot hold.
+void asToday(CatalogueItem& item, std::size_t index) {
+    if (index % 3 != 0) {
+        item.outerId.clear();
+        for (CatalogueSku& sku : item.skus) {
+            sku.outerId.clear();
+        }
+    }
+    if (index % 5 == 2 && item.skus.size() >= 2) {
+        item.skus.back().status = "delete";
+        // Shown at the lowest price of the SKUs it still sells.
+        item.price = item.skus.front().price;
+        for (const CatalogueSku& sku : item.skus) {
+            if (sku.status != "delete" && cents(sku.price) < cents(item.price)) {
+                item.price = sku.price;
+            }
+        }
+    }
+    if (index == kReferencedTitleItem) {
+        item.title = kReferencedTitle;
+        item.titleInCdata = false;
+    }
+}
+
 }  // namespace
 
 std::string CataloguePicture::url(unsigned short port) const {
-    return "http://" + host + ":" + std::to_string(port) + target;
+    return addressOf(*this, std::to_string(port));
 }
 
 void CatalogueItem::setPrice(const std::string& shown) {
@@ -356,6 +456,9 @@ Catalogue::Catalogue(std::uint32_t seed) {
     for (const bool inCdata : {true, false}) {
         numIid += 1 + generator.below(100000);
         items_.push_back(generator.showcase(static_cast<int>(items_.size()), numIid, inCdata));
+    }
+    for (std::size_t i = 0; i < kDrawnItemCount; ++i) {
+        asToday(items_[i], i);
     }
     for (std::size_t i = 0; i < items_.size(); ++i) {
         byId_.emplace(items_[i].numIid, i);
@@ -395,52 +498,52 @@ std::string Catalogue::pictureBytes(const CataloguePicture& picture) {
     return markedPicture(base, md5Text(picture.host + picture.target));
 }
 
-std::string itemAnswerXml(const CatalogueItem& item, unsigned short port) {
+std::string itemAnswerXml(const CatalogueItem& item, unsigned short port,
+                          std::optional<std::string_view> fieldNames) {
+    const Fields fields(fieldNames);
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\" ?><item_get_response><item>";
-    element(xml, "approve_status", item.approveStatus);
-    element(xml, "cid", item.cid);
-    element(xml, "desc", item.descInCdata ? cdata(item.desc(port)) : item.desc(port));
-    element(xml, "ems_fee", item.emsFee);
-    element(xml, "express_fee", item.expressFee);
-    element(xml, "features", item.features);
-    element(xml, "freight_payer", item.freightPayer);
-    element(xml, "has_warranty", item.hasWarranty);
-    element(xml, "input_pids", item.inputPids);
-    element(xml, "input_str", item.inputStr);
-    pictureList(xml, "item_imgs", "item_img", item.itemImgs, 1000, port);
-    element(xml, "item_size", item.itemSize);
-    element(xml, "item_weight", item.itemWeight);
-    element(xml, "list_time", item.listTime);
-    xml += "<location>";
-    element(xml, "city", item.city);
-    element(xml, "state", item.state);
-    xml += "</location>";
-    element(xml, "modified", item.modified);
-    element(xml, "num", item.num);
-    element(xml, "num_iid", item.numIid);
-    element(xml, "outer_id", item.outerId);
-    element(xml, "post_fee", item.postFee);
-    element(xml, "price", item.price);
-    pictureList(xml, "prop_imgs", "prop_img", item.propImgs, 2000, port);
-    element(xml, "property_alias", item.propertyAlias);
-    element(xml, "props", item.props);
-    element(xml, "seller_cids", item.sellerCids);
-    if (!item.skus.empty()) {
-        xml += "<skus list=\"true\">";
-        for (std::size_t k = 0; k < item.skus.size(); ++k) {
-            const CatalogueSku& sku = item.skus[k];
-            xml += "<sku>";
-            element(xml, "outer_id", sku.outerId);
-            element(xml, "price", sku.price);
-            element(xml, "properties", sku.properties);
-            element(xml, "quantity", sku.quantity);
-            element(xml, "sku_id", std::to_string(30000 + k));
-            xml += "</sku>";
+    const auto field = [&](std::string_view name, const std::string& text) {
+        if (fields.has(name)) {
+            element(xml, name, text);
         }
-        xml += "</skus>";
+    };
+    field("approve_status", item.approveStatus);
+    field("cid", item.cid);
+    field("desc", item.descInCdata ? cdata(item.desc(port)) : item.desc(port));
+    field("ems_fee", item.emsFee);
+    field("express_fee", item.expressFee);
+    field("features", item.features);
+    field("freight_payer", item.freightPayer);
+    field("has_warranty", item.hasWarranty);
+    field("input_pids", item.inputPids);
+    field("input_str", item.inputStr);
+    pictureList(xml, "item_imgs", "item_img", item.itemImgs, 1000, port, true, fields);
+    field("item_size", item.itemSize);
+    field("item_weight", item.itemWeight);
+    field("list_time", item.listTime);
+    if (fields.hasAnyPart("location")) {
+        xml += "<location>";
+        if (fields.hasPart("location", "city")) {
+            element(xml, "city", item.city);
+        }
+        if (fields.hasPart("location", "state")) {
+            element(xml, "state", item.state);
+        }
+        xml += "</location>";
     }
-    element(xml, "title", item.titleInCdata ? cdata(item.title) : item.title);
-    element(xml, "valid_thru", item.validThru);
+    field("modified", item.modified);
+    field("num", item.num);
+    field("num_iid", item.numIid);
+    field("outer_id", item.outerId);
+    field("post_fee", item.postFee);
+    field("price", item.price);
+    pictureList(xml, "prop_imgs", "prop_img", item.propImgs, 2000, port, false, fields);
+    field("property_alias", item.propertyAlias);
+    field("props", item.props);
+    field("seller_cids", item.sellerCids);
+    skuList(xml, item.skus, fields);
+    field("title", item.titleInCdata ? cdata(item.title) : item.title);
+    field("valid_thru", item.validThru);
     return xml + "</item></item_get_response>";
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,21 @@ namespace tavelund::sandbox {
 
 inline constexpr std::uint32_t kDefaultSeed = 20130924;
 
-// The marketplace's own picture space (its name holds "taobao") and a picture host outside it.
+// The drawn item whose title, as the answer writes it, holds character references and
+// characters GBK cannot hold (emoji, raw and as a reference); it reads as "新款"潮"中文T恤"
+// without U+1F600 and U+1F525.
+inline constexpr std::size_t kReferencedTitleItem = 14;
+inline constexpr std::string_view kReferencedTitle =
+    "新款&#34;潮&#34;&#x4E2D;&#25991;\xF0\x9F\x98\x80T恤&#x1F525;";
+
+// The picture hosts of the drawn items, told apart on loopback by their names: one whose name
+// holds "taobao" and one outside the marketplace.
 inline constexpr std::string_view kMarketPictureHost = "img.taobaocdn.localhost";
 inline constexpr std::string_view kOutsidePictureHost = "img.shoppics.localhost";
+// The marketplace's picture space under its own names, as today's descriptions address it
+// (https, or scheme-less). Clients reach them on loopback only through a connect-to table
+// (TransferLimits::connectTo), on their default ports.
+inline constexpr std::string_view kTodayPictureHosts[] = {"img.alicdn.com", "gd1.alicdn.com"};
 
 // What a picture host answers for one of its pictures.
 enum class PictureAnswer {
@@ -35,8 +48,10 @@ struct CataloguePicture {
     std::string target;      // path and query as the host serves them, decoded, UTF-8
     std::string properties;  // a property picture's sales property ("1627207:28320")
     PictureAnswer answer = PictureAnswer::Picture;
+    std::string scheme = "http://";  // as the answer writes it: also "https://", "//", "HTTPS://"
 
-    // "http://" + host + ":" + port + target, as an answer names the picture.
+    // scheme + host + ":" + port + target, as an answer names the picture; a marketplace name
+    // (kTodayPictureHosts) without the port, as it is served on its default one.
     std::string url(unsigned short port) const;
 };
 
@@ -45,6 +60,7 @@ struct CatalogueSku {
     std::string quantity;
     std::string outerId;  // may be empty
     std::string properties;
+    std::string status = "normal";  // "delete" for a SKU the seller deleted
 };
 
 struct CatalogueItem {
@@ -68,7 +84,7 @@ struct CatalogueItem {
     std::string propertyAlias;
     std::string inputPids;
     std::string inputStr;
-    std::string outerId;
+    std::string outerId;  // only on the items the seller owns (one in three)
     std::string listTime;
     std::string modified;
     std::string features;
@@ -78,7 +94,7 @@ struct CatalogueItem {
     std::string postFee;
     std::string expressFee;
     std::string emsFee;
-    std::vector<CatalogueSku> skus;  // none: the answer has no "skus"
+    std::vector<CatalogueSku> skus;  // none: the answer has no "skus"; some "delete"
     std::vector<CataloguePicture> itemImgs;
     std::vector<CataloguePicture> propImgs;
     // The pictures the description shows, in the order they first appear. Some carry a query
@@ -106,27 +122,30 @@ public:
     // The last two items: their descriptions show every kind of picture a description can hold,
     // the same in both but for the form, a CDATA section or HTML written with entities. Their
     // pictures lie under "/imgextra/<numIid>/" (called B below) and are, in this order:
-    //   0 market host, B "desc_a.jpg", in a lower-case <img> tag, shown twice;
-    //   1 outside host, B "desc_b.png", in an upper-case <IMG SRC=...> tag;
-    //   2 market host, B "详情图/desc_c.gif": Chinese characters;
-    //   3 market host, B "desc_d.jpg?w=750&h=420": a query, "&amp;" in the HTML;
-    //   4 market host, B "desc_e,f.jpg": a comma, so the full-width comma a client makes of it
-    //     finds only a 404 page;
-    //   5 market host, B "desc_g.jpg", answered empty;
-    //   6 market host, B "desc_h.png", answered empty once;
-    //   7 market host, B "back_a.jpg", as a table cell's background;
-    //   8 market host, B "back_b.gif", answered empty, as a BACKGROUND in upper case.
+    //   0 https://img.alicdn.com B "desc_a.jpg", in a lower-case <img> tag, shown twice;
+    //   1 http:// outside host, B "desc_b.png", in an upper-case <IMG SRC='...'> tag, single
+    //     quotes;
+    //   2 //img.alicdn.com (no scheme) B "详情图/desc_c.gif": Chinese characters;
+    //   3 https://gd1.alicdn.com B "desc_d.jpg?w=750&h=420": a query, "&amp;" in the HTML, in an
+    //     <Img Src=...> tag;
+    //   4 //img.alicdn.com B "desc_e,f.jpg": a comma, so the full-width comma a client makes of
+    //     it finds only a 404 page;
+    //   5 HTTPS://gd1.alicdn.com B "desc_g.jpg", answered empty;
+    //   6 http://img.alicdn.com B "desc_h.png", answered empty once;
+    //   7 https://img.alicdn.com B "back_a.jpg", as a table cell's background;
+    //   8 //gd1.alicdn.com B "back_b.gif", answered empty, as a BACKGROUND in upper case with
+    //     single quotes.
     // The description (with "{port}" for the port and URL k for the address of picture k, its
     // "&" written "&amp;"), in CDATA as it stands, otherwise with "&", "<", ">" and double quotes
     // written as entities:
     //   <P>面料舒适,做工精细 "实拍"</P>CRLF
     //   <P><img src="URL0" alt="正面"></P>CRLF
-    //   <P><IMG SRC="URL1" ALIGN="absmiddle"></P>CRLF
-    //   <P><img src="URL2"><img src="URL3"></P>CRLF
+    //   <P><IMG SRC='URL1' ALIGN='absmiddle'></P>CRLF
+    //   <P><img src="URL2"><Img Src="URL3"></P>CRLF
     //   <P><img src="URL4"></P>CRLF
     //   <P><img src="URL5"><img src="URL6"></P>CRLF
     //   <P><img src="URL0"></P>CRLF
-    //   <TABLE><TR><TD background="URL7">细节</TD><td BACKGROUND="URL8">尺码</td></TR></TABLE>
+    //   <TABLE><TR><TD background="URL7">细节</TD><td BACKGROUND='URL8'>尺码</td></TR></TABLE>
     const CatalogueItem& pictureShowcase(bool inCdata) const;
     Catalogue(const Catalogue&) = delete;
     Catalogue& operator=(const Catalogue&) = delete;
@@ -148,7 +167,10 @@ private:
 
 // The gateway's answer to "taobao.item.get" for the item: XML declared "utf-8", root
 // "item_get_response", then "item" with its fields in alphabetical order, the picture addresses
-// on `port`.
-std::string itemAnswerXml(const CatalogueItem& item, unsigned short port);
+// on `port`. Only the fields `fields` names (the request's "fields", split at ","; "sku",
+// "item_img", "prop_img" and "location" name every part, "item_img.url" one), or every field;
+// the main pictures come with the one at position 0 last.
+std::string itemAnswerXml(const CatalogueItem& item, unsigned short port,
+                          std::optional<std::string_view> fields = std::nullopt);
 
 }  // namespace tavelund::sandbox

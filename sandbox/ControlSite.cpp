@@ -41,6 +41,44 @@ std::optional<PictureFault> pictureFaultNamed(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<GatewayError> gatewayErrorNamed(std::string_view name) {
+    static const std::pair<std::string_view, GatewayError> kNames[] = {
+        {"ban", GatewayError::Ban},
+        {"isp", GatewayError::Temporary},
+        {"method", GatewayError::UnknownMethod},
+        {"permission", GatewayError::NoPermission},
+        {"key", GatewayError::InvalidKey},
+        {"signature", GatewayError::InvalidSignature},
+    };
+    for (const auto& [known, error] : kNames) {
+        if (known == name) {
+            return error;
+        }
+    }
+    return std::nullopt;
+}
+
+// "/gateway-error?error=E[&app_key=K][&num_iid=N][&calls=C][&seconds=S]"; "error=none" switches
+// every such error off.
+bool switchGatewayError(const Request& request, MarketBehaviour& current) {
+    const std::string name = parameter(request, "error").value_or("");
+    if (name == "none") {
+        current.gatewayFaults.clear();
+        return true;
+    }
+    const std::optional<GatewayError> error = gatewayErrorNamed(name);
+    const std::optional<int> calls =
+        parameter(request, "calls") ? count(request, "calls") : std::optional<int>(-1);
+    const std::optional<int> seconds =
+        parameter(request, "seconds") ? count(request, "seconds") : std::optional<int>(86);
+    if (!error || !calls || !seconds) {
+        return false;
+    }
+    current.gatewayFaults.push_back({*error, parameter(request, "app_key").value_or(""),
+                                     parameter(request, "num_iid").value_or(""), *calls, *seconds});
+    return true;
+}
+
 }  // namespace
 
 bool readConfigAnswer(std::string_view text, ConfigAnswer& answer) {
@@ -82,6 +120,8 @@ Response ControlSite::handle(const Request& request) {
             }
             current.refusals[appKey] = refusal;
         }
+    } else if (path == "/gateway-error") {
+        done = switchGatewayError(request, current);
     } else if (path == "/malformed") {
         const std::optional<int> every = count(request, "every");
         done = every.has_value();

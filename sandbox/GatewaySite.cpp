@@ -39,14 +39,54 @@ Response xml(const std::string& body) {
     return Response::content("text/xml;charset=UTF-8", kDeclaration + body);
 }
 
-// The gateway's error answer: the code, then the named parts in this order.
+// The gateway's id of an answer, as its error answers carry it: 13 letters and digits, a new one
+// for each answer.
+std::string nextRequestId() {
+    static unsigned long long answered = 0;
+    std::string id = "0000000000000";
+    for (unsigned long long n = 0x5a17b0c4d3ULL + ++answered * 7919; n > 0 && !id.empty();
+         n /= 36) {
+        id.insert(id.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[n % 36]);
+        id.pop_back();
+    }
+    return id;
+}
+
+// The gateway's error answer: the code, then the named parts in this order, then its request id.
 Response errorAnswer(int code,
                      std::initializer_list<std::pair<std::string_view, std::string_view>> parts) {
     std::string body = "<error_response><code>" + std::to_string(code) + "</code>";
     for (const auto& [name, text] : parts) {
         body += "<" + std::string(name) + ">" + escaped(text) + "</" + std::string(name) + ">";
     }
-    return xml(body + "</error_response>");
+    return xml(body + "<request_id>" + nextRequestId() + "</request_id></error_response>");
+}
+
+// A switched-on error as the gateway documents it.
+Response gatewayErrorAnswer(const GatewayFault& fault) {
+    switch (fault.error) {
+        case GatewayError::Ban:
+            return errorAnswer(
+                7, {{"msg", "App Call Limited"},
+                    {"sub_code", "accesscontrol.limited-by-app-access-count"},
+                    {"sub_msg", "This ban will last for " + std::to_string(fault.banSeconds) +
+                                    " more seconds"}});
+        case GatewayError::Temporary:
+            return errorAnswer(15, {{"msg", "Remote service error"},
+                                    {"sub_code", "isp.remote-service-timeout"},
+                                    {"sub_msg", "The remote service timed out"}});
+        case GatewayError::UnknownMethod:
+            return errorAnswer(22, {{"msg", "Invalid Method"}});
+        case GatewayError::NoPermission:
+            return errorAnswer(11, {{"msg", "Insufficient isv permissions"},
+                                    {"sub_code", "isv.permission-api-package-limit"},
+                                    {"sub_msg", "scope ids is 11655 19 20"}});
+        case GatewayError::InvalidKey:
+            return errorAnswer(29, {{"msg", "Invalid App Key"}});
+        case GatewayError::InvalidSignature:
+            break;
+    }
+    return errorAnswer(25, {{"msg", "Invalid Signature"}});
 }
 
 Response refusal(int code, std::string_view msg) {
@@ -166,6 +206,9 @@ Response GatewaySite::handle(const Request& request) {
     if (valueOf(pairs, "sign") != signatureOf(pairs, credential->appSecret)) {
         return refusal(25, "Invalid Signature");
     }
+    if (std::optional<Response> faulted = switchedOnError(appKey, valueOf(pairs, "num_iid"))) {
+        return *std::move(faulted);
+    }
     if (const auto refused = state_.current.refusals.find(appKey);
         refused != state_.current.refusals.end() && refused->second.calls > 0) {
         --refused->second.calls;
@@ -174,10 +217,26 @@ Response GatewaySite::handle(const Request& request) {
     if (valueOf(pairs, "method") != "taobao.item.get") {
         return refusal(22, "Invalid Method");
     }
-    return itemAnswer(request, valueOf(pairs, "num_iid"));
+    return itemAnswer(request, valueOf(pairs, "num_iid"), valueOf(pairs, "fields"));
 }
 
-Response GatewaySite::itemAnswer(const Request& request, const std::string& numIid) {
+std::optional<Response> GatewaySite::switchedOnError(const std::string& appKey,
+                                                     const std::string& numIid) {
+    for (GatewayFault& fault : state_.current.gatewayFaults) {
+        if (fault.calls == 0 || (!fault.appKey.empty() && fault.appKey != appKey) ||
+            (!fault.numIid.empty() && fault.numIid != numIid)) {
+            continue;
+        }
+        if (fault.calls > 0) {
+            --fault.calls;
+        }
+        return gatewayErrorAnswer(fault);
+    }
+    return std::nullopt;
+}
+
+Response GatewaySite::itemAnswer(const Request& request, const std::string& numIid,
+                                 const std::string& fields) {
     if (numIid.empty()) {
         return itemError(40, "Missing Required Arguments", "isv.missing-parameter:num_iid",
                          "Missing Required Arguments:num_iid");
@@ -189,7 +248,7 @@ Response GatewaySite::itemAnswer(const Request& request, const std::string& numI
                          "num_iid:" + gbkToUtf8(numIid));
     }
     Response response =
-        Response::content("text/xml;charset=UTF-8", itemAnswerXml(*item, portOf(request)));
+        Response::content("text/xml;charset=UTF-8", itemAnswerXml(*item, portOf(request), fields));
     ++state_.itemAnswers;
     if (const int hangEvery = state_.current.gatewayHangEvery;
         hangEvery > 0 && state_.itemAnswers % hangEvery == 0) {

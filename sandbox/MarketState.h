@@ -35,6 +35,27 @@ struct Refusal {
     std::string msg = "App Call Limited";  // the refusal's "msg" (code 7)
 };
 
+// The errors of today's gateway that the control site can switch on, each answered as the
+// gateway documents it (GatewaySite.h).
+enum class GatewayError {
+    Ban,               // 7, accesscontrol.limited-by-app-access-count, "This ban will last..."
+    Temporary,         // 15, isp.remote-service-timeout
+    UnknownMethod,     // 22 Invalid Method
+    NoPermission,      // 11, isv.permission-api-package-limit
+    InvalidKey,        // 29 Invalid App Key
+    InvalidSignature,  // 25 Invalid Signature
+};
+
+// One switched-on error: for one key or every key, one item or every item, for its next
+// `calls` answers or (-1) until it is switched off.
+struct GatewayFault {
+    GatewayError error = GatewayError::Ban;
+    std::string appKey;  // empty: every key
+    std::string numIid;  // empty: every item
+    int calls = -1;
+    int banSeconds = 86;  // what a ban's sub_msg names
+};
+
 // The faults of the picture hosts, in the order they take turns.
 enum class PictureFault { Reset, NotFound, Endless, Cut, ServerError, Slow, Stall };
 // The faults that take turns when no single kind is asked for.
@@ -43,6 +64,7 @@ inline constexpr PictureFault kPictureFaultTurns[] = {PictureFault::Reset, Pictu
 
 struct MarketBehaviour {
     std::map<std::string, Refusal> refusals;  // by app key
+    std::vector<GatewayFault> gatewayFaults;  // the first that matches a call answers it
     int malformedEvery = 0;                   // every N-th item answer is broken; 0: none
     int gatewayHangEvery = 0;                 // every N-th item answer never comes; 0: none
     // Every N-th picture answer is a fault: `pictureFaultKind`, or the turns above; 0: none.

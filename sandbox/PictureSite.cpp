@@ -1,5 +1,8 @@
 #include "PictureSite.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "text/Encoding.h"
 
 namespace tavelund::sandbox {
@@ -36,7 +39,8 @@ Response faulted(PictureFault fault, std::string bytes) {
 
 bool PictureSite::handles(const Request& request) const {
     const std::string host = request.host();
-    return host == kMarketPictureHost || host == kOutsidePictureHost;
+    return host == kMarketPictureHost || host == kOutsidePictureHost ||
+           std::ranges::find(kTodayPictureHosts, host) != std::end(kTodayPictureHosts);
 }
 
 Response PictureSite::handle(const Request& request) {

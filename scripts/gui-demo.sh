@@ -26,13 +26,15 @@ start_sandbox build/release-gui/sandbox/tavelund-sandbox "$demo"
 
 settings="$demo/options/options.ini"
 if [ -f "$settings" ]; then
-    # The seller's settings stay; only the sandbox's port and its authority's file change.
+    # The seller's settings stay; only the sandbox's port, its authority's file and the names
+    # sent to it change.
     sed -i -E "s|^(gateway=https?://gw\.localhost:)[0-9]+|\1$sandbox_port|;
                s|^(config=https?://config\.localhost:)[0-9]+|\1$sandbox_port|;
                s|^(item_host=item\.localhost:)[0-9]+|\1$sandbox_port|;
                s|^(site=https?://static\.localhost:)[0-9]+|\1$sandbox_port|;
                /^ca_file=/d;
-               s|^\[SERVICE\]\r$|[SERVICE]\r\nca_file=$sandbox_ca\r|" "$settings"
+               /^connect_to=/d;
+               s|^\[SERVICE\]\r$|[SERVICE]\r\nca_file=$sandbox_ca\r\nconnect_to=$(sandbox_connect_to)\r|" "$settings"
 else
     write_settings "$settings" 5
 fi

@@ -48,9 +48,16 @@ sandbox_get() {
     exec 3<&-
 }
 
+# sandbox_connect_to: the connect-to entries that send the marketplace's own names the sandbox
+# serves (sandbox/Catalogue.h, kTodayPictureHosts) to it on loopback, on any port.
+sandbox_connect_to() {
+    echo "img.alicdn.com::127.0.0.1:$sandbox_port gd1.alicdn.com::127.0.0.1:$sandbox_port"
+}
+
 # write_settings FILE VERSION [EXTRA_INI_LINES]: a GBK settings file with CRLF lines whose
 # services (and the desktop's news and help pages) are the sandbox's, reached over
-# $service_scheme (https unless set to http), with the sandbox's authority as the CA file.
+# $service_scheme (https unless set to http), with the sandbox's authority as the CA file and the
+# marketplace's own picture names sent to the sandbox (connect_to).
 write_settings() {
     local file=$1 version=$2 extra=${3:-} scheme=${service_scheme:-https}
     mkdir -p "$(dirname "$file")"
@@ -60,6 +67,7 @@ write_settings() {
         printf 'item_host=item.localhost:%s\n' "$sandbox_port"
         printf 'site=%s://static.localhost:%s\n' "$scheme" "$sandbox_port"
         printf 'ca_file=%s\n' "$sandbox_ca"
+        printf 'connect_to=%s\n' "$(sandbox_connect_to)"
         printf 'mall_host=detail.tmall.localhost\n[SAVE]\ntype=%s\n' "$version"
         if [ -n "$extra" ]; then
             printf '%s\n' "$extra"

@@ -21,14 +21,16 @@ struct GatewayParameter {
 };
 using GatewayParameters = std::vector<GatewayParameter>;
 
-// The value of "fields" in the item call, 383 bytes with its trailing space. "post_fee",
-// "input_str", "input_pids" and "has_warranty" stand in it twice; the gateway does not mind.
+// The value of "fields" in the item call. "post_fee", "input_str", "input_pids" and
+// "has_warranty" stand in it twice; the gateway does not mind. It ends without a space: the
+// gateway answers only the fields it names, and "features " names none. "item_img.position"
+// places the main pictures; "sku" brings each SKU's status with it.
 inline constexpr std::string_view itemGetFields =
-    "prop_img.url,prop_img.properties,item_img.url,desc,title,cid,price,num,post_fee,input_str,"
-    "input_pids,seller_cids,props,input_pids,input_str,property_alias,sku,outer_id,approve_status,"
-    "has_discount,has_invoice,has_warranty,has_showcase,valid_thru,list_time,modified,delist_time,"
-    "postage_id,location,freight_payer,post_fee,express_fee,ems_fee,has_warranty,item_weight,"
-    "item_size,features ";
+    "prop_img.url,prop_img.properties,item_img.url,item_img.position,desc,title,cid,price,num,"
+    "post_fee,input_str,input_pids,seller_cids,props,input_pids,input_str,property_alias,sku,"
+    "outer_id,approve_status,has_discount,has_invoice,has_warranty,has_showcase,valid_thru,"
+    "list_time,modified,delist_time,postage_id,location,freight_payer,post_fee,express_fee,"
+    "ems_fee,has_warranty,item_weight,item_size,features";
 
 class GatewayRequest {
 public:

@@ -1,7 +1,9 @@
 #include "api/XmlDocument.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <random>
 
@@ -62,6 +64,60 @@ bool declaresUtf8(std::string_view bytes) {
     }
     const std::string declared = without(without(bytes.substr(start, end - start), '='), '"');
     return asciiLower(trimWhiteSpace(declared)) == "utf-8";
+}
+
+// The length of the UTF-8 sequence a lead byte starts; 0 for a byte that starts none.
+std::size_t utf8Length(unsigned char lead) {
+    return lead < 0x80                   ? 1
+           : lead >= 0xF0 && lead < 0xF8 ? 4
+           : lead >= 0xE0                ? 3
+           : lead >= 0xC0                ? 2
+                                         : 0;
+}
+
+// The code point of a whole UTF-8 sequence.
+std::uint32_t codePointOf(std::string_view sequence) {
+    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    std::uint32_t code = static_cast<unsigned char>(sequence[0]) & kLeadBits[sequence.size()];
+    for (const char c : sequence.substr(1)) {
+        code = (code << 6) | (static_cast<unsigned char>(c) & 0x3F);
+    }
+    return code;
+}
+
+// UTF-8 as GBK, as utf8ToGbk converts it, except that a character GBK cannot hold (an emoji)
+// becomes its character reference ("&#x1F600;") instead of "?": the texts read from the
+// document decode it and can tell what they lost.
+std::string utf8ToGbkKeepingReferences(std::string_view utf8) {
+    std::string converted = utf8ToGbk(utf8);
+    if (std::ranges::count(converted, '?') == std::ranges::count(utf8, '?')) {
+        return converted;  // nothing was lost
+    }
+    converted.clear();
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        std::size_t end = pos;
+        // Runs that convert, up to a sequence that does not.
+        std::size_t length = 0;
+        std::string_view sequence;
+        for (; end < utf8.size(); end += std::max<std::size_t>(length, 1)) {
+            length = utf8Length(static_cast<unsigned char>(utf8[end]));
+            sequence = utf8.substr(end, length);
+            if (length > 1 && sequence.size() == length && utf8ToGbk(sequence) == "?") {
+                break;
+            }
+        }
+        converted += utf8ToGbk(utf8.substr(pos, end - pos));
+        if (end < utf8.size()) {
+            char reference[16];
+            const auto written =
+                std::to_chars(reference, reference + sizeof reference, codePointOf(sequence), 16);
+            converted += "&#x" + std::string(reference, written.ptr) + ";";
+            end += length;
+        }
+        pos = end;
+    }
+    return converted;
 }
 
 std::string markerWithNumber(std::size_t number) {
@@ -231,11 +287,69 @@ std::int64_t stepNumber(std::string_view rest) {
 
 }  // namespace
 
+std::string decodedXmlText(std::string_view gbk, std::u32string& leftOut) {
+    static constexpr std::pair<std::string_view, std::string_view> kNamed[] = {
+        {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}};
+    std::string decoded;
+    std::size_t pos = 0;
+    for (std::size_t amp = gbk.find('&'); amp != npos; amp = gbk.find('&', pos)) {
+        decoded.append(gbk.substr(pos, amp - pos));
+        pos = amp + 1;
+        const std::string_view rest = gbk.substr(amp);
+        const auto named = std::ranges::find_if(
+            kNamed, [rest](const auto& entity) { return rest.starts_with(entity.first); });
+        if (named != std::end(kNamed)) {
+            decoded += named->second;
+            pos = amp + named->first.size();
+            continue;
+        }
+        const std::size_t semicolon = rest.find(';');
+        const bool hex = rest.starts_with("&#x") || rest.starts_with("&#X");
+        const std::size_t digitsAt = hex ? 3 : 2;
+        std::uint32_t code = 0;
+        if (!rest.starts_with("&#") || semicolon == npos || semicolon == digitsAt) {
+            decoded += '&';
+            continue;
+        }
+        const auto [end, error] =
+            std::from_chars(rest.data() + digitsAt, rest.data() + semicolon, code, hex ? 16 : 10);
+        if (error != std::errc() || end != rest.data() + semicolon || code == 0 ||
+            code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
+            decoded += '&';
+            continue;
+        }
+        std::string utf8;
+        if (code < 0x80) {
+            utf8 = {static_cast<char>(code)};
+        } else if (code < 0x800) {
+            utf8 = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
+        } else if (code < 0x10000) {
+            utf8 = {static_cast<char>(0xE0 | (code >> 12)),
+                    static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (code & 0x3F))};
+        } else {
+            utf8 = {static_cast<char>(0xF0 | (code >> 18)),
+                    static_cast<char>(0x80 | ((code >> 12) & 0x3F)),
+                    static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (code & 0x3F))};
+        }
+        const std::string character = utf8ToGbk(utf8);
+        if (character == "?" && code != '?') {
+            leftOut += static_cast<char32_t>(code);
+        } else {
+            decoded += character;
+        }
+        pos = amp + semicolon + 1;
+    }
+    decoded.append(gbk.substr(pos));
+    return decoded;
+}
+
 Status XmlDocument::load(std::string_view bytes) {
     clear();
     std::string converted;
     if (declaresUtf8(bytes)) {
-        converted = utf8ToGbk(bytes.substr(0, bytes.find('\0')));
+        converted = utf8ToGbkKeepingReferences(bytes.substr(0, bytes.find('\0')));
         bytes = converted;
     }
     cdataMarker_ = chooseMarker(bytes);

@@ -1,7 +1,8 @@
 #pragma once
 // The reader of the gateway's XML answers. It is a tokenizer of fixed rules, not a conforming
 // parser: it cuts the document at every "<", decodes no entities, converts an answer declared as
-// UTF-8 into GBK, keeps CDATA sections whole by lifting them out first, and answers path queries
+// UTF-8 into GBK (a character GBK cannot hold becomes its character reference, "&#x1f600;"),
+// keeps CDATA sections whole by lifting them out first, and answers path queries
 // such as "item_get_response/item/title", "@1/msg" or "item_get_response/item/skus/@3/price".
 // All texts it returns are GBK. One instance per worker; instances are not shared between threads.
 
@@ -15,6 +16,12 @@
 #include "text/Result.h"
 
 namespace tavelund {
+
+// A text of the document with its character references ("&#34;", "&#x4E2D;") and the five named
+// entities decoded, in one pass from left to right (so "&amp;lt;" gives "&lt;"). A character GBK
+// cannot hold is left out and appended to `leftOut`; a reference that names no character stays
+// as written.
+std::string decodedXmlText(std::string_view gbk, std::u32string& leftOut);
 
 struct XmlNode {
     std::string name;   // as written in the start tag

@@ -72,7 +72,7 @@ struct Collected {
 Collected collect(const CollectArguments& arguments, const ServiceSettings& services) {
     ItemList items;
     CliLog log(std::cout);
-    const TransferLimits limits{.caFile = services.caFile};
+    const TransferLimits limits{.caFile = services.caFile, .connectTo = services.connectTo};
     ItemCollector collector(
         {items, log, services.marketplaceItemHost, services.mallItemHost, limits});
     collector.mode().selectCollectionMode(arguments.mode);

@@ -202,7 +202,7 @@ int exportList(const ExportArguments& arguments, const ServiceSettings& service,
         printError("the list " + arguments.list.string() + " holds no items");
         return kExitFailed;
     }
-    const TransferLimits limits{.caFile = service.caFile};
+    const TransferLimits limits{.caFile = service.caFile, .connectTo = service.connectTo};
     CredentialList credentials;
     const Status document = credentials.load(Transfers(limits), service.configBaseUrl);
     const CredentialStore credentialStore(arguments.credentialFile);
@@ -222,7 +222,10 @@ int exportList(const ExportArguments& arguments, const ServiceSettings& service,
     }
     OptionsSnapshot options(store.exportOptions(page));
 
-    MarketplaceStagesFactory marketplace(service.gatewayEndpoint, package);
+    MarketplaceStagesFactory marketplace(
+        service.gatewayEndpoint, package,
+        {.banWaitLimit = std::chrono::seconds(service.banWaitLimitSeconds),
+         .retryPause = std::chrono::milliseconds(service.retryPauseMilliseconds)});
     CountingStagesFactory stages(marketplace);
     CompletionWaiter waiter;
     ExportJob job({items, log, options, waiter, stages, package, credentials, limits});

@@ -17,14 +17,26 @@
 namespace tavelund {
 namespace {
 
-// Group 1 of each is the picture's address without its "http://". The second pattern expects
-// the doubled quotes of the rewritten text.
+// Group 1 of each is the picture's address as written: "http://", "https://" (any letter case)
+// or, scheme-less, "//", then the rest. Tags and attributes match in any letter case (the
+// matcher ignores case); a quote is a single one or the doubled double quote of the rewritten
+// text.
 struct Pass {
     int number;
     const char* pattern;
 };
-constexpr Pass kPasses[] = {{1, "<IMG .*?\"http://(.*?)\".*?>"},
-                            {2, "background=\"\"http://(.*?)\"\""}};
+constexpr Pass kPasses[] = {{1, "<IMG\\s.*?[\"']((?:https?:)?//.*?)[\"'].*?>"},
+                            {2, "background=(?:\"\"|')((?:https?:)?//.*?)(?:\"\"|')"}};
+
+// The forms in which a description names one picture, the scheme-less one last: every form of
+// `u` is pointed at the copy or removed together, and none is left behind as part of another.
+constexpr std::string_view kAddressForms[] = {"https://", "http://", "//"};
+
+// The address a picture is downloaded from: over http when written so, otherwise over https
+// (a scheme-less address takes its page's scheme, and the marketplace serves its pages so).
+std::string downloadScheme(std::string_view written) {
+    return asciiLower(written.substr(0, 5)) == "http:" ? "http://" : "https://";
+}
 
 // The folder of the item's description pictures: the title without what could lead out of the
 // package folder or make a name awkward.
@@ -87,20 +99,21 @@ private:
         int count;
     };
 
-    // Picture k of a pass, whose address without "http://" is `u`; false when the passes must end.
-    bool handle(const std::string& u, const Position& at) {
-        if (options_.taobaoImagesOnly && !containsText(u, "taobao")) {
+    // Picture k of a pass, written `address`; false when the passes must end.
+    bool handle(const std::string& address, const Position& at) {
+        const std::string u = address.substr(address.find("//") + 2);
+        if (options_.taobaoImagesOnly && !inMarketPictureSpace(u)) {
             log(Text::DescriptionPictureSkipped, at);
             return true;
         }
         log(Text::DescriptionPicture, at);
         if (u.empty()) {
-            // A bare "http://" names no picture; pointing it at a copy or removing it would
+            // A bare scheme names no picture; pointing it at a copy or removing it would
             // rewrite the start of every other address in the description.
             return true;
         }
-        const std::string remote = "http://" + u;
-        const std::string typeAddress = replaceAll(remote, "amp;", "");
+        const std::string remote = address;
+        const std::string typeAddress = replaceAll(downloadScheme(address) + u, "amp;", "");
         const Result<std::string> encoded =
             options_.taobaoImagesOnly ? typeAddress : encodedChinese(typeAddress, u);
         if (!encoded) {
@@ -123,7 +136,7 @@ private:
         }
         if (content) {
             // The name keeps the type of the first download, whatever came later.
-            storeCopy(remote, shortMd5Text(u) + "." + imageTypeOf(typeBytes.valueOr({})),
+            storeCopy(u, shortMd5Text(u) + "." + imageTypeOf(typeBytes.valueOr({})),
                       std::move(*content));
             return true;
         }
@@ -132,10 +145,10 @@ private:
                                       remote, utf8ToGbk(content.reason())));
         ++context_.lostPictures;
         if (mode == ImageFailureMode::Delete) {
-            remove(remote);
+            replaceForms(u, "");
             log(Text::DescriptionPictureDeleted, at);
         } else if (mode == ImageFailureMode::RetryThenDelete) {
-            remove(remote);
+            replaceForms(u, "");
             if (at.pass == 2) {  // the image tags' pass tells of no failed retry
                 log(Text::DescriptionPictureRetryFailed, at);
             }
@@ -172,16 +185,20 @@ private:
 
     // Written behind the downloads; the stage waits for its files before it ends, as the
     // description must not point at a file the package does not have.
-    void storeCopy(const std::string& remote, const std::string& fileName, std::string bytes) {
+    void storeCopy(const std::string& u, const std::string& fileName, std::string bytes) {
         const std::filesystem::path file = folder_ / fileName;
         writes_.add("the description picture", file, package_.storePicture(file, std::move(bytes)));
-        desc_ = replaceAllIgnoringCase(desc_, remote,
-                                       descriptionPictureAddress(packageFolder_, folderName_,
-                                                                 fileName, context_.importFolder));
+        replaceForms(u, descriptionPictureAddress(packageFolder_, folderName_, fileName,
+                                                  context_.importFolder));
     }
 
-    // The tag or attribute stays, with an empty address.
-    void remove(const std::string& remote) { desc_ = replaceAllIgnoringCase(desc_, remote, ""); }
+    // Every form of the picture's address (any letter case) by `replacement`; removing leaves
+    // the tag or attribute with an empty address.
+    void replaceForms(const std::string& u, const std::string& replacement) {
+        for (std::string_view form : kAddressForms) {
+            desc_ = replaceAllIgnoringCase(desc_, std::string(form) + u, replacement);
+        }
+    }
 
     void log(Text line, const Position& at) {
         context_.log.write(systemText(line, context_.workerNumber, context_.itemNumber,

@@ -75,6 +75,7 @@ Result<JobStart> ExportJob::start(StartMode mode) {
     credentials_ = setup_.credentials;
     planRows(prepared->doneItems);
     nextRow_ = 0;
+    ended_ = false;
     finishedWorkers_ = 0;
     picturesFailed_ = 0;
     {
@@ -155,10 +156,25 @@ WorkerContext ExportJob::workerContext(int workerNumber) {
             .transfers = transfers_,
             .cancelToken = control_.cancelToken(),
             .pausePoint = [&control = control_] { return control.pausePoint(); },
+            .wait = [&control = control_](
+                        std::chrono::milliseconds duration) { return control.wait(duration); },
             .fetchPicture =
                 [this](std::string_view address) {
                     return fetchBytes(transfers_, address, &control_.cancelToken());
-                }};
+                },
+            .endJob = [this](const std::string& line) { endForAll(line); }};
+}
+
+void ExportJob::endForAll(const std::string& line) {
+    if (ended_.exchange(true)) {
+        return;
+    }
+    setup_.log.write(line);
+    // No later row is begun; each counts as failed, so the retry list names it.
+    const std::size_t first = nextRow_.exchange(rowsToDo_.size());
+    for (std::size_t index = first; index < rowsToDo_.size(); ++index) {
+        countFailure(rowsToDo_[index]);
+    }
 }
 
 std::unique_ptr<ItemStages> ExportJob::createStages(WorkerContext& context) {

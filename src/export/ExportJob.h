@@ -105,6 +105,8 @@ private:
     void planRows(const std::vector<JournalItem>& done);
     // What the stages of worker `workerNumber` see of it and of the job.
     WorkerContext workerContext(int workerNumber);
+    // WorkerContext::endJob: the first call logs `line` and fails every row not yet begun.
+    void endForAll(const std::string& line);
     // For a package made for another machine: where its file and folder go there.
     void logCopyForImport();
 
@@ -123,6 +125,7 @@ private:
     CredentialList credentials_;
     std::vector<int> rowsToDo_;  // item numbers, in list order
     std::atomic<std::size_t> nextRow_{0};
+    std::atomic<bool> ended_{false};  // by endForAll
     std::atomic<int> finishedWorkers_{0};
     std::atomic<int> picturesFailed_{0};
 

@@ -1,5 +1,11 @@
 #include "export/ImageStage.h"
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <utility>
+#include <vector>
+
 #include "export/PictureFiles.h"
 #include "export/PictureWriter.h"
 #include "text/Encoding.h"
@@ -12,6 +18,7 @@ namespace {
 // picture text after the file name.
 struct PictureKind {
     std::string listPath;
+    bool byPosition;  // placed by their "position" rather than by the order of the answer
     Text caption;
     std::string (*entryTail)(const XmlDocument&, const std::string& picturePath, int number,
                              int packageVersion);
@@ -24,6 +31,33 @@ std::string mainEntryTail(const XmlDocument&, const std::string&, int number, in
 std::string propertyEntryTail(const XmlDocument& document, const std::string& picturePath, int,
                               int version) {
     return (version == 4 ? ":1:0:" : ":2:0:") + document.text(picturePath + "/properties") + "|;";
+}
+
+// The element numbers of the list's pictures in the order they are placed: by the number in
+// their "position" when `byPosition` (the gateway lists them in no promised order; the main
+// picture is the one at position 0), ties and pictures without one keeping the answer's order
+// after those with one.
+std::vector<int> placingOrder(const XmlDocument& document, const PictureKind& kind, int count) {
+    std::vector<std::pair<long long, int>> places;
+    for (int number = 1; number <= count; ++number) {
+        long long position = std::numeric_limits<long long>::max();
+        if (kind.byPosition) {
+            const std::string text =
+                document.text(kind.listPath + "/@" + std::to_string(number) + "/position");
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), position);
+            if (error != std::errc() || end != text.data() + text.size()) {
+                position = std::numeric_limits<long long>::max();
+            }
+        }
+        places.emplace_back(position, number);
+    }
+    std::ranges::stable_sort(places, {}, &std::pair<long long, int>::first);
+    std::vector<int> order;
+    for (const auto& place : places) {
+        order.push_back(place.second);
+    }
+    return order;
 }
 
 // The picture at `address`, asked for once more when the first download fails.
@@ -43,12 +77,14 @@ Status downloadKind(WorkerContext& context, const XmlDocument& document, ItemRec
         systemText(Text::PicturesStart, context.itemNumber, context.rowCount, caption));
     const int count = document.childCount(kind.listPath);
     const std::filesystem::path folder = package.packageFolder();
+    const std::vector<int> order = placingOrder(document, kind, count);
     for (int number = 1; number <= count; ++number) {
         if (!context.pausePoint()) {
             return Failure{"stopped"};
         }
         context.log.write(systemText(Text::PictureDownloading, number, count, caption));
-        const std::string picturePath = kind.listPath + "/@" + std::to_string(number);
+        const std::string picturePath =
+            kind.listPath + "/@" + std::to_string(order[static_cast<std::size_t>(number - 1)]);
         const std::string address = document.text(picturePath + "/url");
         Result<std::string> bytes = downloadedTwice(context, address);
         if (context.cancelToken.cancelled()) {
@@ -77,10 +113,10 @@ Status downloadKind(WorkerContext& context, const XmlDocument& document, ItemRec
 Status ImageStage::run(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
                        DataPackage& package) {
     record.picture.clear();
-    const PictureKind mainPictures{"item_get_response/item/item_imgs", Text::MainPictures,
+    const PictureKind mainPictures{"item_get_response/item/item_imgs", true, Text::MainPictures,
                                    mainEntryTail};
-    const PictureKind propertyPictures{"item_get_response/item/prop_imgs", Text::PropertyPictures,
-                                       propertyEntryTail};
+    const PictureKind propertyPictures{"item_get_response/item/prop_imgs", false,
+                                       Text::PropertyPictures, propertyEntryTail};
     PendingWrites writes;
     Status stored = downloadKind(context, document, record, package, mainPictures, writes);
     if (stored) {

@@ -37,10 +37,21 @@ struct ItemRecord {
     std::string property_alias;  // followed by ";"
     std::string desc;            // set by the description stage
     std::string picture;         // set by the picture stage
+    // The characters GBK cannot hold (an emoji) that the texts above left out, in the order met;
+    // never written into the package.
+    std::u32string leftOut;
+
+    friend bool operator==(const ItemRecord&, const ItemRecord&) = default;
 
     // Fills every field but `desc` and `picture` from the answer in `document`, in the order of
     // the fields. The price and stock rules and the replacement pairs read `options` at the moment
     // each value is made. An answer without an item gives an empty `title`.
+    //
+    // Every text is first decoded (decodedXmlText): character references and the five entities,
+    // what GBK cannot hold left out and noted in `leftOut`. `seller_cids` stays empty: they name
+    // categories of the source shop. SKUs marked "delete" are left out, and `num` is the sum of
+    // the SKUs' quantities after the stock rule (without SKUs: the stock rule applied to the
+    // item's quantity), as the listing tool refuses an item whose quantity differs from its SKUs'.
     static ItemRecord read(const XmlDocument& document, int packageVersion,
                            const OptionsSource& options);
 };

@@ -3,6 +3,7 @@
 // steps see of the worker and its job. Each worker creates its own stages (and with them its own
 // document and matchers) and keeps them for all its items.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,7 +48,14 @@ struct WorkerContext {
     // Blocks while the job is paused; false once a stop is requested, and the stage then
     // returns at once. Stages call it between their network requests.
     std::function<bool()> pausePoint;
+    // Waits up to a time the gateway asked for, ending early at a pause or a stop request;
+    // false at a stop. Empty: waits on the cancel token alone.
+    std::function<bool(std::chrono::milliseconds)> wait{};
     PictureFetch fetchPicture;
+    // Ends the whole job for a cause no item can get past (the gateway refuses the application
+    // itself): `line` (GBK) is logged once, the rows not yet begun count as failed and every
+    // worker leaves its loop. Empty: the item alone fails.
+    std::function<void(const std::string& line)> endJob{};
     // Pictures of the current item that did not make it into the package (a failed download the
     // item goes on without); the worker sets it to 0 for each item.
     int lostPictures = 0;

@@ -10,8 +10,11 @@ void JobControl::reset() {
 }
 
 void JobControl::requestPause() {
-    std::lock_guard lock(mutex_);
-    pauseRequested_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        pauseRequested_ = true;
+    }
+    changed_.notify_all();
 }
 
 void JobControl::withdrawPause() {
@@ -39,6 +42,16 @@ bool JobControl::stopRequested() const {
 bool JobControl::pausePoint() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !pauseRequested_ || stopRequested_; });
+    return !stopRequested_;
+}
+
+}  // namespace tavelund
+
+namespace tavelund {
+
+bool JobControl::wait(std::chrono::milliseconds duration) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, duration, [this] { return pauseRequested_ || stopRequested_; });
     return !stopRequested_;
 }
 

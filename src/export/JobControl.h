@@ -1,6 +1,7 @@
 #pragma once
 // Pause and stop requests of a running job, honoured by its workers at their pause points.
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -23,6 +24,9 @@ public:
     // A pause point: blocks while a pause is requested; false once a stop is requested, and
     // the caller then ends at once.
     bool pausePoint();
+    // Waits up to `duration`, ending early when a pause or a stop is requested; false once a stop
+    // is requested. A worker waiting for the gateway calls pausePoint after it.
+    bool wait(std::chrono::milliseconds duration);
 
     const CancelToken& cancelToken() const { return cancelToken_; }
 

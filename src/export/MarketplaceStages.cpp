@@ -1,14 +1,35 @@
 #include "export/MarketplaceStages.h"
 
+#include <cstdio>
+
 #include "export/ImageStage.h"
+#include "text/Encoding.h"
+#include "text/SystemTexts.h"
 
 namespace tavelund {
+namespace {
+
+// "U+1F600 U+2764": characters a GBK log cannot show, by their code points.
+std::string characterNames(std::u32string_view characters) {
+    std::string names;
+    for (const char32_t character : characters) {
+        char code[12];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+        names += (names.empty() ? "" : " ") + std::string(code);
+    }
+    return names;
+}
+
+}  // namespace
 
 Result<GatewayAnswer> MarketplaceStages::fetchItem(WorkerContext& context) {
-    const Status fetched =
-        fetch_.fetchItem(context.itemId, {context.workerNumber, context.credentialCursor,
-                                          context.log, context.pausePoint, context.cancelToken});
+    const Status fetched = fetch_.fetchItem(
+        context.itemId, {context.workerNumber, context.credentialCursor, context.log,
+                         context.pausePoint, context.cancelToken, &context.wait});
     if (!fetched) {
+        if (fetch_.incurable() && context.endJob) {
+            context.endJob(systemText(Text::GatewayIncurable, utf8ToGbk(fetched.reason())));
+        }
         return Failure{fetched.reason()};
     }
     return GatewayAnswer(fetch_.document());
@@ -19,6 +40,11 @@ Result<ItemRecord> MarketplaceStages::readRecord(WorkerContext& context,
     ItemRecord record = ItemRecord::read(answer, context.packageVersion, context.options);
     if (record.title.empty()) {
         return Failure{"the gateway's answer holds no item"};
+    }
+    if (!record.leftOut.empty()) {
+        context.log.write(systemText(Text::ItemCharactersLeftOut, context.workerNumber,
+                                     context.itemNumber, context.rowCount,
+                                     characterNames(record.leftOut)));
     }
     return record;
 }
@@ -50,7 +76,7 @@ Result<std::string> MarketplaceStages::packageLine(WorkerContext& context,
 
 std::unique_ptr<ItemStages> MarketplaceStagesFactory::create(WorkerContext& context) {
     return std::make_unique<MarketplaceStages>(GatewayRequest(gatewayEndpoint_), context.transfers,
-                                               package_);
+                                               package_, patience_);
 }
 
 }  // namespace tavelund

@@ -16,8 +16,9 @@ namespace tavelund {
 
 class MarketplaceStages : public ItemStages {
 public:
-    MarketplaceStages(GatewayRequest gateway, Transfers& transfers, DataPackage& package)
-        : fetch_(std::move(gateway), transfers), package_(package) {}
+    MarketplaceStages(GatewayRequest gateway, Transfers& transfers, DataPackage& package,
+                      GatewayPatience patience = {})
+        : fetch_(std::move(gateway), transfers, patience), package_(package) {}
 
     Result<GatewayAnswer> fetchItem(WorkerContext& context) override;
     Result<ItemRecord> readRecord(WorkerContext& context, const XmlDocument& answer) override;
@@ -36,14 +37,16 @@ private:
 // One set of stages per worker, all writing into one package.
 class MarketplaceStagesFactory : public ItemStagesFactory {
 public:
-    MarketplaceStagesFactory(std::string gatewayEndpoint, DataPackage& package)
-        : gatewayEndpoint_(std::move(gatewayEndpoint)), package_(package) {}
+    MarketplaceStagesFactory(std::string gatewayEndpoint, DataPackage& package,
+                             GatewayPatience patience = {})
+        : gatewayEndpoint_(std::move(gatewayEndpoint)), package_(package), patience_(patience) {}
 
     std::unique_ptr<ItemStages> create(WorkerContext& context) override;
 
 private:
     const std::string gatewayEndpoint_;
     DataPackage& package_;
+    const GatewayPatience patience_;
 };
 
 }  // namespace tavelund

@@ -26,7 +26,26 @@ std::filesystem::path localFileOfWindowsPath(std::string_view path,
     return file;
 }
 
+constexpr std::string_view kMarketPictureDomains[] = {"taobaocdn.com", "alicdn.com", "taobao.com",
+                                                      "tbcdn.cn", "tmall.com"};
+
+// The host of a scheme-less address: its authority without user part and port, lower-cased.
+std::string hostOf(std::string_view address) {
+    std::string_view authority = address.substr(0, address.find_first_of("/?#\\"));
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
+        authority.remove_prefix(at + 1);
+    }
+    return asciiLower(authority.substr(0, authority.find(':')));
+}
+
 }  // namespace
+
+bool inMarketPictureSpace(std::string_view address) {
+    const std::string host = hostOf(address);
+    return std::ranges::any_of(kMarketPictureDomains, [&host](std::string_view domain) {
+        return host == domain || host.ends_with("." + std::string(domain));
+    });
+}
 
 std::string descriptionPictureAddress(const std::filesystem::path& packageFolder,
                                       std::string_view pictureFolder, std::string_view fileName,

@@ -25,6 +25,12 @@ std::string descriptionPictureAddress(const std::filesystem::path& packageFolder
 // out of its folder; this machine's addresses percent-encode it and keep the name as it is.
 std::string addressableFolderName(std::string_view pictureFolder, std::string_view importFolder);
 
+// Whether the picture at `address` (a remote address without its scheme and "//", GBK) lies in
+// the marketplace's picture space: its host is, or lies under, taobaocdn.com, alicdn.com,
+// taobao.com, tbcdn.cn or tmall.com, in any letter case. Only the host counts, never a word
+// elsewhere in the address.
+bool inMarketPictureSpace(std::string_view address);
+
 // A file address found in a description, and the file it names in the local package folder.
 struct PictureAddress {
     std::size_t start = 0;  // of "file://"

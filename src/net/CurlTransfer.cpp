@@ -69,6 +69,12 @@ CurlTransfer::CurlTransfer(const Transfers& transfers, std::string url, Schemes 
     // An empty proxy also keeps libcurl from taking one from the environment.
     curl_easy_setopt(easy_, CURLOPT_PROXY, "");
     setConnection(easy_, transfers, connection);
+    for (const std::string& entry : transfers.limits().connectTo) {
+        connectTo_ = curl_slist_append(connectTo_, entry.c_str());
+    }
+    if (connectTo_ != nullptr) {
+        curl_easy_setopt(easy_, CURLOPT_CONNECT_TO, connectTo_);
+    }
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     // A call that ends during a name look-up (stopped, timed out) leaves the look-up's thread to
     // finish alone instead of waiting for a slow resolver.
@@ -85,6 +91,7 @@ CurlTransfer::~CurlTransfer() {
         curl_easy_cleanup(easy_);
     }
     curl_slist_free_all(headerList_);
+    curl_slist_free_all(connectTo_);
 }
 
 void CurlTransfer::addHeader(std::string line) {

@@ -103,6 +103,7 @@ private:
     std::string url_;
     std::string method_ = "GET";
     curl_slist* headerList_ = nullptr;
+    curl_slist* connectTo_ = nullptr;  // libcurl reads it for as long as the handle lives
     std::vector<std::string> headers_;
     std::optional<std::size_t> cookieSlot_;  // where in headers_ the Cookie line goes
     std::string ownCookies_;

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tavelund {
 
@@ -26,6 +28,11 @@ struct TransferLimits {
     // The certificate authorities https servers are verified against: a PEM file, or when empty
     // the system's. Certificates are always verified; this only says whom to trust.
     std::filesystem::path caFile{};
+    // Where some names are reached instead of where their look-up leads: libcurl's connect-to
+    // entries "HOST:PORT:CONNECT-TO-HOST:CONNECT-TO-PORT" (an empty HOST or PORT matches any).
+    // Tests and the demo send the marketplace's host names to the sandbox on loopback with it;
+    // the address, the Host header and the certificate's name stay the marketplace's.
+    std::vector<std::string> connectTo{};
 };
 
 class ConnectionPool;

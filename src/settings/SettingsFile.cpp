@@ -1,5 +1,7 @@
 #include "settings/SettingsFile.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string_view>
 #include <system_error>
 
@@ -9,6 +11,27 @@
 
 namespace tavelund {
 namespace {
+
+// The entries of a list setting, split at spaces and commas; empty entries dropped.
+std::vector<std::string> listOf(std::string_view text) {
+    std::vector<std::string> entries;
+    std::size_t start = 0;
+    while ((start = text.find_first_not_of(" ,", start)) != std::string_view::npos) {
+        const std::size_t end = std::min(text.find_first_of(" ,", start), text.size());
+        entries.emplace_back(text.substr(start, end - start));
+        start = end;
+    }
+    return entries;
+}
+
+// A whole number of 0 or more, or `fallback` for any other text.
+int numberOr(std::string_view text, int fallback) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return text.empty() || error != std::errc() || end != text.data() + text.size() || number < 0
+               ? fallback
+               : number;
+}
 
 std::string readOr(const IniContent& settings, std::string_view key, std::string fallback) {
     std::string value = settings.value("SERVICE", key);
@@ -81,6 +104,9 @@ ServiceSettings serviceSettings(const IniContent& settings,
         readOr(settings, "mall_host", "detail.tmall.com"),
         readOr(settings, "site", ""),
         gbkPath(settings.value("SERVICE", "ca_file")),
+        listOf(settings.value("SERVICE", "connect_to")),
+        numberOr(settings.value("SERVICE", "ban_wait_limit"), 600),
+        numberOr(settings.value("SERVICE", "retry_pause_ms"), 1000),
     };
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "settings/IniFile.h"
 #include "settings/UserFolders.h"
@@ -53,6 +54,15 @@ struct ServiceSettings {
     // "ca_file": the certificate authorities https servers are verified against (a PEM file);
     // empty means the system's. Verification is never off.
     std::filesystem::path caFile{};
+    // "connect_to": libcurl connect-to entries ("HOST:PORT:CONNECT-TO-HOST:CONNECT-TO-PORT"),
+    // separated by spaces or commas; empty in use, where every name is looked up. Tests and the
+    // demo send the marketplace's names to the sandbox on loopback with it.
+    std::vector<std::string> connectTo{};
+    // "ban_wait_limit": the longest wait, in seconds, for the gateway's ban of every credential
+    // to pass (default 600); "retry_pause_ms": the first pause before a temporary fault of the
+    // gateway is asked again, doubled for each later try (default 1000).
+    int banWaitLimitSeconds = 600;
+    int retryPauseMilliseconds = 1000;
 };
 
 // Each missing or empty key takes its default; the default of "config" is the options folder

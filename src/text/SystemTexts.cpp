@@ -26,6 +26,12 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
      "线程：{}  通过当前App参数调用'淘宝官方接口'失败！正在尝试下一组App\r\n"},
     {Text::GatewayBusy,
      "线程：{} ####################淘宝接口忙,请点'暂停'按钮，停五分钟后点'继续'按钮接着处理\r\n"},
+    {Text::GatewayBanWait, "线程：{}  淘宝接口限流：等待 {} 秒后继续\r\n"},
+    {Text::GatewayRetrying, "线程：{}  淘宝接口暂时故障（{}），{} 秒后重试\r\n"},
+    {Text::GatewayIncurable,
+     "淘宝接口拒绝了本程序的App，下载已停止（{}）：请检查App的Key和Secret是否正确，"
+     "以及App是否有调用 taobao.item.get 的权限\r\n"},
+    {Text::ItemCharactersLeftOut, " 线程：{} 第：{}/{} 个宝贝 GBK无法表示的字符已略去：{}\r\n"},
     {Text::DescriptionStart, "线程：{}  开始获取 第：{}/{}  个宝贝   描述信息！\r\n"},
     {Text::DescriptionDone, "线程：{}  成功获取 第：{}/{}  个宝贝   描述信息！\r\n"},
     {Text::DescriptionPicture, " 线程：{}  正在下载第:{}/{} 个宝贝 描述图片 {}/{}\r\n"},

@@ -45,26 +45,11 @@ TEST(GatewayRequestTest, TheItemCallIsSortedSignedAndEncoded) {
                        signatureOf(signedText));
 }
 
-TEST(GatewayRequestTest, TheFieldsTextIsTheFixedOne) {
+// The gateway compares each name as sent: a blank in one ("features ") names no field.
+TEST(GatewayRequestTest, NoFieldNameCarriesABlank) {
     const std::string fields(itemGetFields);
-    EXPECT_EQ(fields.size(), 383u);
-    EXPECT_TRUE(fields.ends_with("features "));
-    const auto count = [&fields](const std::string& name) {
-        int n = 0;
-        for (std::size_t at = fields.find(name); at != std::string::npos;
-             at = fields.find(name, at + 1)) {
-            const bool whole =
-                (at == 0 || fields[at - 1] == ',') &&
-                (at + name.size() < fields.size() &&
-                 (fields[at + name.size()] == ',' || fields[at + name.size()] == ' '));
-            n += whole ? 1 : 0;
-        }
-        return n;
-    };
-    for (const char* twice : {"post_fee", "input_str", "input_pids", "has_warranty"}) {
-        EXPECT_EQ(count(twice), 2) << twice;
-    }
-    EXPECT_EQ(count("title"), 1);
+    EXPECT_EQ(fields.find_first_of(" \t"), std::string::npos);
+    EXPECT_EQ(fields.find(",,"), std::string::npos);
 }
 
 TEST(GatewayRequestTest, NamesSortByUnsignedBytesAndEmptyPairsAreDropped) {

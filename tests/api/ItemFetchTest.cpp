@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "sandbox/Catalogue.h"
 #include "sandbox/Exchange.h"
 #include "sandbox/MarketState.h"
@@ -181,6 +184,145 @@ TEST_F(ItemFetchTest, RefusalsMoveToTheNextCredentialUntilAFullCycle) {
         EXPECT_EQ(pausePoints, static_cast<int>(c.keys.size()) - 1) << "one between requests";
         pausePoints = 0;
     }
+}
+
+// Today's gateway tells a throttled credential, a fault of its own and an application it refuses
+// apart by their codes; the sandbox answers each as the gateway documents it. Waits are recorded,
+// not slept.
+TEST_F(ItemFetchTest, TodaysErrorsAreMetAsTheyAsk) {
+    using std::chrono::seconds;
+    const sandbox::CatalogueItem& item = catalogue.items()[0];
+    const std::string k1 = "21000001", k2 = "21000002", k3 = "21000003";
+    const auto ban = [](const std::string& key, int banSeconds) {
+        return "/gateway-error?error=ban&calls=1&app_key=" + key +
+               "&seconds=" + std::to_string(banSeconds);
+    };
+    const std::string waitFor30 = "线程：3  淘宝接口限流：等待 30 秒后继续\r\n";
+    const std::string waitFor600 = "线程：3  淘宝接口限流：等待 600 秒后继续\r\n";
+    const std::string isp =
+        "the gateway answered 15 Remote service error: isp.remote-service-timeout The remote "
+        "service timed out";
+    struct Case {
+        const char* name;
+        std::vector<std::string> errors;  // control targets
+        std::vector<std::string> keys;
+        std::vector<std::string> messages;
+        std::vector<seconds> waits;
+        std::string failure;  // empty: the item is answered
+        bool incurable;
+    };
+    const Case cases[] = {
+        {"one credential banned: the next one", {ban(k1, 90)}, {k1, k2}, {}, {}, "", false},
+        {"every credential banned: the shortest ban waited out",
+         {ban(k1, 90), ban(k2, 30), ban(k3, 60)},
+         {k1, k2, k3, k3},
+         {kBusy, waitFor30},
+         {seconds(30)},
+         "",
+         false},
+        {"a ban beyond the limit: the limit",
+         {ban(k1, 86400), ban(k2, 86400), ban(k3, 86400)},
+         {k1, k2, k3, k3},
+         {kBusy, waitFor600},
+         {seconds(600)},
+         "",
+         false},
+        {"a fault of the platform: the same credential again",
+         {"/gateway-error?error=isp&calls=2"},
+         {k1, k1, k1},
+         {},
+         {seconds(1), seconds(2)},
+         "",
+         false},
+        {"a fault that stays: three tries, then the gateway's words",
+         {"/gateway-error?error=isp"},
+         {k1, k1, k1, k1},
+         {},
+         {seconds(1), seconds(2), seconds(4)},
+         isp,
+         false},
+        {"an unknown method: no credential helps",
+         {"/gateway-error?error=method"},
+         {k1},
+         {},
+         {},
+         "the gateway refused the application: 22 Invalid Method",
+         true},
+        {"a method not allowed",
+         {"/gateway-error?error=permission"},
+         {k1},
+         {},
+         {},
+         "the gateway refused the application: 11 Insufficient isv permissions: "
+         "isv.permission-api-package-limit scope ids is 11655 19 20",
+         true},
+        {"every key invalid",
+         {"/gateway-error?error=key"},
+         {k1, k2, k3, k1},
+         {kRefused, kRefused, kRefused},
+         {},
+         "the gateway refused every credential: 29 Invalid App Key",
+         true},
+        {"one signature refused: the next credential",
+         {"/gateway-error?error=signature&app_key=" + k1},
+         {k1, k2},
+         {kRefused},
+         {},
+         "",
+         false},
+        {"an error for another item",
+         {"/gateway-error?error=method&num_iid=1"},
+         {k1},
+         {},
+         {},
+         "",
+         false},
+    };
+    std::vector<seconds> waits;
+    const std::function<bool(std::chrono::milliseconds)> wait =
+        [&waits](std::chrono::milliseconds duration) {
+            waits.push_back(std::chrono::duration_cast<seconds>(duration));
+            return true;
+        };
+    credentials = sandboxCredentials(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetSandbox();
+        for (const std::string& error : c.errors) {
+            ASSERT_EQ(control(error), "ok") << error;
+        }
+        sandbox().clearLog();
+        const std::size_t logged = log.lines().size();
+        waits.clear();
+        cursor.restart();
+        cursor.advance();
+        fetched = stage.fetchItem(item.numIid, {3, cursor, log, pausePoint, cancel, &wait});
+
+        EXPECT_EQ(requestedKeys(), c.keys);
+        const std::vector<std::string> messages = log.messages();
+        EXPECT_EQ(std::vector<std::string>(messages.begin() + logged, messages.end()), c.messages);
+        EXPECT_EQ(waits, c.waits);
+        EXPECT_EQ(fetched.reason(), c.failure);
+        EXPECT_EQ(answerTitle(), c.failure.empty() ? gbk(item.title) : "");
+        EXPECT_EQ(stage.incurable(), c.incurable);
+    }
+}
+
+// A stop ends a wait for the gateway at once, without another request.
+TEST_F(ItemFetchTest, AStopEndsTheWaitForABan) {
+    credentials = sandboxCredentials(1);
+    ASSERT_EQ(control("/gateway-error?error=ban&seconds=86400"), "ok");
+    sandbox().clearLog();
+    std::thread stopper([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancel.cancel();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    fetchWith(stage, catalogue.items()[0].numIid, 1);
+    stopper.join();
+    EXPECT_EQ(fetched.reason(), "stopped");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    EXPECT_EQ(sandbox().requests().size(), 1u);
 }
 
 TEST_F(ItemFetchTest, AMsgOfBlanksIsNoRefusal) {

@@ -208,7 +208,8 @@ TEST(XmlDocumentTest, AnswersDeclaredAsUtf8AreConvertedToGbk) {
     const Case cases[] = {
         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><t>价格</t>", price},
         {"<?xml version=\"1.0\" ENCODING = \" utf-8 \" ?><t>价格</t>", price},
-        {"<?xml version=\"1.0\" encoding=\"utf-8\"?><t>😀</t>", "?"},
+        // What GBK cannot hold stays known as its character reference.
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?><t>a😀b</t>", "a&#x1f600;b"},
         {"<?xml version=\"1.0\" encoding='utf-8'?><t>价格</t>", "价格"},
         {"<?xml version=\"1.0\" encoding=\"utf-8\"><t>价格</t>", "价格"},  // no "?>"
         {"<?xml version=\"1.0\" encoding=\"utf8\"?><t>价格</t>", "价格"},

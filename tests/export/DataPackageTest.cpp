@@ -207,7 +207,7 @@ TEST_F(DataPackageTest, HeadersAreTheVersionsBlocks) {
 
 TEST_F(DataPackageTest, ItemLinesOfBothVersionsHoldTheRecordInTheLayout) {
     const std::string withSkus5 =
-        R"("新款 连衣裙 夏 女 款 ",50010850,",123,",1,"浙江","杭州",1,21.89,0,30,7,1,10.00,20.00,)"
+        R"("新款 连衣裙 夏 女 款 ",50010850,"",1,"浙江","杭州",1,21.89,0,30,7,1,10.00,20.00,)"
         R"(15.00,0,1,1,0,"2013-09-24 10:05:03","<img src=""http://img.localhost/a.jpg"">夏季新款",)"
         R"("20000:3275069;1627207:28320;",0,0,"2013-09-25 11:00:00",200,,0,)"
         R"("0123456789abcdef0123456789abcdef:1:0:|;","",)"
@@ -220,7 +220,7 @@ TEST_F(DataPackageTest, ItemLinesOfBothVersionsHoldTheRecordInTheLayout) {
         R"("",";","","","",";",0,7,0,2,,1,0,0,,"",,0.3)"
         "\r\n";
     const std::string withSkus4 =
-        R"("新款 连衣裙 夏 女 款 ",50010850,",123,",0,"浙江","杭州","1",21.89,0,30,7,2,10.00,)"
+        R"("新款 连衣裙 夏 女 款 ",50010850,"",0,"浙江","杭州","1",21.89,0,30,7,2,10.00,)"
         R"(20.00,15.00,,,0,1,1,0,1,"2013-09-24 10:05:03",,)"
         R"("<img src=""http://img.localhost/a.jpg"">夏季新款",,"20000:3275069;1627207:28320;",,,)"
         R"(0,0,"2013-09-25 11:00:00",200,,0,"0123456789abcdef0123456789abcdef:1:0:|;","",)"

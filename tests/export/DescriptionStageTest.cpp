@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -36,13 +38,13 @@ using testing::gbk;
 constexpr std::string_view kRewritten =
     "<P>面料舒适，做工精细 \"\"实拍\"\"</P>"
     "<P><img src=\"\"{0}\"\" alt=\"\"正面\"\"></P>"
-    "<P><IMG SRC=\"\"{1}\"\" ALIGN=\"\"absmiddle\"\"></P>"
-    "<P><img src=\"\"{2}\"\"><img src=\"\"{3}\"\"></P>"
+    "<P><IMG SRC='{1}' ALIGN='absmiddle'></P>"
+    "<P><img src=\"\"{2}\"\"><Img Src=\"\"{3}\"\"></P>"
     "<P><img src=\"\"{4}\"\"></P>"
     "<P><img src=\"\"{5}\"\"><img src=\"\"{6}\"\"></P>"
     "<P><img src=\"\"{0}\"\"></P>"
     "<TABLE><TR><TD background=\"\"{7}\"\">细节</TD>"
-    "<td BACKGROUND=\"\"{8}\"\">尺码</td></TR></TABLE>";
+    "<td BACKGROUND='{8}'>尺码</td></TR></TABLE>";
 
 // The pictures each pass visits: the image tags (picture 0 twice), then the backgrounds.
 const std::vector<std::vector<int>> kVisits = {{0, 1, 2, 3, 4, 5, 6, 0}, {7, 8}};
@@ -87,10 +89,11 @@ protected:
         return stage.run(context, document, record, package);
     }
 
-    // Picture k's address as the rewritten description holds it, without "http://" (GBK).
+    // Picture k's address as the rewritten description holds it, without its scheme and "//"
+    // (GBK).
     std::string captured(const CataloguePicture& picture, bool cdata) const {
-        const std::string address =
-            gbk(picture.host + ":" + std::to_string(sandbox().port()) + picture.target);
+        const std::string written = picture.url(sandbox().port());
+        const std::string address = gbk(written.substr(written.find("//") + 2));
         return replaceAll(replaceAll(address, ",", gbk("，")), "&", cdata ? "&amp;" : "&amp;amp;");
     }
 
@@ -125,7 +128,7 @@ protected:
 
     const sandbox::Catalogue catalogue;
     testing::TempDir dir;
-    testing::StageSetUp worker;
+    testing::StageSetUp worker{sandbox().transferLimits()};
     testing::RecordingLog& log = worker.log;
     OptionsSnapshot& options = worker.options;
     WorkerContext& context = worker.context;
@@ -143,6 +146,9 @@ protected:
     bool cdata() const { return std::get<0>(GetParam()); }
     const CatalogueItem& item() const { return catalogue.pictureShowcase(cdata()); }
     ImageFailureMode mode() const { return std::get<1>(GetParam()); }
+    const CataloguePicture& source(int picture) const {
+        return item().descPictures[static_cast<std::size_t>(picture)];
+    }
     bool taobaoOnly() const { return std::get<2>(GetParam()); }
 
     Fate fateOf(int picture) const {
@@ -184,11 +190,10 @@ protected:
                                     at + "\r\n");
                 }
                 if (alwaysFails(picture) || !retried) {
-                    lines.push_back(
-                        " 线程：3  第:2/7 个宝贝 描述图片 " + at + " 下载失败 http://" +
-                        testing::utf8(captured(
-                            item().descPictures[static_cast<std::size_t>(picture)], cdata())) +
-                        "：" + reasonOf(picture) + "\r\n");
+                    lines.push_back(" 线程：3  第:2/7 个宝贝 描述图片 " + at + " 下载失败 " +
+                                    source(picture).scheme +
+                                    testing::utf8(captured(source(picture), cdata())) + "：" +
+                                    reasonOf(picture) + "\r\n");
                 }
                 if (mode() == ImageFailureMode::Delete) {
                     lines.push_back(" 线程：3  第:2/7 个宝贝 描述图片 字节集为0 已经删除 " + at +
@@ -209,17 +214,19 @@ protected:
     // Each visit's downloads, with the targets as they go on the wire.
     std::vector<std::string> expectedRequests(const CatalogueItem& item) const {
         const std::string port = std::to_string(sandbox().port());
-        const std::string market = "img.taobaocdn.localhost:" + port + " /imgextra/" + item.numIid;
+        // The marketplace's names on their default ports, as the connect-to table reaches them.
+        const std::string img = "img.alicdn.com /imgextra/" + item.numIid;
+        const std::string gd1 = "gd1.alicdn.com /imgextra/" + item.numIid;
         const std::string targets[] = {
-            market + "/desc_a.jpg",
+            img + "/desc_a.jpg",
             "img.shoppics.localhost:" + port + " /imgextra/" + item.numIid + "/desc_b.png",
-            market + "/%CF%EA%C7%E9%CD%BC/desc_c.gif",  // "详情图" in GBK
-            market + "/desc_d.jpg?w=750&h=420",
-            market + "/desc_e%A3%ACf.jpg",  // "，" in GBK
-            market + "/desc_g.jpg",
-            market + "/desc_h.png",
-            market + "/back_a.jpg",
-            market + "/back_b.gif",
+            img + "/%CF%EA%C7%E9%CD%BC/desc_c.gif",  // "详情图" in GBK
+            gd1 + "/desc_d.jpg?w=750&h=420",
+            img + "/desc_e%A3%ACf.jpg",  // "，" in GBK
+            gd1 + "/desc_g.jpg",
+            img + "/desc_h.png",
+            img + "/back_a.jpg",
+            gd1 + "/back_b.gif",
         };
         std::vector<std::string> lines;
         for (const std::vector<int>& pass : kVisits) {
@@ -279,7 +286,7 @@ TEST_P(DescriptionPictures, PointAtLocalCopiesOrActByTheFailureMode) {
                 files[name] = sandbox::Catalogue::pictureBytes(source);
                 break;
             case Fate::Remote:
-                address = "http://" + u;
+                address = source.scheme + u;
                 break;
             case Fate::Removed:
                 break;
@@ -364,8 +371,9 @@ TEST_F(DescriptionStageTest, WithoutDescriptionPicturesOnlyTheTextIsRewritten) {
 
     std::string expected = gbk(kRewritten);
     for (int picture = 0; picture < 9; ++picture) {
-        expected = replaceAll(expected, "{" + std::to_string(picture) + "}",
-                              "http://" + captured(item.descPictures[picture], false));
+        expected = replaceAll(
+            expected, "{" + std::to_string(picture) + "}",
+            item.descPictures[picture].scheme + captured(item.descPictures[picture], false));
     }
     EXPECT_EQ(testing::utf8(record.desc),
               testing::utf8(replaceAll(expected, gbk("细节"), gbk("细部"))));
@@ -442,6 +450,43 @@ TEST_F(DescriptionStageTest, AnEmptyAddressLeavesEveryOtherAddressAlone) {
     EXPECT_EQ(requests(),
               (std::vector<std::string>{
                   "img.shoppics.localhost:" + std::to_string(sandbox().port()) + " /fault/reset"}));
+}
+
+// "Taobao pictures only" keeps the pictures whose host lies in the marketplace's picture space,
+// whatever else the address says.
+TEST(MarketPictureSpace, IsDecidedByTheHost) {
+    const std::pair<const char*, bool> cases[] = {
+        {"img.alicdn.com/imgextra/i1/a.jpg", true},
+        {"GD1.AliCDN.com/bao/a.jpg", true},
+        {"img01.taobaocdn.com/a.jpg", true},
+        {"taobao.com/a.jpg", true},
+        {"img.tbcdn.cn:80/a.jpg", true},
+        {"img.tmall.com?x=1", true},
+        {"evil.example/taobao.jpg", false},
+        {"img.taobaocdn.localhost:8080/a.jpg", false},
+        {"alicdn.com.evil.example/a.jpg", false},
+        {"notalicdn.com/a.jpg", false},
+        {"img.alicdn.com@evil.example/a.jpg", false},
+        {"evil.example@img.alicdn.com/a.jpg", true},
+        {"", false},
+    };
+    for (const auto& [address, inside] : cases) {
+        EXPECT_EQ(inMarketPictureSpace(address), inside) << address;
+    }
+}
+
+// Inside the loopback-only namespace (tests/support/loopback-only.sh) a marketplace name that
+// the connect-to table does not send to the sandbox fails at once: no test reaches the real one.
+TEST_F(DescriptionStageTest, AMarketplaceNameOutsideTheTableFailsAtOnce) {
+    if (std::getenv("TAVELUND_LOOPBACK_ONLY") == nullptr) {
+        GTEST_SKIP() << "only in a network namespace of the loopback alone";
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const Transfers withoutTable({.caFile = sandbox().caFile()});
+    EXPECT_FALSE(fetchBytes(withoutTable, "https://img.alicdn.com/imgextra/a.jpg"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_TRUE(fetchBytes(worker.transfers,
+                           catalogue.pictureShowcase(true).descPictures[0].url(sandbox().port())));
 }
 
 TEST_F(DescriptionStageTest, AStopBetweenDownloadsEndsTheStage) {

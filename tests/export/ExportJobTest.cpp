@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <thread>
 
+#include "export/JobControl.h"
 #include "export/StandIns.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
@@ -286,6 +289,25 @@ TEST_F(ExportJobTest, LinesComeInFinishingOrderInTheStartFormToThePathItStartedW
               " 数据包是为另一台电脑做的：请把数据包文件 /out/renamed.v2.csv 复制到那台电脑的 "
               "D:\\宝贝包\\pkg.v2.csv，把文件夹 /out/renamed 复制到 D:\\宝贝包\\pkg，"
               "再用淘宝助理导入 D:\\宝贝包\\pkg.v2.csv\r\n");
+}
+
+// A worker waiting for the gateway gives way at once to a pause (it then waits at its pause
+// point) and to a stop.
+TEST(JobControlTest, AWaitForTheGatewayEndsAtAPauseOrAStop) {
+    using namespace std::chrono_literals;
+    for (const bool stop : {false, true}) {
+        JobControl control;
+        std::thread requester([&control, stop] {
+            std::this_thread::sleep_for(100ms);
+            stop ? control.requestStop() : control.requestPause();
+        });
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(control.wait(10min), !stop);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+        requester.join();
+    }
+    JobControl control;
+    EXPECT_TRUE(control.wait(1ms));  // nothing asked: the time passes
 }
 
 TEST_F(ExportJobTest, APausedWorkerWaitsUntilContinue) {

@@ -161,6 +161,37 @@ TEST_F(ImageStageTest, DownloadsMainThenPropertyPicturesIntoTbiFilesAndListsThem
                                                  "/picture.gif", "/fault/404", "/fault/404"}));
 }
 
+// The gateway promises no order of the elements: each main picture takes its place from its
+// "position", the main picture is the one at 0, and one without a position comes last.
+TEST_F(ImageStageTest, MainPicturesTakeTheirPlacesFromTheirPosition) {
+    const auto picture = [](const std::string& position, const std::string& address) {
+        return "<item_img>" + position + "<url>" + address + "</url></item_img>";
+    };
+    XmlDocument document;
+    ASSERT_TRUE(document.load(
+        "<item_get_response><item><item_imgs>" + picture("", url("static", "/picture.jpg")) +
+        picture("<position>2</position>", url("static", "/picture.gif")) +
+        picture("<position>0</position>", url("static", "/picture.png")) +
+        picture("<position>1</position>", url("static", "/picture.gif?second")) +
+        "</item_imgs></item></item_get_response>"));
+    EXPECT_TRUE(ImageStage::run(context, document, record, package));
+
+    const std::vector<Entry> entries = entriesOf(record.picture);
+    ASSERT_EQ(entries.size(), 4u);
+    const std::string tails[] = {":1:0:", ":1:1:", ":1:2:", ":1:3:"};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].tail, tails[i]);
+    }
+    EXPECT_EQ(pictureFile(entries[0].name), sandbox::pngPicture());
+    EXPECT_EQ(pictureFile(entries[3].name), sandbox::jpegPicture());
+    std::vector<std::string> targets;
+    for (const testing::LoggedRequest& request : sandbox().requests()) {
+        targets.push_back(request.target);
+    }
+    EXPECT_EQ(targets, (std::vector<std::string>{"/picture.png", "/picture.gif?second",
+                                                 "/picture.gif", "/picture.jpg"}));
+}
+
 TEST_F(ImageStageTest, APictureThatCannotBeWrittenFailsTheItemAndLeavesNoFile) {
     XmlDocument document;
     ASSERT_TRUE(document.load("<item_get_response><item><item_imgs><item_img><url>" +

@@ -106,11 +106,59 @@ TEST(ItemRecordTest, SkuTextHoldsTheSkusInDocumentOrderWithTheRulesApplied) {
     const ItemRecord adjusted = read(document, 5, rules);
     EXPECT_EQ(adjusted.skuProps, "23.88:99:S1:1627207:28320;153.6:99:S2:1627207:28341;;");
     EXPECT_EQ(adjusted.price, "23.88");  // once, although the item has SKUs
-    EXPECT_EQ(adjusted.num, "30");       // the item's own quantity is not the stock rule's
+    // The listing tool takes an item's quantity only as the sum of its SKUs'.
+    EXPECT_EQ(adjusted.num, "198");
+    EXPECT_EQ(read(document).num, "30");
 
     const ItemRecord plain = read(loaded(testing::answerWithoutSkus()), 5, rules);
     EXPECT_EQ(plain.price, "153.6");
-    EXPECT_EQ(plain.num, "5");
+    EXPECT_EQ(plain.num, "99");  // the stock rule's value
+    EXPECT_EQ(read(loaded(testing::answerWithoutSkus())).num, "5");
+}
+
+TEST(ItemRecordTest, TodaysAnswersReadAsTheListingToolNeedsThem) {
+    struct Case {
+        const char* name;
+        std::string fields;
+        std::string ItemRecord::*member;
+        std::string expected;
+        std::u32string leftOut;
+    };
+    const std::string sku =
+        "<sku><price>5</price><quantity>3</quantity><properties>1:1</properties>";
+    const Case cases[] = {
+        {"another shop's categories", "<seller_cids>,123,456,</seller_cids>",
+         &ItemRecord::seller_cids, "", U""},
+        {"a deleted SKU is left out",
+         "<num>9</num><skus>" + sku + "<status>normal</status></sku>" + sku +
+             "<status>delete</status></sku></skus>",
+         &ItemRecord::skuProps, "5:3::1:1;;", U""},
+        {"the quantity of the SKUs still sold",
+         "<num>9</num><skus>" + sku + "</sku>" + sku + "<status>delete</status></sku>" + sku +
+             "</sku></skus>",
+         &ItemRecord::num, "6", U""},
+        {"a quantity that is no number keeps the item's",
+         "<num>9</num><skus>" + sku + "</sku><sku><quantity>x</quantity></sku></skus>",
+         &ItemRecord::num, "9", U""},
+        {"every SKU deleted", "<num>9</num><skus>" + sku + "<status>delete</status></sku></skus>",
+         &ItemRecord::skuProps, ";", U""},
+        {"no outer ids", "<skus>" + sku + "</sku></skus>", &ItemRecord::skuProps, "5:3::1:1;;",
+         U""},
+        {"references decoded before the cleaning",
+         "<title>&#34;A&#34;&#x4E2D;&#25991;&amp;lt;b&gt;.</title>", &ItemRecord::title,
+         gbk("\"A\"中文&lt;b  "), U""},
+        {"what GBK cannot hold left out and named", "<title>新\xF0\x9F\x98\x80款&#x1F525;!</title>",
+         &ItemRecord::title, gbk("新款!"), U"\U0001F600\U0001F525"},
+        {"a reference naming no character stays", "<title>&#xZZ;&#0;&#;&</title>",
+         &ItemRecord::title, "&#xZZ;&#0;&#;&", U""},
+        {"other texts decoded too", "<input_str>A&#38;B</input_str>", &ItemRecord::input_str, "A&B",
+         U""},
+    };
+    for (const Case& c : cases) {
+        const ItemRecord record = read(itemWith(c.fields));
+        EXPECT_EQ(testing::utf8(record.*c.member), testing::utf8(c.expected)) << c.name;
+        EXPECT_TRUE(record.leftOut == c.leftOut) << c.name;
+    }
 }
 
 TEST(ItemRecordTest, SpacesAtTheEndsOfEachSkuSegmentAreTrimmedAsTheTextGrows) {

@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <map>
 
+#include "api/GatewayRequest.h"
 #include "export/ExportJob.h"
 #include "export/PackageLayout.h"
 #include "export/PackageReader.h"
 #include "export/StandIns.h"
 #include "net/ComHttpRequest.h"
 #include "net/FetchBytes.h"
+#include "net/HttpEngine.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/MarketState.h"
 #include "support/FileText.h"
@@ -108,7 +110,8 @@ protected:
         ASSERT_EQ(control("/reset"), "ok");
         sandbox().clearLog();
         package.deriveFolder(dir.path() / "宝贝包.csv");
-        job.emplace(ExportJobSetup{items, log, options, observer, stages, package, credentials});
+        job.emplace(ExportJobSetup{items, log, options, observer, stages, package, credentials,
+                                   sandbox().transferLimits()});
         job->setSavePath(dir.path() / "宝贝包.csv");
     }
 
@@ -228,23 +231,27 @@ TEST_P(MarketplaceLineTest, ItemsWithAndWithoutSkusMakeTheLinesOfTheLayoutInFini
     const std::string skuPictures = checkedPictureText(file, withSkus, mainTag, propertyTag);
     const std::string plainPictures = checkedPictureText(file, withoutSkus, mainTag, propertyTag);
 
-    // 12.50 at 110 % is 13.75, which rounds to 13.8, for the item and each of its SKUs.
+    // 12.50 at 110 % is 13.75, which rounds to 13.8, for the item and each of its SKUs. The
+    // seller does not own the item: the answer has no outer ids. The item's quantity is its SKUs'
+    // (3 × 99); the other item's the stock rule's; the source shop's categories are left out.
+    ASSERT_EQ(withSkus.outerId, "");
+    ASSERT_EQ(withoutSkus.outerId, "TV-90753");
     const std::string skus =
-        "13.8:99:520000686483-0:1627207:28320;20509:28316;"
-        "13.8:99:520000686483-1:1627207:28326;20509:28315;"
-        "13.8:99:520000686483-2:1627207:28341;20509:28315;;";
+        "13.8:99::1627207:28320;20509:28316;"
+        "13.8:99::1627207:28326;20509:28315;"
+        "13.8:99::1627207:28341;20509:28315;;";
     const std::string props =
         "20000:3275069;1627207:28320;20509:28316;1627207:28326;20509:28315;1627207:28341;"
         "20509:28315;";
     const std::string skuLine =
         v4 ? "\"热卖 水杯2 3米 "
-             "女\",50010850,\",1234567,\",0,\"广东\",\"广州\",\"1\",13.8,0,432,14,"
+             "女\",50010850,\"\",0,\"广东\",\"广州\",\"1\",13.8,0,297,14,"
              "other,10.00,20.00,8.00,,,0,0,1,0,1,\"2013-09-25 10:05:03\",,\"" +
                  descriptionField(withSkus) + "\",,\"" + props +
                  "\",,,0,0,\"2013-09-28 14:30:00\",200,,0,\"" + skuPictures + "\",\"\",\"" + skus +
                  "\",\"\",\"\",\"\",\"1627207:28320:深灰色;;\",0,\"520000686483\",520000686483,"
                  "\"http://detail.tmall.localhost/item.htm?id=520000686483&\"\r\n"
-           : "\"热卖 水杯2 3米 女\",50010850,\",1234567,\",1,\"广东\",\"广州\",1,13.8,0,432,14,"
+           : "\"热卖 水杯2 3米 女\",50010850,\"\",1,\"广东\",\"广州\",1,13.8,0,297,14,"
              "other,10.00,20.00,8.00,0,0,1,0,\"2013-09-25 10:05:03\",\"" +
                  descriptionField(withSkus) + "\",\"" + props +
                  "\",0,0,\"2013-09-28 14:30:00\",200,,0,\"" + skuPictures + "\",\"\",\"" + skus +
@@ -253,15 +260,15 @@ TEST_P(MarketplaceLineTest, ItemsWithAndWithoutSkusMakeTheLinesOfTheLayoutInFini
     // 19.9 at 110 % is 21.89, which rounds to 21.9.
     const std::string plainLine =
         v4 ? "\"韩版 真皮女包\"\"热款\"\" "
-             "男款\",162104,\",1234567,\",0,\"北京\",\"北京\",\"1\",21.9,"
-             "0,394,7,2,8.00,0.00,10.00,,,0,0,1,0,1,\"2013-09-20 10:05:03\",,\"" +
+             "男款\",162104,\"\",0,\"北京\",\"北京\",\"1\",21.9,"
+             "0,99,7,2,8.00,0.00,10.00,,,0,0,1,0,1,\"2013-09-20 10:05:03\",,\"" +
                  descriptionField(withoutSkus) +
                  "\",,\"20000:3275069;\",,,0,0,\"2013-09-28 20:30:00\",instock,,0,\"" +
                  plainPictures +
                  "\",\"\",\";\",\"20000\",\"自定义品牌\",\"TV-90753\",\";;\",0,\"520000444785\","
                  "520000444785,\"http://detail.tmall.localhost/item.htm?id=520000444785&\"\r\n"
-           : "\"韩版 真皮女包\"\"热款\"\" 男款\",162104,\",1234567,\",1,\"北京\",\"北京\",1,21.9,0,"
-             "394,7,1,8.00,0.00,10.00,0,0,1,0,\"2013-09-20 10:05:03\",\"" +
+           : "\"韩版 真皮女包\"\"热款\"\" 男款\",162104,\"\",1,\"北京\",\"北京\",1,21.9,0,"
+             "99,7,1,8.00,0.00,10.00,0,0,1,0,\"2013-09-20 10:05:03\",\"" +
                  descriptionField(withoutSkus) +
                  "\",\"20000:3275069;\",0,0,\"2013-09-28 20:30:00\",instock,,0,\"" + plainPictures +
                  "\",\"\",\";\",\"20000\",\"自定义品牌\",\"TV-90753\",\";\",0,520000444785,0,2,,1,"
@@ -274,6 +281,47 @@ TEST_P(MarketplaceLineTest, ItemsWithAndWithoutSkusMakeTheLinesOfTheLayoutInFini
         std::vector<std::string>(messages.end() - 3, messages.end()),
         (std::vector<std::string>{" 文件写成功！\r\n", " 数据包检查：没有发现问题\r\n",
                                   " 数据包共 2 个宝贝，失败 0 个宝贝，0 张图片未能下载\r\n"}));
+}
+
+// The gateway answers only the fields a request names, as the sandbox does: every value the
+// export reads from the answer to its own request is the one the whole record holds.
+TEST_F(MarketplaceExportTest, EveryFieldTheExportReadsIsAskedFor) {
+    const GatewayRequest gateway(url("gw", "/router/rest"));
+    const Transfers transfers;
+    const AppCredential& credential = credentials.at(1);
+    const auto picturePaths = [](const XmlDocument& document, const std::string& list,
+                                 std::initializer_list<const char*> parts) {
+        std::vector<std::string> texts;
+        for (int k = 1; k <= document.childCount(list); ++k) {
+            for (const char* part : parts) {
+                texts.push_back(document.text(list + "/@" + std::to_string(k) + "/" + part));
+            }
+        }
+        return texts;
+    };
+    int withEveryField = 0;
+    for (const sandbox::CatalogueItem& item : catalogue.items()) {
+        const Result<HttpAnswer> answer =
+            HttpEngine::fetch(transfers, gateway.itemGetUrl(item.numIid, credential));
+        ASSERT_TRUE(answer) << answer.reason();
+        XmlDocument asked;
+        XmlDocument whole;
+        ASSERT_TRUE(asked.load(answer->body));
+        ASSERT_TRUE(whole.load(sandbox::itemAnswerXml(item, sandbox().port())));
+        const ItemRecord read = ItemRecord::read(asked, 5, options);
+        ASSERT_FALSE(read.title.empty()) << item.numIid;
+        EXPECT_TRUE(read == ItemRecord::read(whole, 5, options)) << item.numIid;
+        const std::string root = "item_get_response/item/";
+        EXPECT_EQ(asked.text(root + "desc"), whole.text(root + "desc"));
+        EXPECT_EQ(picturePaths(asked, root + "item_imgs", {"url", "position"}),
+                  picturePaths(whole, root + "item_imgs", {"url", "position"}));
+        EXPECT_EQ(picturePaths(asked, root + "prop_imgs", {"url", "properties"}),
+                  picturePaths(whole, root + "prop_imgs", {"url", "properties"}));
+        // Fields the gateway was not asked for stay out (the SKUs' ids, the pictures' ids).
+        EXPECT_LT(answer->body.size(), sandbox::itemAnswerXml(item, sandbox().port()).size());
+        withEveryField += !item.features.empty() && !item.outerId.empty() && !item.skus.empty();
+    }
+    EXPECT_GT(withEveryField, 0);  // so that a field left out of the request shows
 }
 
 TEST_F(MarketplaceExportTest, AJobWhoseItemsAllFailWritesTheHeaderAlone) {
@@ -330,13 +378,15 @@ TEST_F(MarketplaceExportTest, DescriptionPicturesLandInTheFolderOfTheCleanedTitl
         const std::string desc = utf8(record[20]);
         EXPECT_TRUE(desc.starts_with("<P>面料舒适，做工精细 \"实拍\"</P><P><img src=\"file:///"))
             << desc;
-        EXPECT_EQ(desc.find("http://"), std::string::npos) << "every picture stored or removed";
+        for (const char* remote : {"http", "HTTP", ".alicdn.com", ".localhost"}) {
+            EXPECT_EQ(desc.find(remote), std::string::npos) << "every picture stored or removed";
+        }
         // Pictures 0 (twice), 1, 2, 3, 6 and 7 point at the six files of the folder; picture 4's
         // address, its "," read as "，", finds only a 404 page, which is no picture.
         int local = 0;
         for (std::size_t at = desc.find("file://"); at != std::string::npos;
              at = desc.find("file://", at + 1)) {
-            const std::string address = desc.substr(at, desc.find('"', at) - at);
+            const std::string address = desc.substr(at, desc.find_first_of("\"'", at) - at);
             EXPECT_NE(ComHttpRequest::fetch(Transfers(), address).valueOr({}).body, "") << address;
             ++local;
         }
@@ -367,7 +417,7 @@ TEST_F(MarketplaceExportTest, DescriptionPicturesForAnotherMachineNameTheImportF
     int pictures = 0;
     for (std::size_t at = desc.find("file://"); at != std::string::npos;
          at = desc.find("file://", at + 1)) {
-        const std::string address = desc.substr(at, desc.find('"', at) - at);
+        const std::string address = desc.substr(at, desc.find_first_of("\"'", at) - at);
         ASSERT_TRUE(address.starts_with(prefix)) << address;
         const std::string relative = address.substr(prefix.size());
         const std::size_t slash = relative.find('\\');

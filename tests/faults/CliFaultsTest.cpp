@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -21,6 +22,7 @@
 #include "support/Gbk.h"
 #include "support/SandboxSuite.h"
 #include "support/TempDir.h"
+#include "text/Encoding.h"
 #include "text/FileWriting.h"
 
 namespace tavelund {
@@ -238,6 +240,141 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+// tavelund-cli against today's gateway: errors that ask to wait, to try again, or that no
+// credential cures; descriptions with https and scheme-less pictures on the marketplace's own
+// names (reached on loopback through the connect-to table); items without outer ids and with
+// deleted SKUs.
+class TodaysGateway : public testing::SandboxSuite {
+protected:
+    void SetUp() override {
+        SandboxSuite::SetUp();
+        ASSERT_EQ(control("/reset"), "ok");
+        const IniFile ini(dir.path() / "options.ini");
+        ASSERT_TRUE(ini.write("SERVICE", "gateway", url("gw", "/router/rest")));
+        ASSERT_TRUE(ini.write("SERVICE", "config", url("config", "/zandle_api/")));
+        ASSERT_TRUE(ini.write("SERVICE", "mall_host", "detail.tmall.localhost"));
+        ASSERT_TRUE(ini.write("SERVICE", "ca_file", sandbox().caFile().string()));
+        std::string table;
+        for (const std::string& entry : sandbox().connectTo()) {
+            table += entry + " ";
+        }
+        ASSERT_TRUE(ini.write("SERVICE", "connect_to", table));
+        ASSERT_TRUE(ini.write("SERVICE", "ban_wait_limit", "1"));
+        ASSERT_TRUE(ini.write("SERVICE", "retry_pause_ms", "20"));
+        ASSERT_TRUE(ini.write("SAVE", "type", "5"));
+    }
+
+    testing::CliRun exportItems(const std::vector<const sandbox::CatalogueItem*>& items) {
+        std::vector<ItemListRow> rows;
+        for (const sandbox::CatalogueItem* item : items) {
+            rows.push_back({gbk("宝贝"), item->price,
+                            "http://item.localhost/item.htm?id=" + item->numIid, item->numIid});
+        }
+        EXPECT_TRUE(ItemListFile::save(dir.path() / "list.txt", rows));
+        sandbox().clearLog();
+        return testing::runCli({"export", "--list", (dir.path() / "list.txt").string(), "--out",
+                                out().string(), "--options", (dir.path() / "options.ini").string()},
+                               dir.path());
+    }
+    fs::path out() const { return dir.path() / "宝贝包.csv"; }
+    int gatewayRequests() const {
+        int count = 0;
+        for (const testing::LoggedRequest& request : sandbox().requests()) {
+            count += request.target.starts_with("/router/rest") ? 1 : 0;
+        }
+        return count;
+    }
+    std::vector<const sandbox::CatalogueItem*> firstItems(int count) const {
+        std::vector<const sandbox::CatalogueItem*> items;
+        for (int i = 0; i < count; ++i) {
+            items.push_back(&catalogue.items()[static_cast<std::size_t>(i)]);
+        }
+        return items;
+    }
+
+    const sandbox::Catalogue catalogue;
+    testing::TempDir dir;
+};
+
+TEST_F(TodaysGateway, BansAndFaultsOfThePlatformCostNoItem) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> errors;
+        const char* logged;  // a line the export must log
+    };
+    // Each for one item, so that one worker meets all of it.
+    const std::string item = "&num_iid=" + catalogue.items()[2].numIid;
+    const Case cases[] = {
+        {"every credential banned",
+         {"/gateway-error?error=ban&seconds=30&calls=3" + item},
+         "淘宝接口限流：等待 1 秒后继续"},
+        {"the platform's faults", {"/gateway-error?error=isp&calls=3" + item}, "下载完成"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(control("/reset"), "ok");
+        for (const std::string& error : c.errors) {
+            ASSERT_EQ(control(error), "ok");
+        }
+        fs::remove_all(dir.path() / "宝贝包");
+        fs::remove(out());
+        const testing::CliRun run = exportItems(firstItems(4));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(totalsOf(run.out).written, 4) << run.out;
+        EXPECT_NE(run.out.find(c.logged), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("下载失败"), std::string::npos) << run.out;
+    }
+}
+
+TEST_F(TodaysGateway, AnApplicationTheGatewayRefusesEndsTheJobOnce) {
+    ASSERT_EQ(control("/gateway-error?error=method"), "ok");
+    const testing::CliRun run = exportItems(firstItems(12));
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    const std::string message =
+        "淘宝接口拒绝了本程序的App，下载已停止（the gateway refused the application: 22 Invalid "
+        "Method）：请检查App的Key和Secret是否正确，以及App是否有调用 taobao.item.get 的权限";
+    const std::size_t at = run.out.find(message);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(message, at + 1), std::string::npos) << "once";
+    // No credential was cycled for it, and the items not begun were not asked for.
+    EXPECT_EQ(run.out.find("App参数调用"), std::string::npos);
+    EXPECT_LE(gatewayRequests(), 5);
+    EXPECT_EQ(totalsOf(run.out).written, 0);
+    EXPECT_EQ(ItemListFile::load(fs::path(out()) += ".retry.txt").valueOr({}).size(), 12u);
+}
+
+TEST_F(TodaysGateway, TodaysItemsMakeAWholePackage) {
+    const IniFile ini(dir.path() / "options.ini");
+    ASSERT_TRUE(ini.write("DL_PIC", "download", gbk("真")));
+    ASSERT_TRUE(ini.write("DL_PIC", "taobao_only", gbk("真")));
+    std::vector<const sandbox::CatalogueItem*> items = {&catalogue.pictureShowcase(true),
+                                                        &catalogue.pictureShowcase(false)};
+    const auto withDeletedSku = std::ranges::find_if(catalogue.items(), [](const auto& item) {
+        return !item.skus.empty() && item.skus.back().status == "delete";
+    });
+    ASSERT_NE(withDeletedSku, catalogue.items().end());
+    items.push_back(&*withDeletedSku);
+    const testing::CliRun run = exportItems(items);
+
+    const auto records = csvRecords(testing::fileText(out()));
+    ASSERT_TRUE(records) << records.reason();
+    ASSERT_EQ(records->size(), 3u + 3u) << run.out;
+    for (std::size_t i = 3; i < records->size(); ++i) {
+        const CsvRecord& record = (*records)[i];
+        const std::string desc = gbkToUtf8(record.at(20));
+        // Every picture on the marketplace's own names is a local copy or gone; only the
+        // outside host's, skipped as not the marketplace's, stays.
+        EXPECT_EQ(desc.find("alicdn"), std::string::npos) << desc;
+        const std::string skus = record.at(30);
+        if (record.at(36) == withDeletedSku->numIid) {
+            EXPECT_EQ(skus.find(withDeletedSku->skus.back().properties + ";"), std::string::npos)
+                << skus;
+            EXPECT_EQ(record.at(33), withDeletedSku->outerId);
+        }
+    }
+    EXPECT_NE(run.out.find("非淘宝空间图片 已跳过"), std::string::npos);
+}
 
 // What one collection must end with.
 struct CollectCase {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <set>
 
+#include "api/GatewayRequest.h"
 #include "api/XmlDocument.h"
 #include "sandbox/Pictures.h"
 #include "sandbox/ShopCatalogue.h"
@@ -62,9 +63,13 @@ std::string timestampIn(std::chrono::seconds offset) {
     return gatewayTimestamp(chinaTime(std::chrono::system_clock::now() + offset));
 }
 
-Pairs itemCall(std::string_view appKey, std::string_view numIid) {
+// Every field the export asks for, and the item's id.
+const std::string kFields = std::string(itemGetFields) + ",num_iid";
+
+Pairs itemCall(std::string_view appKey, std::string_view numIid,
+               const std::string& fields = kFields) {
     return {{"app_key", std::string(appKey)},
-            {"fields", "title,desc "},
+            {"fields", fields},
             {"format", "xml"},
             {"method", "taobao.item.get"},
             {"num_iid", std::string(numIid)},
@@ -132,7 +137,9 @@ TEST(CatalogueTest, ItemsCoverWhatAPackageMustHandle) {
         for (const auto& picture : item.itemImgs) {
             ++hosts[picture.host.find("taobao") != std::string::npos ? 0 : 1];
         }
-        EXPECT_EQ(gbkToUtf8(gbk(item.title)), item.title) << "GBK holds every title";
+        if (&item != &items[sandbox::kReferencedTitleItem]) {
+            EXPECT_EQ(gbkToUtf8(gbk(item.title)), item.title) << "GBK holds every title";
+        }
     }
     EXPECT_EQ(ids.size(), items.size());
     EXPECT_GT(withSkus, 50);
@@ -150,7 +157,7 @@ TEST_F(MarketplaceTest, TheGatewayAnswersACorrectlySignedItemCall) {
     const Response response = itemAnswer(item.numIid, 2);
     EXPECT_EQ(response.status, 200u);
     EXPECT_TRUE(response.body.starts_with("<?xml version=\"1.0\" encoding=\"utf-8\" ?>"));
-    EXPECT_EQ(response.body, sandbox::itemAnswerXml(item, kPort));
+    EXPECT_EQ(response.body, sandbox::itemAnswerXml(item, kPort, kFields));
 
     const XmlDocument document = loaded(response);
     EXPECT_EQ(document.text("item_get_response/item/title"), gbk(item.title));
@@ -158,6 +165,35 @@ TEST_F(MarketplaceTest, TheGatewayAnswersACorrectlySignedItemCall) {
     EXPECT_EQ(document.text("item_get_response/item/location/state"), gbk(item.state));
     EXPECT_EQ(document.text("item_get_response/item/desc"), gbk(item.desc(kPort)));
     EXPECT_EQ(document.text("@1/msg"), "");
+}
+
+// As the real gateway, only the fields the request names, each name as sent.
+TEST_F(MarketplaceTest, TheGatewayAnswersOnlyTheFieldsNamed) {
+    const CatalogueItem& item =
+        *std::find_if(catalogue.items().begin(), catalogue.items().end(),
+                      [](const CatalogueItem& item) { return item.skus.size() >= 2; });
+    const auto& [key, secret] = sandbox::sandboxCredentials().at(0);
+    const auto answered = [&](const std::string& fields) {
+        return answer(gatewayRequest(itemCall(key, item.numIid, fields), secret)).body;
+    };
+    const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\" ?><item_get_response><item>";
+    const std::string tail = "</item></item_get_response>";
+    EXPECT_EQ(answered("title,desc "), head + "<title>" + item.title + "</title>" + tail);
+    EXPECT_EQ(
+        answered("cid,item_img.url"),
+        head + "<cid>" + item.cid + "</cid><item_imgs list=\"true\">" +
+            [&] {
+                std::string list;
+                for (std::size_t j = 1; j <= item.itemImgs.size(); ++j) {
+                    list += "<item_img><url>" + item.itemImgs[j % item.itemImgs.size()].url(kPort) +
+                            "</url></item_img>";
+                }
+                return list;
+            }() +
+            "</item_imgs>" + tail);
+    const std::string skus = answered("sku");
+    EXPECT_NE(skus.find("<status>"), std::string::npos);
+    EXPECT_EQ(skus.find("<num>"), std::string::npos);
 }
 
 TEST_F(MarketplaceTest, TheGatewayAnswersForEveryItemAShopLists) {
@@ -203,7 +239,10 @@ TEST_F(MarketplaceTest, AnswersCarryEveryFieldOfTheItem) {
     }
     ASSERT_EQ(document.childCount("item_get_response/item/item_imgs"),
               static_cast<int>(item.itemImgs.size()));
-    EXPECT_EQ(text("item_imgs/@1/url"), item.itemImgs[0].url(kPort));
+    // The main picture, at position 0, comes last.
+    const std::string last = "item_imgs/@" + std::to_string(item.itemImgs.size());
+    EXPECT_EQ(text(last + "/url"), item.itemImgs[0].url(kPort));
+    EXPECT_EQ(text(last + "/position"), "0");
     ASSERT_EQ(document.childCount("item_get_response/item/prop_imgs"),
               static_cast<int>(item.propImgs.size()));
     EXPECT_EQ(text("prop_imgs/@1/url"), item.propImgs[0].url(kPort));
@@ -331,10 +370,12 @@ TEST_F(MarketplaceTest, ARefusedKeyIsRefusedForItsNextCallsOnly) {
     const XmlDocument blank = loaded(itemAnswer(id, 2));
     EXPECT_EQ(blank.text("error_response/code"), "7");
     // The second child is "msg", blank: not a refusal to the client. A path through "msg" on to
-    // the root ("@#0") shows the element is there, which its blank text alone cannot.
-    EXPECT_EQ(blank.childCount("error_response"), 2);
+    // the root ("@#0") shows the element is there, which its blank text alone cannot. The
+    // third is the answer's request id, as every error answer of the gateway carries one.
+    EXPECT_EQ(blank.childCount("error_response"), 3);
     EXPECT_EQ(blank.text("@1/msg"), "");
-    EXPECT_EQ(blank.childCount("error_response/msg/@#0"), 2);
+    EXPECT_EQ(blank.childCount("error_response/msg/@#0"), 3);
+    EXPECT_EQ(blank.text("error_response/request_id").size(), 13u);
 
     control("/refuse?app_key=21000002&calls=5");
     control("/reset");
@@ -353,7 +394,7 @@ TEST_F(MarketplaceTest, TheControlSiteListsTheItemIdsForScripts) {
 TEST_F(MarketplaceTest, EveryNthItemAnswerCanBeBroken) {
     control("/malformed?every=2");
     const std::string id = catalogue.items()[0].numIid;
-    const std::string whole = sandbox::itemAnswerXml(catalogue.items()[0], kPort);
+    const std::string whole = sandbox::itemAnswerXml(catalogue.items()[0], kPort, kFields);
     std::vector<std::string> bodies;
     for (int call = 0; call < 4; ++call) {
         bodies.push_back(itemAnswer(id).body);

@@ -27,6 +27,7 @@ TEST(ServiceSettingsTest, MissingKeysTakeTheirDefaults) {
     EXPECT_EQ(settings.mallItemHost, "detail.tmall.com");
     EXPECT_EQ(settings.siteHost, "");
     EXPECT_EQ(settings.caFile, "");
+    EXPECT_TRUE(settings.connectTo.empty());
 }
 
 TEST(ServiceSettingsTest, KeysOfTheServiceSectionReplaceTheDefaults) {
@@ -39,6 +40,8 @@ TEST(ServiceSettingsTest, KeysOfTheServiceSectionReplaceTheDefaults) {
     ASSERT_TRUE(ini.write("SERVICE", "mall_host", "mall.localhost:8080"));
     ASSERT_TRUE(ini.write("SERVICE", "site", "site.localhost:8080"));
     ASSERT_TRUE(ini.write("SERVICE", "ca_file", testing::gbk("/etc/证书/ca.pem")));
+    ASSERT_TRUE(ini.write("SERVICE", "connect_to",
+                          " img.alicdn.com::127.0.0.1:8080,gd1.alicdn.com:443:127.0.0.1:8443 ,"));
 
     const ServiceSettings settings = loadServiceSettings(ini, dir.path()).value();
     EXPECT_EQ(settings.gatewayEndpoint, "http://gw.localhost:8080/router/rest");
@@ -47,6 +50,8 @@ TEST(ServiceSettingsTest, KeysOfTheServiceSectionReplaceTheDefaults) {
     EXPECT_EQ(settings.mallItemHost, "mall.localhost:8080");
     EXPECT_EQ(settings.siteHost, "site.localhost:8080");
     EXPECT_EQ(settings.caFile, std::filesystem::path("/etc/证书/ca.pem"));
+    EXPECT_EQ(settings.connectTo, (std::vector<std::string>{"img.alicdn.com::127.0.0.1:8080",
+                                                            "gd1.alicdn.com:443:127.0.0.1:8443"}));
 }
 
 TEST(ServiceSettingsTest, FolderAddressesEncodeWhatAnAddressCannotCarry) {

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "net/FetchBytes.h"
+#include "sandbox/Catalogue.h"
 #include "text/GbkText.h"
 
 namespace tavelund::testing {
@@ -151,6 +152,18 @@ std::string SandboxProcess::httpsUrl(std::string_view host, std::string_view pat
 
 std::filesystem::path SandboxProcess::caFile() const {
     return authorityPathIn(folder_);
+}
+
+std::vector<std::string> SandboxProcess::connectTo() const {
+    std::vector<std::string> entries;
+    for (std::string_view host : sandbox::kTodayPictureHosts) {
+        entries.push_back(std::string(host) + "::127.0.0.1:" + std::to_string(port_));
+    }
+    return entries;
+}
+
+TransferLimits SandboxProcess::transferLimits() const {
+    return {.caFile = caFile(), .connectTo = connectTo()};
 }
 
 std::string SandboxProcess::control(std::string_view pathAndQuery) const {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/Transfers.h"
 #include "support/TempDir.h"
 
 namespace tavelund::testing {
@@ -46,6 +47,12 @@ public:
     std::string httpsUrl(std::string_view host, std::string_view path) const;
     // The certificate of the sandbox's TLS authority, for TransferLimits::caFile.
     std::filesystem::path caFile() const;
+    // The connect-to entries that send the marketplace's own names the sandbox serves
+    // (sandbox::kTodayPictureHosts) to it on loopback, on any port: the "connect_to" setting
+    // and TransferLimits::connectTo of a client that meets them.
+    std::vector<std::string> connectTo() const;
+    // What a client of the sandbox needs: its authority and its connect-to table.
+    TransferLimits transferLimits() const;
 
     // Sends a request to the sandbox's control site ("/reset", "/config?answer=empty", ...) and
     // returns its answer ("ok" when the sandbox took it).

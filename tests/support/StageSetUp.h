@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "api/CredentialList.h"
 #include "core/FrontEnd.h"
@@ -17,7 +18,7 @@
 namespace tavelund::testing {
 
 struct StageSetUp {
-    StageSetUp() = default;
+    explicit StageSetUp(TransferLimits limits = {}) : transfers(std::move(limits)) {}
     StageSetUp(const StageSetUp&) = delete;
     StageSetUp& operator=(const StageSetUp&) = delete;
 
