@@ -222,10 +222,8 @@ int exportList(const ExportArguments& arguments, const ServiceSettings& service,
     }
     OptionsSnapshot options(store.exportOptions(page));
 
-    MarketplaceStagesFactory marketplace(
-        service.gatewayEndpoint, package,
-        {.banWaitLimit = std::chrono::seconds(service.banWaitLimitSeconds),
-         .retryPause = std::chrono::milliseconds(service.retryPauseMilliseconds)});
+    MarketplaceStagesFactory marketplace(service.gatewayEndpoint, package,
+                                         gatewayPatienceOf(service));
     CountingStagesFactory stages(marketplace);
     CompletionWaiter waiter;
     ExportJob job({items, log, options, waiter, stages, package, credentials, limits});

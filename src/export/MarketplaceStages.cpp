@@ -79,4 +79,9 @@ std::unique_ptr<ItemStages> MarketplaceStagesFactory::create(WorkerContext& cont
                                                package_, patience_);
 }
 
+GatewayPatience gatewayPatienceOf(const ServiceSettings& service) {
+    return {.banWaitLimit = std::chrono::seconds(service.banWaitLimitSeconds),
+            .retryPause = std::chrono::milliseconds(service.retryPauseMilliseconds)};
+}
+
 }  // namespace tavelund

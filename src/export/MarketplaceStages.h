@@ -11,6 +11,7 @@
 #include "export/DescriptionStage.h"
 #include "export/ItemRecord.h"
 #include "export/ItemStages.h"
+#include "settings/SettingsFile.h"
 
 namespace tavelund {
 
@@ -48,5 +49,8 @@ private:
     DataPackage& package_;
     const GatewayPatience patience_;
 };
+
+// The waits the service settings allow for the gateway's bans and temporary faults.
+GatewayPatience gatewayPatienceOf(const ServiceSettings& service);
 
 }  // namespace tavelund

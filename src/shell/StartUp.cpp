@@ -37,7 +37,7 @@ StartUp::StartUp(ProgramFolders folders, Desktop& desktop)
       services_(
           serviceSettings(IniFile(folders_.settingsFile).read().valueOr({}), folders_.programDir)),
       package_(log_, services_.mallItemHost),
-      stages_(services_.gatewayEndpoint, package_),
+      stages_(services_.gatewayEndpoint, package_, gatewayPatienceOf(services_)),
       splash_(std::make_unique<SplashWindow>()) {}
 
 StartUp::~StartUp() = default;
