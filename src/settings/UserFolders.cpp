@@ -23,7 +23,8 @@ std::filesystem::path absoluteVariable(const char* name) {
 
 UserFolders platformFolders() {
     const std::filesystem::path profile = absoluteVariable("USERPROFILE");
-    return {absoluteVariable("APPDATA"), profile.empty() ? profile : profile / "Documents"};
+    return {absoluteVariable("APPDATA"), profile.empty() ? profile : profile / "Documents",
+            absoluteVariable("LOCALAPPDATA")};
 }
 
 #else
@@ -70,6 +71,10 @@ UserFolders platformFolders() {
     folders.documents = documentsOfUserDirs(folders.configuration, home);
     if (folders.documents.empty() && !home.empty()) {
         folders.documents = home / "Documents";
+    }
+    folders.data = absoluteVariable("XDG_DATA_HOME");
+    if (folders.data.empty() && !home.empty()) {
+        folders.data = home / ".local" / "share";
     }
     return folders;
 }

@@ -64,6 +64,7 @@ enum class Text {
     CrawlDone,
     CrawlPageFailed,
     CrawlPagesFailed,
+    ItemsAlreadyListed,
     // Why an address was not recognised, beside the line that says it was not.
     AddressNotWeb,
     PageNotRead,
@@ -85,6 +86,10 @@ enum class Text {
     ListSaveFailed,
     ListLoadFailed,
     SpreadsheetFailed,
+    ClearUnsavedQuestion,
+    NoBrowser,
+    NoSpreadsheetProgram,
+    NoFolderProgram,
 
     // The settings page.
     Yes,
@@ -92,6 +97,7 @@ enum class Text {
     SettingsSaved,
     ChooseFailureMode,
     SettingsSaveFailed,
+    UnsavedSettingsQuestion,
     SettingsLineBreak,
     PricePercentUnusable,
     StockValueUnusable,
@@ -114,6 +120,7 @@ enum class Text {
     CheckDescriptionPictureMissing,
     CheckPriceOutsideSkus,
     CheckDuplicateSku,
+    CheckDuplicateItem,
     CheckNotANumber,
     CheckNegative,
     CheckPriceName,
@@ -126,6 +133,7 @@ enum class Text {
 
     // Resume and retry.
     ExportResumed,
+    ExportStopped,
     RetryListWritten,
     RetryListNotWritten,
     JournalNotSynced,
@@ -134,6 +142,8 @@ enum class Text {
     JournalOtherImportFolder,
     ThisMachine,
     InterruptedExportQuestion,
+    KeptExportQuestion,
+    OverwritePackageQuestion,
 
     // A package made for another machine.
     CopyForImport,
