@@ -23,8 +23,7 @@ std::filesystem::path absoluteVariable(const char* name) {
 
 UserFolders platformFolders() {
     const std::filesystem::path profile = absoluteVariable("USERPROFILE");
-    return {absoluteVariable("APPDATA"), profile.empty() ? profile : profile / "Documents",
-            absoluteVariable("LOCALAPPDATA")};
+    return {absoluteVariable("APPDATA"), profile.empty() ? profile : profile / "Documents"};
 }
 
 #else
@@ -72,10 +71,6 @@ UserFolders platformFolders() {
     if (folders.documents.empty() && !home.empty()) {
         folders.documents = home / "Documents";
     }
-    folders.data = absoluteVariable("XDG_DATA_HOME");
-    if (folders.data.empty() && !home.empty()) {
-        folders.data = home / ".local" / "share";
-    }
     return folders;
 }
 
@@ -85,6 +80,18 @@ UserFolders platformFolders() {
 
 UserFolders userFolders() {
     return platformFolders();
+}
+
+std::filesystem::path userDataFolder() {
+#ifdef _WIN32
+    return absoluteVariable("LOCALAPPDATA");
+#else
+    if (std::filesystem::path data = absoluteVariable("XDG_DATA_HOME"); !data.empty()) {
+        return data;
+    }
+    const std::filesystem::path home = absoluteVariable("HOME");
+    return home.empty() ? home : home / ".local" / "share";
+#endif
 }
 
 }  // namespace tavelund

@@ -12,12 +12,13 @@ struct UserFolders {
     // XDG_DOCUMENTS_DIR of the user's user-dirs.dirs, otherwise ~/Documents (on Windows
     // %USERPROFILE%\Documents).
     std::filesystem::path documents;
-    // $XDG_DATA_HOME when it is an absolute path, otherwise ~/.local/share (on Windows
-    // %LOCALAPPDATA%): what the program keeps between runs.
-    std::filesystem::path data;
 };
 
 // From the environment and the user's user-dirs.dirs, read now.
 UserFolders userFolders();
+
+// Where the program keeps what it carries from one run to the next: $XDG_DATA_HOME when it is
+// an absolute path, otherwise ~/.local/share (on Windows %LOCALAPPDATA%); read now.
+std::filesystem::path userDataFolder();
 
 }  // namespace tavelund

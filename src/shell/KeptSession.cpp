@@ -13,7 +13,7 @@ constexpr int kLookMilliseconds = 300;
 }  // namespace
 
 std::filesystem::path KeptSession::defaultFolder() {
-    return userFolders().data / "tavelund";
+    return userDataFolder() / "tavelund";
 }
 
 KeptSession::KeptSession(ItemList& items, std::filesystem::path folder, QObject* parent)

@@ -136,11 +136,11 @@ TEST(UserFoldersTest, FollowTheXdgVariablesAndTheUsersDocumentsFolder) {
         ScopedVariable data("XDG_DATA_HOME", "relative/too");
         EXPECT_EQ(userFolders().configuration, home / ".config");
         EXPECT_EQ(userFolders().documents, home / "Documents");
-        EXPECT_EQ(userFolders().data, home / ".local" / "share");
+        EXPECT_EQ(userDataFolder(), home / ".local" / "share");
     }
     {
         ScopedVariable data("XDG_DATA_HOME", (dir.path() / "data").string());
-        EXPECT_EQ(userFolders().data, dir.path() / "data");
+        EXPECT_EQ(userDataFolder(), dir.path() / "data");
     }
     ScopedVariable config("XDG_CONFIG_HOME", (dir.path() / "cfg").string());
     std::filesystem::create_directories(dir.path() / "cfg");
