@@ -271,7 +271,10 @@ TEST_F(ScreenshotTest, TheCompletionWindowAndTheOverwriteQuestion) {
     QStringList words;
     testing::whenModalOpens<QMessageBox>([&](QMessageBox& box) {
         question = box.grab().toImage();
-        words = englishWords(box);
+        // The text names the package's path; the buttons are Qt's own.
+        for (const QAbstractButton* button : box.buttons()) {
+            words << englishWords(*button);
+        }
         box.reject();
     });
     click("开始");
