@@ -49,7 +49,8 @@ void ItemCollector::addSingleItem(std::string_view boxText) {
         return;
     }
     std::string itemId = textBetweenIgnoringCase(*page, "itemId:\"", "\",");
-    std::string title = textBetweenIgnoringCase(*page, "<title>", "</title>");
+    std::string title =
+        decodeCharacterReferences(textBetweenIgnoringCase(*page, "<title>", "</title>"));
     if (trimSpaces(itemId).empty()) {
         logFailure(Text::NoItemRecognised,
                    systemText(Text::ItemIdMissing, typed->address, setup_.marketplaceItemHost,
@@ -60,7 +61,9 @@ void ItemCollector::addSingleItem(std::string_view boxText) {
         logFailure(Text::NoItemRecognised, systemText(Text::ItemTitleMissing, typed->address));
         return;
     }
-    setup_.items.append({std::move(title), {}, typed->address, std::move(itemId)});
+    if (setup_.items.appendNew({{std::move(title), {}, typed->address, std::move(itemId)}}) > 0) {
+        setup_.log.write(systemText(Text::ItemsAlreadyListed, 1));
+    }
 }
 
 void ItemCollector::addShop(std::string_view boxText) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "collect/PageText.h"
 #include "text/Encoding.h"
 #include "text/GbkText.h"
 
@@ -176,8 +177,8 @@ Result<std::vector<ItemListRow>> ResultPageReader::read(std::string_view region,
                 return Failure{price.reason()};
             }
             std::string address = "http://" + std::string(itemHost) + "/item.htm?id=" + id;
-            rows.push_back({(*item)->group(rules[t].titleGroup), std::move(*price),
-                            std::move(address), std::move(id)});
+            rows.push_back({decodeCharacterReferences((*item)->group(rules[t].titleGroup)),
+                            std::move(*price), std::move(address), std::move(id)});
         }
         if (matched) {
             return rows;

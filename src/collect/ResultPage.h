@@ -24,7 +24,8 @@ public:
     // The rows of a result region. The templates "普通", "旺铺", "店铺街", "新天猫" are tried in
     // that order and the first one that finds an item gives the rows, in page order; an item
     // without an id is left out, and the address is "http://" + itemHost + "/item.htm?id=" + the
-    // id. Titles and prices stand as matched.
+    // id. Titles have their character references decoded (decodeCharacterReferences); prices
+    // stand as matched.
     //
     // Every match is bound to one listing: a listing runs from one opening of the template's item
     // pattern (the literal text it starts with) to the next, so a listing whose markup differs

@@ -124,15 +124,16 @@ Status ShopCrawler::readPage(const Claim& claim, int threadNumber, const ResultP
         return read;
     }
     claim.crawl->rows += static_cast<int>(rows.size());
-    for (ItemListRow& row : rows) {
-        items_.append(std::move(row));
-    }
+    claim.crawl->alreadyListed += static_cast<int>(items_.appendNew(std::move(rows)));
     log_.write(systemText(Text::CrawlRead, threadNumber, items_.size()));
     return {};
 }
 
 void ShopCrawler::logCompletion(const Crawl& crawl) {
     log_.write(systemText(Text::CrawlDone, items_.size()));
+    if (const int listed = crawl.alreadyListed.load(); listed > 0) {
+        log_.write(systemText(Text::ItemsAlreadyListed, listed));
+    }
     const int failed = crawl.pagesFailed.load();
     if (failed == 0) {
         return;

@@ -72,6 +72,7 @@ private:
         std::atomic<int> pagesDone{0};
         std::atomic<int> pagesFailed{0};
         std::atomic<int> rows{0};
+        std::atomic<int> alreadyListed{0};  // rows left out: their items were in the list
     };
     struct Claim {
         std::shared_ptr<Crawl> crawl;

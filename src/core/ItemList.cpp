@@ -1,6 +1,7 @@
 #include "core/ItemList.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "text/GbkText.h"
 
@@ -64,6 +65,29 @@ void ItemList::append(ItemListRow row) {
     std::lock_guard lock(mutex_);
     rows_.push_back(std::move(row));
     ++revision_;
+}
+
+std::size_t ItemList::appendNew(std::vector<ItemListRow> rows) {
+    for (ItemListRow& row : rows) {
+        row = fitForListFile(std::move(row));
+    }
+    std::lock_guard lock(mutex_);
+    std::unordered_set<std::string> listed;
+    for (const ItemListRow& row : rows_) {
+        listed.insert(row.itemId);
+    }
+    std::size_t leftOut = 0;
+    for (ItemListRow& row : rows) {
+        if (!row.itemId.empty() && !listed.insert(row.itemId).second) {
+            ++leftOut;
+        } else {
+            rows_.push_back(std::move(row));
+        }
+    }
+    if (leftOut < rows.size()) {
+        ++revision_;
+    }
+    return leftOut;
 }
 
 void ItemList::removeRows(std::vector<std::size_t> indices) {

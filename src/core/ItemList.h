@@ -40,6 +40,10 @@ public:
     std::uint64_t revision() const;
 
     void append(ItemListRow row);
+    // Appends, in order, the rows whose item id neither the list nor an earlier row of `rows`
+    // holds (a row without an id always goes in): the listing tool refuses an item's second
+    // copy. Returns how many rows were left out as already listed.
+    std::size_t appendNew(std::vector<ItemListRow> rows);
     // Removes exactly the rows at these positions; the others keep their order.
     void removeRows(std::vector<std::size_t> indices);
     void clear();

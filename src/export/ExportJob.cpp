@@ -123,8 +123,15 @@ void ExportJob::pauseOrContinue() {
 
 void ExportJob::stop() {
     std::lock_guard command(commandMutex_);
+    const bool wasRunning = [this] {
+        std::lock_guard lock(controlsMutex_);
+        return running_;
+    }();
     requestStopAndJoin();
     publishControls(false);
+    if (wasRunning) {
+        setup_.log.write(systemText(Text::ExportStopped, successCount()));
+    }
 }
 
 void ExportJob::planRows(const std::vector<JournalItem>& done) {

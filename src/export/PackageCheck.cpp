@@ -8,6 +8,7 @@
 #include <charconv>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "export/PackageLayout.h"
 #include "export/PackagePaths.h"
@@ -128,6 +129,18 @@ private:
         checkPictures(line, record[columns_.picture]);
         checkDescription(line, record[columns_.desc]);
         checkSkus(line, record[columns_.skuProps], price);
+        checkItemOnce(line, record[columns_.itemId]);
+    }
+
+    // The listing tool refuses an item's second copy.
+    void checkItemOnce(std::size_t line, const std::string& itemId) {
+        if (itemId.empty()) {
+            return;
+        }
+        const auto [first, isNew] = itemLines_.emplace(itemId, line);
+        if (!isNew) {
+            find(line, systemText(Text::CheckDuplicateItem, itemId, first->second));
+        }
     }
 
     // A price or quantity: a number, not negative.
@@ -244,6 +257,7 @@ private:
     fs::path folder_;
     ColumnPositions columns_{};
     PackageCheck check_;
+    std::unordered_map<std::string, std::size_t> itemLines_;  // each item id's first line
 };
 
 }  // namespace

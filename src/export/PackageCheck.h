@@ -30,7 +30,8 @@ struct PackageCheck {
 // after it): the header and the field count of every line, that every byte is GBK, that the
 // picture text names picture files that are there, not empty and pictures, that the
 // description's local pictures are there, that prices and stock are numbers and not negative,
-// that the item's price lies within its SKUs' prices, and that no SKU's properties come twice.
+// that the item's price lies within its SKUs' prices, that no SKU's properties come twice, and
+// that no item id comes twice.
 // Fails only when the file cannot be read as CSV text.
 Result<PackageCheck> checkPackage(const std::filesystem::path& packageFile);
 

@@ -82,4 +82,16 @@ UserFolders userFolders() {
     return platformFolders();
 }
 
+std::filesystem::path userDataFolder() {
+#ifdef _WIN32
+    return absoluteVariable("LOCALAPPDATA");
+#else
+    if (std::filesystem::path data = absoluteVariable("XDG_DATA_HOME"); !data.empty()) {
+        return data;
+    }
+    const std::filesystem::path home = absoluteVariable("HOME");
+    return home.empty() ? home : home / ".local" / "share";
+#endif
+}
+
 }  // namespace tavelund

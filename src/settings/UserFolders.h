@@ -17,4 +17,8 @@ struct UserFolders {
 // From the environment and the user's user-dirs.dirs, read now.
 UserFolders userFolders();
 
+// Where the program keeps what it carries from one run to the next: $XDG_DATA_HOME when it is
+// an absolute path, otherwise ~/.local/share (on Windows %LOCALAPPDATA%); read now.
+std::filesystem::path userDataFolder();
+
 }  // namespace tavelund

@@ -11,8 +11,10 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 
+#include "export/ExportJournal.h"
 #include "export/PackagePaths.h"
 #include "lists/ItemListFile.h"
 #include "shell/BackgroundWork.h"
@@ -20,6 +22,7 @@
 #include "shell/Desktop.h"
 #include "shell/ExportButtons.h"
 #include "shell/ItemListModel.h"
+#include "shell/KeptSession.h"
 #include "shell/ListActions.h"
 #include "shell/LogQueue.h"
 #include "shell/OperationLogView.h"
@@ -46,21 +49,33 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
     buildListArea();
     buildLog();
 
-    auto* exportButtons =
-        new ExportButtons(startButton_, pauseButton_, stopButton_, this,
-                          [this](const std::filesystem::path& list) { retryFailed(list); });
-    const TransferLimits limits{.caFile = setup.services.caFile};
+    auto* exportButtons = new ExportButtons(
+        startButton_, pauseButton_, stopButton_, this,
+        [this](const std::filesystem::path& list) { retryFailed(list); },
+        [this] { openPackageFolder(); });
+    const TransferLimits limits{.caFile = setup.services.caFile,
+                                .connectTo = setup.services.connectTo};
     job_ = std::make_unique<ExportJob>(ExportJobSetup{setup.items, setup.log, options,
                                                       *exportButtons, setup.stages, setup.package,
                                                       setup.credentials, limits});
     connect(startButton_, &QPushButton::clicked, this, &CollectionPage::startExport);
     connect(exportButtons, &ExportButtons::itemDone, progress_, &ProgressView::advance);
     connect(pauseButton_, &QPushButton::clicked, this, [this] { job_->pauseOrContinue(); });
-    connect(stopButton_, &QPushButton::clicked, this, [this] { job_->stop(); });
+    connect(exportButtons, &ExportButtons::pausedChanged, progress_, &ProgressView::showPaused);
+    connect(exportButtons, &ExportButtons::completed, listActions_, &ListActions::markSaved);
+    connect(stopButton_, &QPushButton::clicked, this, [this] {
+        job_->stop();
+        progress_->showStopped();
+    });
     collector_ = std::make_unique<ItemCollector>(
         ItemCollectorSetup{setup.items, setup.log, setup.services.marketplaceItemHost,
                            setup.services.mallItemHost, limits});
     connect(addButton_, &QPushButton::clicked, this, &CollectionPage::addToList);
+    connect(addressBox_, &QLineEdit::returnPressed, this, [this] {
+        if (addButton_->isEnabled()) {
+            addToList();
+        }
+    });
     connect(addressBox_, &AddressBox::leftButtonPressed, this,
             &CollectionPage::applyPlaceholderOnPress);
     connect(addressBox_, &AddressBox::focusLost, this,
@@ -178,16 +193,15 @@ void CollectionPage::buildListArea() {
     connect(model_, &ItemListModel::rowCountChanged, rowCountLabel_,
             [this](int rows) { rowCountLabel_->setNum(rows); });
 
-    auto* listActions =
-        new ListActions(*model_, *listView_, setup_.desktop, setup_.workFolder, this);
+    listActions_ = new ListActions(*model_, *listView_, setup_.desktop, setup_.workFolder, this);
     connect(button(area, "按钮6", QStringLiteral("删除"), {590, 20, 72, 24}), &QPushButton::clicked,
-            listActions, &ListActions::deleteSelected);
+            listActions_, &ListActions::deleteSelected);
     connect(button(area, "按钮7", QStringLiteral("清空"), {590, 47, 72, 24}), &QPushButton::clicked,
-            listActions, &ListActions::clear);
+            listActions_, &ListActions::clear);
     connect(button(area, "添加到列表1", QStringLiteral("导入列表"), {590, 74, 72, 24}),
-            &QPushButton::clicked, listActions, &ListActions::importList);
+            &QPushButton::clicked, listActions_, &ListActions::importList);
     connect(button(area, "按钮8", QStringLiteral("导出列表"), {590, 102, 72, 24}),
-            &QPushButton::clicked, listActions, &ListActions::exportList);
+            &QPushButton::clicked, listActions_, &ListActions::exportList);
 
     divider(area, "画板4", {562, 129, 128, 2});
     startButton_ = button(area, "开始", QStringLiteral("生成数据包"), {579, 139, 91, 30});
@@ -234,8 +248,72 @@ void CollectionPage::changeSavePath() {
     }
 }
 
+void CollectionPage::restoreKeptSession() {
+    if (kept_) {
+        return;
+    }
+    kept_ = new KeptSession(setup_.items, KeptSession::defaultFolder(), this);
+    const KeptSession::Kept kept = kept_->read();
+    if (!kept.rows.empty()) {
+        setup_.items.replaceAll(kept.rows);
+        model_->refresh();
+        listActions_->markSaved();  // as it was kept, so it counts as saved
+    }
+    if (!kept.savePath.isEmpty()) {
+        setSavePath(kept.savePath);
+    }
+    kept_->keep();
+    kept_->keepSavePath(savePathBox_->text());
+    connect(savePathBox_, &QLineEdit::textChanged, kept_, &KeptSession::keepSavePath);
+    if (setup_.items.size() > 0 && !savePathBox_->text().isEmpty() &&
+        std::filesystem::exists(journalPathOf(localPath(savePathBox_->text())))) {
+        // Once the window is up.
+        QTimer::singleShot(0, this, &CollectionPage::offerToContinue);
+    }
+}
+
+void CollectionPage::offerToContinue() {
+    const Desktop::Answer answer = setup_.desktop.ask(
+        window(), systemMessage(Text::KeptExportQuestion, Text::Notice, setup_.items.size(),
+                                toGbk(savePathBox_->text())));
+    if (answer == Desktop::Answer::Yes) {
+        startJob(StartMode::Resume);
+    }
+}
+
 void CollectionPage::startExport() {
-    startJob(StartMode::Fresh);
+    if (confirmOverwrite()) {
+        startJob(StartMode::Fresh);
+    }
+}
+
+bool CollectionPage::confirmOverwrite() {
+    const QString shown = savePathBox_->text();
+    if (shown.isEmpty() || setup_.items.size() == 0) {
+        return true;
+    }
+    const std::filesystem::path path = localPath(shown);
+    std::error_code error;
+    // With its journal beside it the package is unfinished: the job asks how to go on.
+    if (!std::filesystem::is_regular_file(path, error) ||
+        std::filesystem::exists(journalPathOf(path), error)) {
+        return true;
+    }
+    switch (setup_.desktop.ask(
+        window(), systemMessage(Text::OverwritePackageQuestion, Text::Notice, toGbk(shown)))) {
+        case Desktop::Answer::Yes:
+            return true;
+        case Desktop::Answer::No:
+            changeSavePath();
+            // A new path is asked about in its turn; the same or none leaves it.
+            if (!savePathBox_->text().isEmpty() && savePathBox_->text() != shown) {
+                return confirmOverwrite();
+            }
+            return false;
+        case Desktop::Answer::Cancel:
+            break;
+    }
+    return false;
 }
 
 void CollectionPage::startJob(StartMode mode) {
@@ -265,6 +343,8 @@ void CollectionPage::startJob(StartMode mode) {
 }
 
 void CollectionPage::retryFailed(const std::filesystem::path& list) {
+    // The whole list stays one undo away.
+    listActions_->rememberForUndo();
     if (const Status loaded = ItemListFile::loadInto(setup_.items, list); !loaded) {
         setup_.desktop.showMessage(window(),
                                    {systemText(Text::ListLoadFailed, utf8ToGbk(loaded.reason())),
@@ -272,6 +352,14 @@ void CollectionPage::retryFailed(const std::filesystem::path& list) {
         return;
     }
     startJob(StartMode::Resume);
+}
+
+void CollectionPage::openPackageFolder() {
+    const std::filesystem::path folder = setup_.package.packageFolder();
+    if (!setup_.desktop.openUrl(QUrl::fromLocalFile(fromLocalPath(folder)))) {
+        setup_.desktop.showMessage(window(), systemMessage(Text::NoFolderProgram, Text::Notice,
+                                                           utf8ToGbk(pathUtf8(folder))));
+    }
 }
 
 Status CollectionPage::checkBeforeExport() const {
@@ -298,6 +386,22 @@ void CollectionPage::followCrawl() {
     if (followingCrawl_) {
         progress_->showDone(crawl.pagesDone);
     }
+}
+
+bool CollectionPage::focusNextPrevChild(bool next) {
+    QWidget* current = QApplication::focusWidget();
+    if (next && current && isAncestorOf(current)) {
+        QWidget* candidate = current->nextInFocusChain();
+        while (candidate != current && !((candidate->focusPolicy() & Qt::TabFocus) &&
+                                         candidate->isVisible() && candidate->isEnabled())) {
+            candidate = candidate->nextInFocusChain();
+        }
+        if (!isAncestorOf(candidate)) {
+            addressBox_->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void AddressBox::mousePressEvent(QMouseEvent* event) {

@@ -39,6 +39,8 @@ protected:
 
 class BackgroundWork;
 class ItemListModel;
+class KeptSession;
+class ListActions;
 class ProgressView;
 
 class CollectionPage : public QWidget {
@@ -73,6 +75,16 @@ public:
     // it is refused and the box emptied.
     void changeSavePath();
 
+    // Once, as the window first shows: the list and the save path an earlier run kept come
+    // back, and from then on they are kept as they change. When the list's package has an
+    // interrupted export, the page offers to continue it.
+    void restoreKeptSession();
+
+protected:
+    // Tab past the page's last control goes round to the address box rather than out of the
+    // page, whose neighbours on the other pages are hidden.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void buildAddressRows();
     void buildListArea();
@@ -80,6 +92,11 @@ private:
     // "生成数据包", unless a ticked price or stock rule has no usable value or the package's
     // folder cannot be written: then a message says so and nothing starts.
     void startExport();
+    // Before a fresh start into a package that is there and whole: overwrite it, choose another
+    // path, or leave it. True when the export may go on.
+    bool confirmOverwrite();
+    // The offer of restoreKeptSession.
+    void offerToContinue();
     // Starts the job as `mode` says; a fresh start that finds an earlier export of the package
     // asks whether to continue it, start over, or leave it.
     void startJob(StartMode mode);
@@ -87,6 +104,8 @@ private:
     // same package, continuing it.
     void retryFailed(const std::filesystem::path& list);
     Status checkBeforeExport() const;
+    // The completion window's "打开数据包文件夹".
+    void openPackageFolder();
     // Follows the crawl that "添加到列表" started last in the progress view.
     void followCrawl();
     void applyPlaceholderOnPress();
@@ -114,6 +133,8 @@ private:
     bool followingCrawl_ = false;         // the progress view shows that crawl
 
     ItemListModel* model_ = nullptr;
+    ListActions* listActions_ = nullptr;
+    KeptSession* kept_ = nullptr;
     std::unique_ptr<ExportJob> job_;
     std::unique_ptr<ItemCollector> collector_;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// "复制完成！": the small window that reports an export's totals at the bottom right of the
-// screen. Not modal; it closes itself away when the user closes it.
+// "复制完成！": the small window that reports an export's totals over the main window. Not modal;
+// it closes itself away when the user closes it.
 
 #include <QWidget>
 
@@ -15,17 +15,20 @@ class CompletionWindow : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 212;
-    static constexpr int kHeight = 148;
+    static constexpr int kWidth = 236;
+    static constexpr int kHeight = 182;      // the totals and the buttons below them
     static constexpr int kRetryHeight = 34;  // added below the totals for the retry button
 
     // With failed items listed for a retry and `retry` given, the button "重新导出失败的宝贝"
-    // below the totals calls it with the list and closes the window.
+    // below the totals calls it with the list and closes the window. "打开数据包文件夹" calls
+    // `openFolder`; "关闭" closes the window.
     explicit CompletionWindow(const JobTotals& totals, QWidget* parent = nullptr,
-                              std::function<void(const std::filesystem::path& list)> retry = {});
+                              std::function<void(const std::filesystem::path& list)> retry = {},
+                              std::function<void()> openFolder = {});
 
-    // left = screen width - window width - 10, top = screen height - window height - 30
-    static QPoint placeOn(const QRect& screen, int height = kHeight);
+    // Centred over `owner` (the main window's frame), where the seller is looking; the window
+    // stays on the screen `available`.
+    static QPoint placeOver(const QRect& owner, QSize size, const QRect& available);
 };
 
 }  // namespace tavelund

@@ -2,8 +2,15 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
+
+#include <filesystem>
+
+#include "settings/UserFolders.h"
 
 #include "shell/ExitWindow.h"
 #include "shell/QtText.h"
@@ -11,13 +18,53 @@
 namespace tavelund {
 namespace {
 
-QString chooseFile(QWidget* parent, const FileDialog& dialog, QFileDialog::AcceptMode mode,
-                   const QString& current = {}) {
+// The type column in Chinese: Qt's own names ("Folder", "csv File") have no translation.
+class ChineseFileTypes : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) {
+            return QStringLiteral("文件夹");
+        }
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("文件")
+                                : QStringLiteral("%1 文件").arg(suffix.toUpper());
+    }
+};
+
+// Qt's dialog (not the platform's) with its texts in Chinese and its columns wide enough for
+// what they show: the name, a size, a type, a date with its time.
+void speakChinese(QFileDialog& chooser) {
+    static ChineseFileTypes types;
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setIconProvider(&types);
+    chooser.setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
+    chooser.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
+    chooser.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
+    chooser.setLabelText(QFileDialog::Accept, chooser.acceptMode() == QFileDialog::AcceptOpen
+                                                  ? QStringLiteral("打开")
+                                                  : QStringLiteral("保存"));
+    chooser.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+    chooser.resize(760, 460);
+    if (auto* details = chooser.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setMinimumSectionSize(90);
+        header->resizeSection(0, 300);
+        header->resizeSection(1, 100);
+        header->resizeSection(2, 100);
+        header->resizeSection(3, 170);
+    }
+    chooser.setViewMode(QFileDialog::Detail);
+}
+
+}  // namespace
+
+QString QtDesktop::chooseFile(QWidget* parent, const FileDialog& dialog, bool forSaving,
+                              const QString& current) {
     QFileDialog chooser(parent);
     chooser.setObjectName(dialog.name);
-    chooser.setAcceptMode(mode);
-    chooser.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                        : QFileDialog::AnyFile);
+    chooser.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    chooser.setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    speakChinese(chooser);
     // The window's filter reads "description|patterns"; the description already names the
     // patterns in brackets, which is the form Qt reads.
     chooser.setNameFilter(dialog.filter.section(QLatin1Char('|'), 0, 0));
@@ -26,14 +73,19 @@ QString chooseFile(QWidget* parent, const FileDialog& dialog, QFileDialog::Accep
         const QFileInfo file(current);
         chooser.setDirectory(file.absolutePath());
         chooser.selectFile(file.fileName());
+    } else if (const auto last = lastFolders_.find(dialog.name); last != lastFolders_.end()) {
+        chooser.setDirectory(last->second);
+    } else if (const std::filesystem::path documents = userFolders().documents;
+               !documents.empty() && std::filesystem::is_directory(documents)) {
+        chooser.setDirectory(fromLocalPath(documents));
     }
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
         return {};
     }
-    return chooser.selectedFiles().constFirst();
+    const QString chosen = chooser.selectedFiles().constFirst();
+    lastFolders_[dialog.name] = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
-
-}  // namespace
 
 void QtDesktop::showMessage(QWidget* parent, const UserMessage& message) {
     QMessageBox box(QMessageBox::NoIcon, fromGbk(message.title), fromGbk(message.text),
@@ -42,16 +94,16 @@ void QtDesktop::showMessage(QWidget* parent, const UserMessage& message) {
 }
 
 QString QtDesktop::chooseFileToOpen(QWidget* parent, const FileDialog& dialog) {
-    return chooseFile(parent, dialog, QFileDialog::AcceptOpen);
+    return chooseFile(parent, dialog, false, {});
 }
 
 QString QtDesktop::chooseFileToSave(QWidget* parent, const FileDialog& dialog,
                                     const QString& current) {
-    return chooseFile(parent, dialog, QFileDialog::AcceptSave, current);
+    return chooseFile(parent, dialog, true, current);
 }
 
-void QtDesktop::openUrl(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+bool QtDesktop::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 bool QtDesktop::confirmExit(QWidget* parent) {

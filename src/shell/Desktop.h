@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <map>
+
 #include "text/SystemTexts.h"
 
 class QWidget;
@@ -30,8 +32,8 @@ public:
     // leaves the start to the dialog.
     virtual QString chooseFileToSave(QWidget* parent, const FileDialog& dialog,
                                      const QString& current) = 0;
-    // Hands an address to the desktop's program for it.
-    virtual void openUrl(const QUrl& url) = 0;
+    // Hands an address to the desktop's program for it; false when the desktop has none.
+    virtual bool openUrl(const QUrl& url) = 0;
     // The exit window "退出程序？", modal: whether the user confirms leaving the program.
     virtual bool confirmExit(QWidget* parent) = 0;
 
@@ -41,16 +43,24 @@ public:
     virtual Answer ask(QWidget* parent, const UserMessage& question) = 0;
 };
 
-// The real dialogs and the desktop's openers.
+// The real dialogs and the desktop's openers. The file dialogs speak Chinese throughout (the
+// type column too), show their columns whole, and each starts in the folder it was last used in
+// during this run, or else in the user's documents folder.
 class QtDesktop : public Desktop {
 public:
     void showMessage(QWidget* parent, const UserMessage& message) override;
     QString chooseFileToOpen(QWidget* parent, const FileDialog& dialog) override;
     QString chooseFileToSave(QWidget* parent, const FileDialog& dialog,
                              const QString& current) override;
-    void openUrl(const QUrl& url) override;
+    bool openUrl(const QUrl& url) override;
     bool confirmExit(QWidget* parent) override;
     Answer ask(QWidget* parent, const UserMessage& question) override;
+
+private:
+    QString chooseFile(QWidget* parent, const FileDialog& dialog, bool forSaving,
+                       const QString& current);
+
+    std::map<QString, QString> lastFolders_;  // by the dialog's name
 };
 
 }  // namespace tavelund

@@ -9,13 +9,15 @@ namespace tavelund {
 
 ExportButtons::ExportButtons(QPushButton* start, QPushButton* pause, QPushButton* stop,
                              QWidget* window,
-                             std::function<void(const std::filesystem::path& list)> retry)
+                             std::function<void(const std::filesystem::path& list)> retry,
+                             std::function<void()> openFolder)
     : QObject(window),
       start_(start),
       pause_(pause),
       stop_(stop),
       window_(window),
-      retry_(std::move(retry)) {
+      retry_(std::move(retry)),
+      openFolder_(std::move(openFolder)) {
     showControls(JobControls{});
 }
 
@@ -43,10 +45,12 @@ void ExportButtons::showControls(const JobControls& controls) {
     pause_->setEnabled(controls.pauseEnabled);
     stop_->setEnabled(controls.stopEnabled);
     pause_->setText(controls.pauseShowsContinue ? QStringLiteral("继续") : QStringLiteral("暂停"));
+    emit pausedChanged(controls.pauseShowsContinue);
 }
 
 void ExportButtons::showCompletion(const JobTotals& totals) {
-    (new CompletionWindow(totals, window_, retry_))->show();
+    (new CompletionWindow(totals, window_, retry_, openFolder_))->show();
+    emit completed();
 }
 
 }  // namespace tavelund

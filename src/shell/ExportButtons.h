@@ -20,9 +20,11 @@ class ExportButtons : public QObject, public JobObserver {
 
 public:
     // `window` is the parent of the completion window; `retry` exports the rows of a list of
-    // failed items into the same package, when the completion window offers it.
+    // failed items into the same package, when the completion window offers it; `openFolder`
+    // shows the package folder.
     ExportButtons(QPushButton* start, QPushButton* pause, QPushButton* stop, QWidget* window,
-                  std::function<void(const std::filesystem::path& list)> retry);
+                  std::function<void(const std::filesystem::path& list)> retry,
+                  std::function<void()> openFolder);
 
     void jobControlsChanged(const JobControls& controls) override;
     void jobCompleted(const JobTotals& totals) override;
@@ -31,6 +33,10 @@ public:
 signals:
     // On the GUI thread, once per item a worker is done with.
     void itemDone();
+    // On the GUI thread, as the buttons take the job's states: whether the job is paused.
+    void pausedChanged(bool paused);
+    // On the GUI thread, as the completion window opens: the package holds the list.
+    void completed();
 
 private:
     void showControls(const JobControls& controls);
@@ -41,6 +47,7 @@ private:
     QPushButton* stop_;
     QWidget* window_;
     std::function<void(const std::filesystem::path& list)> retry_;
+    std::function<void()> openFolder_;
 };
 
 }  // namespace tavelund

@@ -1,5 +1,6 @@
 #include "shell/ListActions.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
@@ -8,6 +9,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lists/ItemListFile.h"
@@ -36,6 +38,11 @@ ListActions::ListActions(ItemListModel& model, QTreeView& view, Desktop& desktop
       workFolder_(std::move(workFolder)),
       window_(window) {
     buildMenu();
+    auto* deleteKey = new QAction(&view_);
+    deleteKey->setShortcut(QKeySequence::Delete);
+    deleteKey->setShortcutContext(Qt::WidgetShortcut);
+    connect(deleteKey, &QAction::triggered, this, &ListActions::deleteSelected);
+    view_.addAction(deleteKey);
     view_.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&view_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { menu_->popup(view_.viewport()->mapToGlobal(at)); });
@@ -45,18 +52,54 @@ void ListActions::buildMenu() {
     menu_ = new QMenu(window_);
     menu_->setObjectName(QStringLiteral("列表菜单"));
     menu_->addAction(QStringLiteral("导出宝贝列表"), this, &ListActions::exportList);
-    menu_->addAction(QStringLiteral("用IE打开宝贝链接"), this, &ListActions::openCurrentRow);
-    menu_->addAction(QStringLiteral("用EXCEL打开宝贝列表"), this, &ListActions::openInSpreadsheet);
+    menu_->addAction(QStringLiteral("用浏览器打开宝贝链接"), this, &ListActions::openCurrentRow);
+    menu_->addAction(QStringLiteral("用表格程序打开宝贝列表"), this,
+                     &ListActions::openInSpreadsheet);
     menu_->addSeparator();
     menu_->addAction(QStringLiteral("复制宝贝地址"), this, &ListActions::copyAddress);
     menu_->addAction(QStringLiteral("复制宝贝名称"), this, &ListActions::copyTitle);
     menu_->addAction(QStringLiteral("删除选中宝贝"), this, &ListActions::deleteSelected);
     menu_->addSeparator();
+    undoAction_ = menu_->addAction(QStringLiteral("恢复清空前的列表"), this, &ListActions::undo);
+    undoAction_->setEnabled(false);
+    auto* undoKey = new QAction(&view_);
+    undoKey->setShortcut(QKeySequence::Undo);
+    undoKey->setShortcutContext(Qt::WidgetShortcut);
+    connect(undoKey, &QAction::triggered, this, &ListActions::undo);
+    view_.addAction(undoKey);
 }
 
 void ListActions::clear() {
-    model_.items().clear();
+    ItemList& items = model_.items();
+    if (items.size() == 0) {
+        return;
+    }
+    if (items.revision() != savedRevision_ &&
+        desktop_.ask(window_, systemMessage(Text::ClearUnsavedQuestion, Text::Notice,
+                                            items.size())) != Desktop::Answer::Yes) {
+        return;
+    }
+    rememberForUndo();
+    items.clear();
     model_.refresh();
+}
+
+void ListActions::rememberForUndo() {
+    beforeLastClear_ = model_.items().rows();
+    undoAction_->setEnabled(!beforeLastClear_.empty());
+}
+
+void ListActions::undo() {
+    if (beforeLastClear_.empty()) {
+        return;
+    }
+    model_.items().replaceAll(std::exchange(beforeLastClear_, {}));
+    undoAction_->setEnabled(false);
+    model_.refresh();
+}
+
+void ListActions::markSaved() {
+    savedRevision_ = model_.items().revision();
 }
 
 void ListActions::deleteSelected() {
@@ -76,7 +119,13 @@ void ListActions::importList() {
     if (path.isEmpty()) {
         return;
     }
+    const std::vector<ItemListRow> before = model_.items().rows();
     const Status loaded = ItemListFile::loadInto(model_.items(), localPath(path));
+    if (loaded) {
+        beforeLastClear_ = before;
+        undoAction_->setEnabled(!before.empty());
+        markSaved();
+    }
     model_.refresh();
     desktop_.showMessage(window_, loaded ? systemMessage(Text::ListLoaded, Text::Kindly)
                                          : systemMessage(Text::ListLoadFailed, Text::Notice,
@@ -91,7 +140,11 @@ void ListActions::exportList() {
     if (path.isEmpty()) {
         return;
     }
+    const std::uint64_t revision = model_.items().revision();
     const Status saved = ItemListFile::save(localPath(path), model_.items().rows());
+    if (saved) {
+        savedRevision_ = revision;
+    }
     desktop_.showMessage(window_, saved ? systemMessage(Text::ListSaved, Text::Information)
                                         : systemMessage(Text::ListSaveFailed, Text::Notice,
                                                         utf8ToGbk(saved.reason())));
@@ -109,7 +162,10 @@ void ListActions::openInSpreadsheet() {
         return;
     }
     // The program's own file, opened by whatever the desktop associates with workbooks.
-    desktop_.openUrl(QUrl::fromLocalFile(fromLocalPath(path)));
+    if (!desktop_.openUrl(QUrl::fromLocalFile(fromLocalPath(path)))) {
+        desktop_.showMessage(window_, systemMessage(Text::NoSpreadsheetProgram, Text::Notice,
+                                                    utf8ToGbk(pathUtf8(path))));
+    }
 }
 
 void ListActions::copyAddress() {

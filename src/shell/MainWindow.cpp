@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -24,6 +25,7 @@
 #include "shell/StartPage.h"
 #include "shell/ThemeSliders.h"
 #include "shell/WebPageView.h"
+#include "text/SystemTexts.h"
 
 namespace tavelund {
 namespace {
@@ -106,6 +108,8 @@ void MainWindow::buildPages() {
     pages_->addTab(helpPage_, QStringLiteral("帮助"));
     pages_->setCurrentIndex(StartTab);
     pages_->installEventFilter(this);
+    // Right after start no control has the focus and the keys come to the window itself.
+    installEventFilter(this);
 }
 
 void MainWindow::showStartBanner() {
@@ -125,6 +129,7 @@ void MainWindow::applyStartUpSizes() {
 void MainWindow::fillNavigationBar() {
     bar_->attach(QSize(65, 58), Qt::white, kBarBackground);
     bar_->setClickHandler([this](int number) { navigate(number); });
+    bar_->setActionButton(kPageButtons + 1);
     for (int i = 0; i < 7; ++i) {
         bar_->addButton({QImage(QString::fromUtf8(pictures::kNavigationIcons[i])),
                          QString::fromUtf8(kButtonCaptions[i])});
@@ -188,7 +193,7 @@ void MainWindow::stepNavigation(int step) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == pages_ && event->type() == QEvent::KeyPress) {
+    if ((watched == pages_ || watched == this) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->modifiers() & Qt::ControlModifier) &&
             (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
@@ -210,9 +215,32 @@ void MainWindow::enterCredentials() {
 }
 
 void MainWindow::requestExit() {
-    if (setup_.desktop.confirmExit(this) && exitHandler_) {
+    if (setup_.desktop.confirmExit(this) && keepOrDropSettings() && exitHandler_) {
         exitHandler_();
     }
+}
+
+bool MainWindow::keepOrDropSettings() {
+    if (!settingsTab_->hasUnsavedChanges()) {
+        return true;
+    }
+    switch (setup_.desktop.ask(this, systemMessage(Text::UnsavedSettingsQuestion, Text::Notice))) {
+        case Desktop::Answer::Yes:
+            return settingsTab_->save();
+        case Desktop::Answer::No:
+            return true;
+        case Desktop::Answer::Cancel:
+            break;
+    }
+    // Back to the page, where the changes are.
+    bar_->select(kPageButtons - 1);
+    return false;
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // After the start-up has set the window up: what the last run kept wins over its defaults.
+    collectionPage_->restoreKeptSession();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

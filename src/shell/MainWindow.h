@@ -57,7 +57,7 @@ public:
     void enterCredentials();
 
     // "退出系统" and the tray's "退出程序": the exit question, modal; the exit handler runs when
-    // the user confirms.
+    // the user confirms (and, with unsaved changes on the settings page, saves or drops them).
     void requestExit();
     // Called when the user confirms leaving the program. By default the window hides and the
     // event loop ends with 0; the window's end then stops the work that still runs (a crawl, an
@@ -69,12 +69,14 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
-    // Ctrl+Tab and Ctrl+Shift+Tab on "高级选择夹1" move through the bar (as a click on the next
-    // or the previous of its page buttons), so that the bar and the page never disagree.
+    // Ctrl+Tab and Ctrl+Shift+Tab on "高级选择夹1", or on the window while no control has the
+    // focus, move through the bar (as a click on the next or the previous of its page buttons),
+    // so that the bar and the page never disagree.
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Refused: the window hides in the tray (or is minimised); only the exit question ends the
     // program.
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildTopArea();
@@ -86,6 +88,9 @@ private:
     void selectCollectionMode(int banner);
     // Selects the page button `step` places on from the selected one, round the six.
     void stepNavigation(int step);
+    // At exit, with changes on the settings page not saved: save them, drop them, or stay (on
+    // that page). True when the program may end.
+    bool keepOrDropSettings();
 
     WindowSetup setup_;
     OptionsSnapshot options_;

@@ -246,7 +246,7 @@ void NavigationBar::choose(int number) {
         redrawButton(previous);
     }
     redrawButton(number);
-    if (clickHandler_ && previous != number) {
+    if (clickHandler_ && (previous != number || number == actionButton_)) {
         clickHandler_(number);
     }
 }

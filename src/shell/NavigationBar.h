@@ -40,6 +40,9 @@ public:
     void attach(QSize buttonSize, QColor captionColour, QColor backgroundColour);
     // Called with the number of a clicked button that was not selected before the click.
     void setClickHandler(ClickHandler handler);
+    // A button that leads to no page (the exit): the handler hears every click on it, as the
+    // question it asks may have been declined before.
+    void setActionButton(int number) { actionButton_ = number; }
     // Appends a button; the first one added becomes the selected one.
     void addButton(const NavigationButton& button);
     // A separator line after this button number; it may be added before that button exists.
@@ -103,7 +106,8 @@ private:
     int hot_ = 0;  // the button under the pointer, 0 for none
     int drawnHot_ = 0;
     int selected_ = 0;
-    int pressed_ = 0;  // the button the left button went down on, 0 for none
+    int actionButton_ = 0;  // 0 for none
+    int pressed_ = 0;       // the button the left button went down on, 0 for none
     ClickHandler clickHandler_;
 
     bool fullRedrawDue_ = true;

@@ -18,6 +18,17 @@ OperationLogView::OperationLogView(LogQueue& queue, QWidget* parent)
     : QPlainTextEdit(parent), queue_(queue) {
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Following is a state, not a look at the bar after each append: the bar's range grows
+    // later than the text (a long line brings the horizontal bar, which takes a line's height),
+    // and a view at its end must stay there through that too.
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { following_ = value == bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (following_) {
+            bar->setValue(maximum);
+        }
+    });
     connect(&timer_, &QTimer::timeout, this, &OperationLogView::flush);
     timer_.start(kFlushMilliseconds);
 }
@@ -30,13 +41,13 @@ void OperationLogView::flush() {
     // The lines carry CRLF; the box wants bare line feeds. Each append goes to the end, whatever
     // the user has selected, and the view follows it when it stood at the end.
     const QString text = fromGbk(replaceAll(lines, "\r\n", "\n"));
-    QScrollBar* bar = verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
+    const bool follow = following_;
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     end.insertText(text);
-    if (atEnd) {
-        bar->setValue(bar->maximum());
+    if (follow) {
+        following_ = true;
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     }
 }
 

@@ -48,6 +48,9 @@ void ProgressView::begin(Unit unit, int total) {
     bar_->setRange(0, total);
     bar_->setValue(0);
     clock_.start();
+    endSeconds_.reset();
+    stopped_ = false;
+    paused_ = false;
     refresh();
     show();
 }
@@ -61,9 +64,29 @@ void ProgressView::showDone(int done) {
     refresh();
 }
 
+void ProgressView::showStopped() {
+    stopped_ = true;
+    refresh();
+}
+
+void ProgressView::showPaused(bool paused) {
+    paused_ = paused;
+    refresh();
+}
+
 void ProgressView::refresh() {
-    rate_->setText(rateText(unit_, bar_->value(), bar_->maximum(),
-                            static_cast<double>(clock_.elapsed()) / 1000));
+    if (!endSeconds_ && (stopped_ || bar_->value() >= bar_->maximum())) {
+        endSeconds_ = static_cast<double>(clock_.elapsed()) / 1000;
+    }
+    if (stopped_) {
+        rate_->setText(QStringLiteral("已停止"));
+    } else if (paused_ && !endSeconds_) {
+        rate_->setText(QStringLiteral("已暂停"));
+    } else {
+        rate_->setText(
+            rateText(unit_, bar_->value(), bar_->maximum(),
+                     endSeconds_.value_or(static_cast<double>(clock_.elapsed()) / 1000)));
+    }
 }
 
 QString ProgressView::rateText(Unit unit, int done, int total, double seconds) {

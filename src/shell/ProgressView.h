@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QProgressBar;
 
@@ -26,6 +28,10 @@ public:
     void advance();
     // `done` units done.
     void showDone(int done);
+    // The run stopped before its end: the label says "已停止" and the clock stops.
+    void showStopped();
+    // While paused the label says "已暂停"; the rate comes back when it continues.
+    void showPaused(bool paused);
 
     Unit unit() const { return unit_; }
 
@@ -40,6 +46,10 @@ private:
     QLabel* rate_;       // "进度说明"
     Unit unit_ = Unit::Items;
     QElapsedTimer clock_;
+    // The run's time once it ended (all done, or stopped); the clock counts no further.
+    std::optional<double> endSeconds_;
+    bool stopped_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace tavelund

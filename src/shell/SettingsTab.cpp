@@ -172,14 +172,21 @@ Status SettingsTab::load() {
     SettingsPage filled = page();
     Status loaded = store_.load(filled);
     setPage(filled);
+    savedPage_ = page();
     return loaded;
 }
 
-void SettingsTab::save() {
-    const UserMessage message = store_.save(page());
+bool SettingsTab::save() {
+    const SettingsPage saving = page();
+    const UserMessage message = store_.save(saving);
     // The held values may have changed with the save.
     mirror();
+    const bool saved = message == systemMessage(Text::SettingsSaved, Text::Notice);
+    if (saved) {
+        savedPage_ = saving;
+    }
     desktop_.showMessage(this, message);
+    return saved;
 }
 
 void SettingsTab::mirror() {

@@ -32,7 +32,10 @@ public:
     // be read.
     Status load();
     // "保存配置": writes the controls into the settings file and shows the store's message.
-    void save();
+    // True when they were written.
+    bool save();
+    // Whether the controls differ from what was loaded or saved last.
+    bool hasUnsavedChanges() const { return page() != savedPage_; }
 
 signals:
     // "应用凭据": the user wants to enter application credentials.
@@ -46,6 +49,7 @@ private:
     OptionsSnapshot& snapshot_;
     Desktop& desktop_;
     bool filling_ = false;
+    SettingsPage savedPage_;  // the controls as loaded or saved last
 
     QCheckBox* downloadImages_ = nullptr;  // "选择框6"
     QCheckBox* taobaoOnly_ = nullptr;      // "选择框7"

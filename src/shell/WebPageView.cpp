@@ -87,7 +87,10 @@ void openWebAddress(Desktop& desktop, QWidget* parent, const QString& address) {
         desktop.showMessage(parent, {kRefused + toGbk(address), kTitle});
         return;
     }
-    desktop.openUrl(url);
+    if (!desktop.openUrl(url)) {
+        desktop.showMessage(parent,
+                            systemMessage(Text::NoBrowser, Text::Notice, toGbk(url.toString())));
+    }
 }
 
 QString sitePageAddress(std::string_view site, std::string_view path) {

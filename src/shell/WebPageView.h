@@ -46,7 +46,8 @@ private:
 QString pageText(const std::string& bytes);
 
 // Only http and https addresses reach the desktop's opener; anything else (a file, a program,
-// an empty text) is refused with a message.
+// an empty text) is refused with a message, and so is an address the desktop has no browser
+// for.
 void openWebAddress(Desktop& desktop, QWidget* parent, const QString& address);
 
 // The address of one of the program's web pages on `site` (the "site" setting: a host, or an

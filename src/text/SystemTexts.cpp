@@ -76,6 +76,7 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
     {Text::CrawlDone, "  宝贝下载完成 【共提取了：  {}  个宝贝】\r\n"},
     {Text::CrawlPageFailed, "  线程：{}  读取失败 第：  {} /{} 页 {}：{}\r\n"},
     {Text::CrawlPagesFailed, "  有 {} 页读取失败，可能缺少 {} 个宝贝\r\n"},
+    {Text::ItemsAlreadyListed, "  {} 个宝贝已经在列表里，没有重复添加\r\n"},
     {Text::AddressNotWeb,
      "  “{}”不是网页地址：应以 http:// 或 https:// 开头，后面是网站的域名\r\n"},
     {Text::PageNotRead, "  {} 读取失败：{}\r\n"},
@@ -99,12 +100,22 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
     {Text::ListSaveFailed, "宝贝列表导出失败：{}"},
     {Text::ListLoadFailed, "宝贝列表导入失败，原列表保持不变：{}"},
     {Text::SpreadsheetFailed, "无法生成表格文件 temp.xls：{}"},
+    {Text::ClearUnsavedQuestion,
+     "列表里的 {} 个宝贝还没有生成数据包，也没有导出为列表文件。确定要清空吗？\n"
+     "清空后可以用列表右键菜单里的“恢复清空前的列表”找回。"},
+    {Text::NoBrowser, "这台电脑上没有找到可以打开网页的浏览器，请把地址复制到浏览器里打开：{}"},
+    {Text::NoSpreadsheetProgram,
+     "这台电脑上没有找到可以打开表格文件的程序。宝贝列表已经保存为 {}，"
+     "可以用 WPS 表格、LibreOffice Calc 或 Excel 打开。"},
+    {Text::NoFolderProgram, "这台电脑上没有找到可以打开文件夹的程序，数据包在 {}"},
 
     {Text::Yes, "真"},
     {Text::No, "假"},
     {Text::SettingsSaved, "已经保存！"},
     {Text::ChooseFailureMode, "请设置图片下载失败处理方式"},
     {Text::SettingsSaveFailed, "配置保存失败：{}"},
+    {Text::UnsavedSettingsQuestion,
+     "配置页上的修改还没有保存。\n选“是”保存后退出；选“否”不保存，直接退出；选“取消”回到配置页。"},
     {Text::SettingsLineBreak, "配置项 {} 的值里有换行，不能保存"},
     {Text::PricePercentUnusable,
      "已勾选“价格调整”，但百分比“{}”不是大于 0 的数字。请填写百分比（100 表示价格不变）。"},
@@ -133,6 +144,7 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
     {Text::CheckDescriptionPictureMissing, "描述图片 {} 不存在"},
     {Text::CheckPriceOutsideSkus, "宝贝价格 {} 不在 SKU 价格 {} 至 {} 之间"},
     {Text::CheckDuplicateSku, "SKU 属性组合 {} 重复"},
+    {Text::CheckDuplicateItem, "宝贝 ID {} 与第 {} 行的宝贝重复"},
     {Text::CheckNotANumber, "{}“{}”不是数字"},
     {Text::CheckNegative, "{} {} 是负数"},
     {Text::CheckPriceName, "宝贝价格"},
@@ -144,6 +156,8 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
     {Text::PackageCheckUnreadable, " 数据包检查：数据包无法读取：{}\r\n"},
 
     {Text::ExportResumed, " 继续上次没有完成的导出：已完成 {} 个宝贝，还要下载 {} 个\r\n"},
+    {Text::ExportStopped,
+     " 导出已停止：已完成 {} 个宝贝，数据包没有写入；再点“生成数据包”可以继续\r\n"},
     {Text::RetryListWritten,
      " 失败的宝贝已列入 {}，导入这个列表再生成数据包（继续上次的导出）即可补上\r\n"},
     {Text::RetryListNotWritten, " 失败宝贝列表无法写入 {}：{}\r\n"},
@@ -159,6 +173,11 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
     {Text::InterruptedExportQuestion,
      "这个数据包上次的导出没有完成。\n选“是”继续上次的导出，只下载还没有完成的宝贝；"
      "选“否”重新开始。"},
+    {Text::KeptExportQuestion,
+     "上次运行时列表里的 {} 个宝贝导出到 {} 还没有完成。\n选“是”现在继续导出，"
+     "只下载还没有完成的宝贝；选“否”或“取消”以后再说。"},
+    {Text::OverwritePackageQuestion,
+     "数据包 {} 已经存在。\n选“是”覆盖它；选“否”另选保存路径；选“取消”不生成数据包。"},
 
     {Text::CopyForImport,
      " 数据包是为另一台电脑做的：请把数据包文件 {} 复制到那台电脑的 {}，把文件夹 {} 复制到 {}，"

@@ -71,6 +71,7 @@ enum class Text {
     CrawlDone,
     CrawlPageFailed,
     CrawlPagesFailed,
+    ItemsAlreadyListed,
     // Why an address was not recognised, beside the line that says it was not.
     AddressNotWeb,
     PageNotRead,
@@ -92,6 +93,10 @@ enum class Text {
     ListSaveFailed,
     ListLoadFailed,
     SpreadsheetFailed,
+    ClearUnsavedQuestion,
+    NoBrowser,
+    NoSpreadsheetProgram,
+    NoFolderProgram,
 
     // The settings page.
     Yes,
@@ -99,6 +104,7 @@ enum class Text {
     SettingsSaved,
     ChooseFailureMode,
     SettingsSaveFailed,
+    UnsavedSettingsQuestion,
     SettingsLineBreak,
     PricePercentUnusable,
     StockValueUnusable,
@@ -121,6 +127,7 @@ enum class Text {
     CheckDescriptionPictureMissing,
     CheckPriceOutsideSkus,
     CheckDuplicateSku,
+    CheckDuplicateItem,
     CheckNotANumber,
     CheckNegative,
     CheckPriceName,
@@ -133,6 +140,7 @@ enum class Text {
 
     // Resume and retry.
     ExportResumed,
+    ExportStopped,
     RetryListWritten,
     RetryListNotWritten,
     JournalNotSynced,
@@ -141,6 +149,8 @@ enum class Text {
     JournalOtherImportFolder,
     ThisMachine,
     InterruptedExportQuestion,
+    KeptExportQuestion,
+    OverwritePackageQuestion,
 
     // A package made for another machine.
     CopyForImport,

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "collect/PageText.h"
 #include "lists/ItemListFile.h"
 #include "sandbox/ShopCatalogue.h"
 #include "settings/IniFile.h"
@@ -57,7 +58,8 @@ TEST_F(CollectCommandTest, ShopIsCrawledToItsEndIntoTheListFile) {
     const sandbox::ShopResultPage page = sandbox::resultPage(sandbox::shopDefinition("tiny"), 0, 1);
     std::vector<ItemListRow> expected;
     for (const sandbox::ShopListing& listing : page.listings) {
-        expected.push_back({listing.title, listing.price,
+        // The page's text of the title, its character references decoded.
+        expected.push_back({decodeCharacterReferences(listing.title), listing.price,
                             "http://item.localhost:" + std::to_string(sandbox().port()) +
                                 "/item.htm?id=" + listing.itemId,
                             listing.itemId});

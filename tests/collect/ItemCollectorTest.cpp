@@ -1,6 +1,7 @@
 // "添加到列表" and the crawl it starts, against the sandbox's shops and item pages.
 
 #include "collect/ItemCollector.h"
+#include "collect/PageText.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -138,7 +139,9 @@ protected:
             for (std::size_t n = 0; listed.hasPagerMarker && n < listed.listings.size(); ++n) {
                 const sandbox::ShopListing& listing = listed.listings[n];
                 if (!listing.idLast && !listing.nearMiss) {
-                    rows.push_back({listing.title, n < listed.pricesShown ? listing.price : "",
+                    // The page's text of the title, its character references decoded.
+                    rows.push_back({decodeCharacterReferences(listing.title),
+                                    n < listed.pricesShown ? listing.price : "",
                                     "http://" + itemHost() + "/item.htm?id=" + listing.itemId,
                                     listing.itemId});
                 }
@@ -309,6 +312,21 @@ TEST_F(ItemCollectorTest, SingleItemAddsTheRowOfItsPage) {
     ASSERT_TRUE(listing);
     EXPECT_EQ(items_.rows(), (std::vector<ItemListRow>{{listing->title, "", address, "11000102"}}));
     EXPECT_TRUE(log_.lines().empty());
+}
+
+TEST_F(ItemCollectorTest, ItemsAlreadyListedAreNotAddedAgainAndTheLogSaysHowMany) {
+    collect(CollectionMode::Shop, url("wangpu", "/index.htm"));
+    const std::vector<ItemListRow> once = items_.rows();
+    ASSERT_EQ(once.size(), 12u);
+    collect(CollectionMode::Shop, url("wangpu", "/index.htm"));
+    EXPECT_EQ(items_.rows(), once);
+    EXPECT_EQ(log_.messages().back(), "  12 个宝贝已经在列表里，没有重复添加\r\n");
+
+    const std::string address = url("item", "/item.htm?id=11000102");
+    collect(CollectionMode::SingleItem, address);
+    collect(CollectionMode::SingleItem, address);
+    EXPECT_EQ(items_.size(), 13u);
+    EXPECT_EQ(log_.messages().back(), "  1 个宝贝已经在列表里，没有重复添加\r\n");
 }
 
 TEST_F(ItemCollectorTest, WhatIsNotRecognisedLeavesTheListAsItWasWithItsLogLines) {

@@ -30,6 +30,19 @@ TEST(ItemListTest, RemovesExactlyTheChosenRows) {
     EXPECT_EQ(list.size(), 0u);
 }
 
+TEST(ItemListTest, AppendNewLeavesOutItemsAlreadyListed) {
+    ItemList list;
+    list.append(row("a"));
+    ItemListRow noId = row("n");
+    noId.itemId.clear();
+    // One already listed, one twice in the batch; rows without an id are never the same item.
+    EXPECT_EQ(list.appendNew({row("b"), row("a"), noId, row("b"), noId, row("c")}), 2u);
+    EXPECT_EQ(list.rows(), (std::vector{row("a"), row("b"), noId, noId, row("c")}));
+    const std::uint64_t revision = list.revision();
+    EXPECT_EQ(list.appendNew({row("c")}), 1u);
+    EXPECT_EQ(list.revision(), revision);  // nothing changed
+}
+
 TEST(ItemListTest, EveryChangeMovesTheRevision) {
     ItemList list;
     auto before = list.revision();

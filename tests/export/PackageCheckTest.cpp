@@ -139,6 +139,18 @@ TEST_P(PackageCheckTest, FindsEachFaultOnItsLine) {
     }
 }
 
+TEST_P(PackageCheckTest, AnItemIdThatComesAgainIsFoundOnItsSecondLine) {
+    const std::size_t idColumn = packageLayout(version()).positions.itemId;
+    std::string text = packageHeader(version());
+    for (const char* id : {"101", "102", "101"}) {
+        fields[idColumn] = id;
+        text += line();
+    }
+    EXPECT_THAT(findings(text),
+                ::testing::ElementsAre(std::to_string(itemLine() + 2) + " 宝贝 ID 101 与第 " +
+                                       std::to_string(itemLine()) + " 行的宝贝重复"));
+}
+
 // A description may break its text across lines of the file: a finding names the line a text
 // editor shows, where its item begins or where the bad byte stands.
 TEST_P(PackageCheckTest, ItemsWhoseTextsSpanLinesAreFoundOnTheirOwnLines) {

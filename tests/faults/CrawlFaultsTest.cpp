@@ -10,6 +10,7 @@
 #include <set>
 
 #include "collect/ItemCollector.h"
+#include "collect/PageText.h"
 #include "sandbox/CrawlFaultSite.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
@@ -86,7 +87,8 @@ TEST_F(CrawlFaultsTest, PagesThatHangOrCannotBeReadAddNothingAndTheRestAddEachRo
         if (sandbox::roughPageReads(page)) {
             for (const sandbox::ShopListing& listing :
                  sandbox::resultPage(shop, 0, page).listings) {
-                expected.insert(listing.itemId + " " + listing.title + " " + listing.price);
+                expected.insert(listing.itemId + " " + decodeCharacterReferences(listing.title) +
+                                " " + listing.price);
             }
         }
     }

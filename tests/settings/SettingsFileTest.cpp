@@ -143,8 +143,14 @@ TEST(UserFoldersTest, FollowTheXdgVariablesAndTheUsersDocumentsFolder) {
     ScopedVariable homeVariable("HOME", home.string());
     {
         ScopedVariable config("XDG_CONFIG_HOME", "relative/is/ignored");
+        ScopedVariable data("XDG_DATA_HOME", "relative/too");
         EXPECT_EQ(userFolders().configuration, home / ".config");
         EXPECT_EQ(userFolders().documents, home / "Documents");
+        EXPECT_EQ(userDataFolder(), home / ".local" / "share");
+    }
+    {
+        ScopedVariable data("XDG_DATA_HOME", (dir.path() / "data").string());
+        EXPECT_EQ(userDataFolder(), dir.path() / "data");
     }
     ScopedVariable config("XDG_CONFIG_HOME", (dir.path() / "cfg").string());
     std::filesystem::create_directories(dir.path() / "cfg");

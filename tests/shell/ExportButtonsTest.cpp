@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTreeView>
 
 #include <gmock/gmock.h>
 
@@ -16,6 +20,7 @@
 #include "export/PackageLayout.h"
 #include "shell/CollectionPage.h"
 #include "shell/CompletionWindow.h"
+#include "shell/ListActions.h"
 #include "shell/ProgressView.h"
 #include "support/FileText.h"
 #include "text/Encoding.h"
@@ -112,15 +117,18 @@ TEST_F(ExportButtonsTest, FollowTheJobThroughPauseStopAndCompletion) {
 
     CompletionWindow* done = completion();
     EXPECT_EQ(done->windowTitle(), QStringLiteral("复制完成！"));
-    EXPECT_EQ(done->size(), QSize(212, 148 + 34));  // with the offer to retry the failed item
+    EXPECT_EQ(done->size(), QSize(236, 182 + 34));  // with the offer to retry the failed item
     EXPECT_THAT(
         testing::labelTexts(*done),
         ::testing::ElementsAre(QStringLiteral("复制已经完成："), QStringLiteral("下载总数： 3"),
                                QStringLiteral("成功下载： 2"), QStringLiteral("下载失败： 1"),
                                QStringLiteral("图片失败： 0")));
-    const QRect screen = done->screen()->geometry();
-    EXPECT_EQ(done->pos(), QPoint(screen.width() - 212 - 10, screen.height() - 182 - 30));
+    // Over the main window, where the seller is looking.
+    EXPECT_TRUE(window->frameGeometry().contains(done->frameGeometry().center()));
     EXPECT_TRUE(done->findChild<QPushButton*>(QStringLiteral("重试按钮"))->isVisible());
+    done->findChild<QPushButton*>(QStringLiteral("打开文件夹按钮"))->click();
+    EXPECT_THAT(desktop.opened, ::testing::ElementsAre(QUrl::fromLocalFile(
+                                    QString::fromStdString((dir.path() / "a").string()))));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     // The workers' lines reach the operation log.
@@ -150,6 +158,15 @@ TEST_F(ExportButtonsTest, TheCompletionWindowRetriesTheFailedRowsIntoThePackage)
     EXPECT_TRUE(desktop.questions.empty());
     ASSERT_TRUE(waitForGui([this] { return completion() && completion()->isVisible(); }));
     EXPECT_TRUE(buttonsAre(kIdle)) << buttons();
+    // The whole list the failed rows replaced is one undo away.
+    find<QMenu>("列表菜单")->actions().last()->trigger();
+    EXPECT_EQ(items.size(), 3u);
+    // The totals of the whole package, the carried items with those of this job.
+    EXPECT_THAT(
+        testing::labelTexts(*completion()),
+        ::testing::ElementsAre(QStringLiteral("复制已经完成："), QStringLiteral("下载总数： 3"),
+                               QStringLiteral("成功下载： 2"), QStringLiteral("下载失败： 1"),
+                               QStringLiteral("图片失败： 0")));
     EXPECT_THAT(packageText(), ::testing::AnyOf(packageHeader(5) + "\"1\"\r\n\"3\"\r\n",
                                                 packageHeader(5) + "\"3\"\r\n\"1\"\r\n"));
 }
@@ -179,7 +196,34 @@ TEST_F(ExportButtonsTest, TheProgressBarCountsTheItemsBesideTheLog) {
     click("开始");
     EXPECT_TRUE(buttonsAre(kRunning)) << buttons();
     EXPECT_EQ(bar->value(), 0);
+    click("暂停按钮");
+    ASSERT_TRUE(waitForGui(
+        [this] { return find<QLabel>("进度说明")->text() == QStringLiteral("已暂停"); }));
     click("停止按钮");
+    EXPECT_EQ(find<QLabel>("进度说明")->text(), QStringLiteral("已停止"));
+    ASSERT_TRUE(waitForGui([this] { return logText().contains(QStringLiteral("导出已停止")); }));
+}
+
+TEST(ProgressViewTest, TheClockStopsAtTheEndAndWhenStopped) {
+    ProgressView view;
+    QLabel* label = view.findChild<QLabel*>(QStringLiteral("进度说明"));
+    view.begin(ProgressView::Unit::Pages, 2);
+    view.showDone(2);
+    const QString done = label->text();
+    EXPECT_TRUE(done.startsWith(QStringLiteral("完成，用时 0:0"))) << done.toStdString();
+    QTest::qWait(1600);
+    view.showDone(2);  // the crawl's view looks again: the time stays
+    EXPECT_EQ(label->text(), done);
+
+    view.begin(ProgressView::Unit::Items, 3);
+    view.advance();
+    view.showPaused(true);
+    EXPECT_EQ(label->text(), QStringLiteral("已暂停"));
+    view.showPaused(false);
+    EXPECT_NE(label->text(), QStringLiteral("已暂停"));
+    view.showStopped();
+    view.advance();  // an item that ends as the job stops
+    EXPECT_EQ(label->text(), QStringLiteral("已停止"));
 }
 
 TEST(ProgressViewTest, SaysTheRateAndTheTimeLeft) {
@@ -301,6 +345,40 @@ TEST_F(ExportButtonsTest, AnEmptySavePathStartsNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "a"));
 }
 
+// A package that is there and whole is replaced only when the seller says so.
+TEST_F(ExportButtonsTest, ExportingOverAWholePackageAsksFirst) {
+    gate.open();
+    ASSERT_TRUE(writeFileAtomically(packageFile(), "earlier"));
+    const std::string question =
+        "数据包 " + packageFile().string() +
+        " 已经存在。\n选“是”覆盖它；选“否”另选保存路径；选“取消”不生成数据包。";
+
+    desktop.answers = {Desktop::Answer::Cancel};
+    click("开始");
+    EXPECT_THAT(desktop.questions, ::testing::ElementsAre(FakeDesktop::Message{question, "提示"}));
+    EXPECT_EQ(buttons(), kIdle);
+    EXPECT_EQ(packageText(), "earlier");
+
+    // Another path: the package goes there, and the earlier one stays.
+    const std::filesystem::path other = dir.path() / "b.csv";
+    desktop.answers = {Desktop::Answer::No};
+    desktop.fileAnswers = {QString::fromStdString(other.string())};
+    click("开始");
+    ASSERT_TRUE(waitForGui([this] { return completion() && completion()->isVisible(); }));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_EQ(packageText(), "earlier");
+    ASSERT_TRUE(buttonsAre(kIdle)) << buttons();
+    completion()->close();
+
+    // "是" overwrites (b.csv is whole now, and its failed item left a journal: no question).
+    window->collectionPage().setSavePath(QString::fromStdString(packageFile().string()));
+    desktop.questions.clear();
+    desktop.answers = {Desktop::Answer::Yes};
+    click("开始");
+    EXPECT_EQ(desktop.questions.size(), 1u);
+    ASSERT_TRUE(waitForGui([this] { return packageText() != "earlier"; }));
+}
+
 class PackagePathTest : public WindowFixture {
 protected:
     QString pathBox() const { return find<QLineEdit>("编辑框3")->text(); }
@@ -356,6 +434,39 @@ TEST_F(PackagePathTest, TheDialogStartsInTheFolderOfTheCurrentPath) {
     EXPECT_THAT(shownFiles, ::testing::ElementsAre(under("packages/first.csv")));
 }
 
+// Each dialog starts where it was used last (else in the documents folder), speaks Chinese
+// and shows its columns whole; "导入列表" so opens where the list was saved.
+TEST_F(PackagePathTest, TheRealDialogsRememberTheirFolderAndSpeakChinese) {
+    std::filesystem::create_directories(dir.path() / "lists" / "子文件夹");
+    QtDesktop real;
+    const FileDialog& lists = ListActions::listFileDialog();
+    testing::whenModalOpens<QFileDialog>([this](QFileDialog& dialog) {
+        dialog.setDirectory(under("lists"));
+        dialog.selectFile(under("lists/mine.txt"));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_EQ(real.chooseFileToSave(window.get(), lists, {}), under("lists/mine.txt"));
+
+    QString shownFolder;
+    QString typeShown;
+    std::vector<int> widths;
+    testing::whenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        shownFolder = dialog.directory().absolutePath();
+        auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        waitForGui([&] { return details->model()->rowCount(details->rootIndex()) > 0; });
+        typeShown = details->model()->index(0, 2, details->rootIndex()).data().toString();
+        for (int column = 0; column < 4; ++column) {
+            widths.push_back(details->header()->sectionSize(column));
+        }
+        dialog.reject();
+    });
+    EXPECT_EQ(real.chooseFileToOpen(window.get(), lists), QString());
+    EXPECT_EQ(shownFolder, under("lists"));
+    EXPECT_EQ(typeShown, QStringLiteral("文件夹"));
+    ASSERT_EQ(widths.size(), 4u);
+    EXPECT_GE(widths[3], 150);  // a date with its time
+}
+
 TEST_F(PackagePathTest, ANameWithoutADotIsRefusedAndTheBoxEmptied) {
     // The "." of the folder counts for the whole path: nothing is added, and the name has none.
     desktop.fileAnswers = {under("v1.0/pkg")};
@@ -385,9 +496,26 @@ TEST(CompletionWindowTest, TellsOfLostPicturesAndOfAPackageNotWritten) {
                                QStringLiteral("图片失败： 7")));
 }
 
-TEST(CompletionWindowTest, SitsAtTheBottomRightOfTheScreen) {
-    EXPECT_EQ(CompletionWindow::placeOn({0, 0, 1280, 1024}), QPoint(1280 - 222, 1024 - 178));
-    EXPECT_EQ(CompletionWindow::placeOn({1280, 0, 800, 600}), QPoint(1280 + 578, 422));
+TEST(CompletionWindowTest, SitsOverTheMainWindowAndOnTheScreen) {
+    const QSize size(236, 182);
+    const QRect screen(1280, 0, 800, 600);
+    EXPECT_EQ(CompletionWindow::placeOver({1330, 50, 703, 668}, size, screen),
+              QPoint(1330 + 233, 50 + 243));  // the main window reaches beyond the screen
+    EXPECT_EQ(CompletionWindow::placeOver({1330, 400, 703, 668}, size, screen),
+              QPoint(1330 + 233, 600 - 182));
+    EXPECT_EQ(CompletionWindow::placeOver({1400, 100, 400, 300}, size, screen),
+              QPoint(1400 + 82, 100 + 59));
+    EXPECT_EQ(CompletionWindow::placeOver({0, 0, 300, 300}, size, screen), QPoint(1280, 59));
+}
+
+TEST(CompletionWindowTest, TheCloseButtonClosesItAndWithoutAFolderNothingOpens) {
+    JobTotals totals;
+    auto* window = new CompletionWindow(totals);
+    window->show();
+    QPointer<CompletionWindow> alive(window);
+    EXPECT_FALSE(window->findChild<QPushButton*>(QStringLiteral("打开文件夹按钮"))->isEnabled());
+    window->findChild<QPushButton*>(QStringLiteral("关闭按钮"))->click();
+    EXPECT_TRUE(testing::waitForGui([&] { return alive.isNull(); }));  // closed and deleted
 }
 
 }  // namespace

@@ -33,13 +33,19 @@ public:
         saveDialogStarts.push_back(current);
         return answer(dialog, "save");
     }
-    void openUrl(const QUrl& url) override { opened.push_back(url); }
+    bool openUrl(const QUrl& url) override {
+        opened.push_back(url);
+        return openerFound;
+    }
     bool confirmExit(QWidget* parent) override {
         ++exitQuestions;
         return askExit ? askExit(parent) : exitAnswer;
     }
-    Answer ask(QWidget*, const UserMessage& question) override {
+    Answer ask(QWidget* parent, const UserMessage& question) override {
         questions.push_back({utf8(question.text), utf8(question.title)});
+        if (askWith) {
+            return askWith(parent, question);
+        }
         if (answers.empty()) {
             return Answer::Cancel;
         }
@@ -57,6 +63,8 @@ public:
     std::vector<QString> saveDialogStarts;
     std::vector<Message> messages;
     std::vector<QUrl> opened;
+    // Whether the desktop has a program for what is opened.
+    bool openerFound = true;
     int exitQuestions = 0;
     std::vector<Message> questions;
     // The answers to the next questions; none left cancels.
@@ -65,6 +73,8 @@ public:
     // When set, asks the exit question instead of answering with exitAnswer (e.g. the real
     // exit window).
     std::function<bool(QWidget*)> askExit;
+    // When set, asks the other questions instead of answering from `answers` (e.g. the real box).
+    std::function<Answer(QWidget*, const UserMessage&)> askWith;
 
 private:
     QString answer(const FileDialog& dialog, const char* kind) {

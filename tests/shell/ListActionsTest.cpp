@@ -95,9 +95,44 @@ TEST_F(ListActionsTest, DeleteRemovesExactlyTheSelectedRows) {
     menuItem("删除选中宝贝")->trigger();
     EXPECT_THAT(ids(), ::testing::ElementsAre("4"));
 
+    desktop.answers = {Desktop::Answer::Yes};
     click("按钮7");
     EXPECT_EQ(items.size(), 0u);
     EXPECT_EQ(rowCountLabel(), QStringLiteral("0"));
+}
+
+// A list not yet in any file is cleared only when the seller says so, and stays one undo away.
+TEST_F(ListActionsTest, ClearAsksForAnUnsavedListAndCanBeUndone) {
+    EXPECT_FALSE(menuItem("恢复清空前的列表")->isEnabled());
+    addRows({"甲", "乙"});
+    for (const Desktop::Answer answer : {Desktop::Answer::No, Desktop::Answer::Cancel}) {
+        desktop.answers = {answer};
+        click("按钮7");
+        EXPECT_EQ(items.size(), 2u);
+    }
+    ASSERT_EQ(desktop.questions.size(), 2u);
+    EXPECT_THAT(desktop.questions[0].text,
+                ::testing::StartsWith("列表里的 2 个宝贝还没有生成数据包，也没有导出为列表文件。"));
+    desktop.answers = {Desktop::Answer::Yes};
+    click("按钮7");
+    EXPECT_EQ(items.size(), 0u);
+    menuItem("恢复清空前的列表")->trigger();
+    EXPECT_THAT(ids(), ::testing::ElementsAre("1", "2"));
+    EXPECT_EQ(rowCountLabel(), QStringLiteral("2"));
+    EXPECT_FALSE(menuItem("恢复清空前的列表")->isEnabled());
+
+    // Saved as a list file: cleared without a question, and Ctrl+Z in the list brings it back.
+    desktop.fileAnswers = {pathOf("list.txt")};
+    click("按钮8");
+    desktop.questions.clear();
+    click("按钮7");
+    EXPECT_EQ(items.size(), 0u);
+    EXPECT_THAT(desktop.questions, ::testing::IsEmpty());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_THAT(ids(), ::testing::ElementsAre("1", "2"));
 }
 
 TEST_F(ListActionsTest, ExportAndImportGoThroughTheListFileDialog) {
@@ -151,8 +186,9 @@ TEST_F(ListActionsTest, MenuHoldsItsItemsInOrder) {
     for (const QAction* action : menu()->actions()) {
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
-    EXPECT_EQ(texts, QStringList({"导出宝贝列表", "用IE打开宝贝链接", "用EXCEL打开宝贝列表", "-",
-                                  "复制宝贝地址", "复制宝贝名称", "删除选中宝贝", "-"}));
+    EXPECT_EQ(texts, QStringList({"导出宝贝列表", "用浏览器打开宝贝链接", "用表格程序打开宝贝列表",
+                                  "-", "复制宝贝地址", "复制宝贝名称", "删除选中宝贝", "-",
+                                  "恢复清空前的列表"}));
 }
 
 TEST_F(ListActionsTest, OpensOnlyWebAddressesOfTheCurrentRow) {
@@ -174,7 +210,7 @@ TEST_F(ListActionsTest, OpensOnlyWebAddressesOfTheCurrentRow) {
         makeCurrent(0);
         desktop.opened.clear();
         desktop.messages.clear();
-        menuItem("用IE打开宝贝链接")->trigger();
+        menuItem("用浏览器打开宝贝链接")->trigger();
         if (c.opened) {
             EXPECT_THAT(desktop.opened, ::testing::ElementsAre(QUrl(c.address))) << c.address;
             EXPECT_THAT(desktop.messages, ::testing::IsEmpty()) << c.address;
@@ -197,11 +233,25 @@ TEST_F(ListActionsTest, CopiesTheCurrentRowsAddressAndTitle) {
 
 TEST_F(ListActionsTest, ShowsTheListAsTempXlsBesideTheProgram) {
     addRows({"连衣裙"});
-    menuItem("用EXCEL打开宝贝列表")->trigger();
+    menuItem("用表格程序打开宝贝列表")->trigger();
     const auto path = dir.path() / "temp.xls";
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_THAT(desktop.opened,
                 ::testing::ElementsAre(QUrl::fromLocalFile(QString::fromStdString(path.string()))));
+    EXPECT_THAT(desktop.messages, ::testing::IsEmpty());
+}
+
+// Nothing on the machine opens them: a message says so, and where the list or the page is.
+TEST_F(ListActionsTest, SaysSoWhenTheDesktopHasNothingToOpenThem) {
+    addRows({"连衣裙"});
+    desktop.openerFound = false;
+    makeCurrent(0);
+    menuItem("用浏览器打开宝贝链接")->trigger();
+    menuItem("用表格程序打开宝贝列表")->trigger();
+    ASSERT_EQ(desktop.messages.size(), 2u);
+    EXPECT_THAT(desktop.messages[0].text, ::testing::AllOf(::testing::HasSubstr("浏览器"),
+                                                           ::testing::EndsWith("s.localhost/1")));
+    EXPECT_THAT(desktop.messages[1].text, ::testing::HasSubstr((dir.path() / "temp.xls").string()));
 }
 
 TEST_F(ListActionsTest, ViewFollowsRowsAppendedByOtherThreadsAndKeepsTheSelection) {

@@ -1,6 +1,8 @@
 #include "shell/MainWindow.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -10,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include "WindowFixture.h"
+#include "settings/IniFile.h"
 
 namespace tavelund {
 namespace {
@@ -210,6 +213,13 @@ TEST_F(MainWindowTest, ClicksOnTheSelectedButtonOrBetweenButtonsDoNothing) {
 // The tab control would switch its pages by Ctrl+Tab behind the bar's back; the key moves
 // through the bar instead, wherever the focus is on the page.
 TEST_F(MainWindowTest, CtrlTabMovesThroughTheBarSoBarAndPageAgree) {
+    // Right after start, before any control has the focus.
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(testing::selectedButton(window->navigationBar()), 2);
+    QTest::keyClick(window.get(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(testing::selectedButton(window->navigationBar()), 1);
+
     struct Case {
         const char* focus;
         Qt::Key key;
@@ -250,23 +260,86 @@ TEST_F(MainWindowTest, CtrlTabMovesThroughTheBarSoBarAndPageAgree) {
     EXPECT_EQ(desktop.exitQuestions, 2);
 }
 
-TEST_F(MainWindowTest, ExitAsksOnceUntilAnotherButtonIsClicked) {
+TEST_F(MainWindowTest, UnsavedSettingsAreAskedAboutAtExit) {
+    int exits = 0;
+    window->setExitHandler([&exits] { ++exits; });
+    desktop.exitAnswer = true;
+    find<QComboBox>("组合框1")->setCurrentIndex(0);  // a failure mode, so the page can be saved
+    auto* percent = find<QLineEdit>("编辑框4");
+    percent->setText(QStringLiteral("120"));
+
+    desktop.answers = {Desktop::Answer::Cancel};
+    clickNavigation(7);
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(pages()->currentIndex(), MainWindow::SettingsPageTab);  // where the changes are
+    ASSERT_EQ(desktop.questions.size(), 1u);
+    EXPECT_EQ(desktop.questions[0].text,
+              "配置页上的修改还没有保存。\n选“是”保存后退出；选“否”不保存，直接退出；选“取消”回到配"
+              "置页。");
+
+    desktop.answers = {Desktop::Answer::Yes};
+    clickNavigation(7);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(IniFile(settingsFilePath(dir.path())).read("PR_INFO", "price").valueOr(""), "120");
+
+    // Saved: no question; changed again and dropped: the exit goes on without writing.
+    clickNavigation(7);
+    EXPECT_EQ(desktop.questions.size(), 2u);
+    EXPECT_EQ(exits, 2);
+    percent->setText(QStringLiteral("130"));
+    desktop.answers = {Desktop::Answer::No};
+    clickNavigation(7);
+    EXPECT_EQ(exits, 3);
+    EXPECT_EQ(IniFile(settingsFilePath(dir.path())).read("PR_INFO", "price").valueOr(""), "120");
+}
+
+TEST_F(MainWindowTest, KeysOfTheCollectionPageAddDeleteAndGoRound) {
+    clickNavigation(2);
+    auto* box = find<QLineEdit>("编辑框1");
+    box->setFocus();
+    box->setText(QStringLiteral("不是地址"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(box->text().isEmpty());  // taken by "添加到列表"
+    ASSERT_TRUE(
+        testing::waitForGui([&] { return logText().contains(QStringLiteral("不是地址")); }));
+
+    items.append({"a", "1", "http://s.localhost/1", "1"});
+    items.append({"b", "1", "http://s.localhost/2", "2"});
+    auto* list = find<QTreeView>("超级列表框1");
+    ASSERT_TRUE(testing::waitForGui([&] { return list->model()->rowCount() == 2; }));
+    list->setFocus();
+    list->selectionModel()->select(list->model()->index(0, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.row(0).itemId, "2");
+
+    // Tab from the log's tab goes round to the address box, not away from the page.
+    QWidget* logTabs = find<QTabWidget>("选择夹1")->tabBar();
+    logTabs->setFocus();
+    ASSERT_TRUE(logTabs->hasFocus());
+    for (int presses = 0; presses < 3 && !box->hasFocus(); ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_TRUE(box->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
+}
+
+TEST_F(MainWindowTest, ExitAsksAgainOnEveryClickAfterADeclinedQuestion) {
     int exits = 0;
     window->setExitHandler([&exits] { ++exits; });
     clickNavigation(5);
     clickNavigation(7);
     EXPECT_EQ(desktop.exitQuestions, 1);
-    // Declined: page and banner stay, and a second click on the selected button does nothing.
+    // Declined: page and banner stay, and the next click asks again.
     EXPECT_EQ(pages()->currentIndex(), MainWindow::SettingsPageTab);
     EXPECT_EQ(modeCaption(), QStringLiteral("可以对采集的一些信息进行设置"));
     clickNavigation(7);
-    EXPECT_EQ(desktop.exitQuestions, 1);
+    EXPECT_EQ(desktop.exitQuestions, 2);
     EXPECT_EQ(exits, 0);
 
-    clickNavigation(6);
     desktop.exitAnswer = true;
     clickNavigation(7);
-    EXPECT_EQ(desktop.exitQuestions, 2);
+    EXPECT_EQ(desktop.exitQuestions, 3);
     EXPECT_EQ(exits, 1);
 }
 

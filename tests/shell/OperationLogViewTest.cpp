@@ -2,6 +2,8 @@
 
 #include "shell/LogQueue.h"
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextDocument>
 
@@ -46,6 +48,37 @@ TEST(OperationLogViewTest, ShowsLinesFromAnyThreadWholeInCallOrderAndInOneStep) 
     log.append(gbk("再一行\r\n"));
     view.flush();
     EXPECT_TRUE(view.toPlainText().endsWith(QStringLiteral("299\n再一行\n")));
+}
+
+TEST(OperationLogViewTest, FollowsNewLinesWheneverTheViewIsAtItsEnd) {
+    LogQueue log;
+    OperationLogView view(log);
+    view.resize(300, 120);
+    view.show();
+    QScrollBar* bar = view.verticalScrollBar();
+    const auto atEnd = [&] {
+        QApplication::processEvents();
+        return bar->maximum() > 0 && bar->value() == bar->maximum();
+    };
+    for (int i = 0; i < 20; ++i) {
+        log.append(gbk("第 ") + std::to_string(i) + gbk(" 行\r\n"));
+        view.flush();
+    }
+    EXPECT_TRUE(atEnd());
+    // A line wider than the view brings the horizontal bar, which takes a line's height.
+    log.append(std::string(400, 'x') + "\r\n");
+    view.flush();
+    EXPECT_TRUE(atEnd());
+
+    bar->setValue(0);  // the user reads further up: the view stays there
+    log.append("more\r\n");
+    view.flush();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+    bar->setValue(bar->maximum());  // and back at the end it follows again
+    log.append("again\r\n");
+    view.flush();
+    EXPECT_TRUE(atEnd());
 }
 
 }  // namespace

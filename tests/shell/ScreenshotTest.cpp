@@ -33,6 +33,7 @@
 #include "ModalAnswer.h"
 #include "WindowFixture.h"
 #include "shell/CollectionPage.h"
+#include "shell/CompletionWindow.h"
 #include "shell/CredentialDialog.h"
 #include "shell/ExitWindow.h"
 #include "shell/QtText.h"
@@ -249,6 +250,43 @@ TEST_F(ScreenshotTest, EveryPageIsLaidOutWithChineseText) {
         missingGlyphs(chineseFont(12), QStringLiteral("开始页面单个采集列表采集店铺采集下载配置"
                                                       "使用帮助退出系统")),
         QString());
+}
+
+// The set-up's export ends in the completion window, over the main window; a second export into
+// the package it wrote asks first, in the real question box.
+TEST_F(ScreenshotTest, TheCompletionWindowAndTheOverwriteQuestion) {
+    ASSERT_TRUE(waitForGui([] {
+        const CompletionWindow* done = testing::topLevel<CompletionWindow>();
+        return done && done->isVisible();
+    }));
+    CompletionWindow* done = testing::topLevel<CompletionWindow>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(done));
+    savePicture(done->grab().toImage(), "completion-window.png");
+    EXPECT_THAT(englishWords(*done), ::testing::IsEmpty());
+    EXPECT_TRUE(window->frameGeometry().contains(done->frameGeometry().center()));
+    done->close();
+
+    ASSERT_TRUE(waitForGui([this] { return find("开始")->isEnabled(); }));
+    desktop.askWith = [](QWidget* parent, const UserMessage& question) {
+        return QtDesktop().ask(parent, question);
+    };
+    QImage question;
+    QStringList words;
+    testing::whenModalOpens<QMessageBox>([&](QMessageBox& box) {
+        question = box.grab().toImage();
+        // The text names the package's path; the buttons are Qt's own.
+        for (const QAbstractButton* button : box.buttons()) {
+            words << englishWords(*button);
+        }
+        box.reject();
+    });
+    click("开始");
+    ASSERT_FALSE(question.isNull());
+    savePicture(question, "overwrite-question.png");
+    EXPECT_THAT(words, ::testing::IsEmpty());
+    ASSERT_EQ(desktop.questions.size(), 1u);
+    EXPECT_THAT(desktop.questions[0].text, ::testing::HasSubstr("已经存在"));
+    EXPECT_TRUE(find("开始")->isEnabled());  // cancelled: nothing started
 }
 
 // The real start-up, its credential list read from an app3.xml beside the program.

@@ -40,6 +40,8 @@ protected:
             seen = std::move(options);
         };
         items.replaceAll({{"t", "", "", "1"}});
+        // A fresh package each time: over a whole one the export would ask first.
+        std::filesystem::remove(dir.path() / "a.csv");
         window->collectionPage().setSavePath(
             QString::fromStdString((dir.path() / "a.csv").string()));
         const int ended = stages.workersEnded;
@@ -132,11 +134,12 @@ TEST_F(SettingsTabTest, PastedLineBreaksNeverReachAnEditOrTheSettingsFile) {
         edit->clear();
         edit->setCursorPosition(0);
         edit->paste();
-        EXPECT_EQ(edit->text(), QStringLiteral("120[SAVE]type=4"))
+        // The lines joined by a space, as words of one text.
+        EXPECT_EQ(edit->text(), QStringLiteral("120 [SAVE] type=4"))
             << edit->objectName().toStdString();
     }
-    find<QLineEdit>("编辑框4")->setText(QStringLiteral("1\n2"));
-    EXPECT_EQ(find<QLineEdit>("编辑框4")->text(), QStringLiteral("12"));
+    find<QLineEdit>("编辑框4")->setText(QStringLiteral("\n1\n2\r\n"));
+    EXPECT_EQ(find<QLineEdit>("编辑框4")->text(), QStringLiteral("1 2"));
     // No Windows folder: the save would refuse it before writing anything.
     find<QLineEdit>("导入位置")->clear();
 

@@ -81,6 +81,8 @@ class StartUpTest : public testing::SandboxSuite {
 protected:
     void SetUp() override {
         SandboxSuite::SetUp();
+        // Each start-up with no session kept by an earlier one.
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir.path() / "data").string()));
         ASSERT_EQ(control("/reset"), "ok");
         const IniFile ini(settingsFilePath(dir.path()));
         std::filesystem::create_directories(ini.path().parent_path());

@@ -89,7 +89,12 @@ inline void clickNavigation(MainWindow& window, int number) {
 
 class WindowFixture : public ::testing::Test {
 protected:
-    WindowFixture() : settings(settingsFilePath(dir.path())) { pictures::load(); }
+    WindowFixture() : settings(settingsFilePath(dir.path())) {
+        pictures::load();
+        // The list and the save path the window keeps, in this test's own folder.
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir.path() / "data").string()));
+    }
+    std::filesystem::path keptFolder() const { return dir.path() / "data" / "tavelund"; }
 
     void SetUp() override { openWindow(); }
 
