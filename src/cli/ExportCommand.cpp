@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <iostream>
 #include <mutex>
+#include <optional>
 
 #include "api/CredentialList.h"
 #include "cli/CommandLine.h"
+#include "cli/StopSignals.h"
 #include "export/DataPackage.h"
 #include "export/ExportJob.h"
 #include "export/MarketplaceStages.h"
@@ -33,7 +35,7 @@ std::string settingsUnreadable(const std::filesystem::path& options, const Statu
     return "the settings file " + pathUtf8(options) + " cannot be read: " + read.reason();
 }
 
-// Waits for the end of the job; the controls do not matter here.
+// Waits for the end of the job, or for a signal to stop it; the controls do not matter here.
 class CompletionWaiter : public JobObserver {
 public:
     void jobControlsChanged(const JobControls&) override {}
@@ -41,29 +43,44 @@ public:
         {
             std::lock_guard lock(mutex_);
             totals_ = totals;
-            completed_ = true;
+        }
+        changed_.notify_all();
+    }
+    void stopRequested(int signal) {
+        {
+            std::lock_guard lock(mutex_);
+            signal_ = signal;
         }
         changed_.notify_all();
     }
 
-    // Calls `tick` about twice a second until the job has ended.
+    // Calls `tick` about twice a second until the job has ended or a stop was asked for.
     template <typename Tick>
-    JobTotals wait(Tick tick) {
+    void wait(Tick tick) {
         std::unique_lock lock(mutex_);
         while (!changed_.wait_for(lock, std::chrono::milliseconds(500),
-                                  [this] { return completed_; })) {
+                                  [this] { return totals_ || signal_ != 0; })) {
             lock.unlock();
             tick();
             lock.lock();
         }
+    }
+    // The totals of a job that ended by itself.
+    std::optional<JobTotals> totals() {
+        std::lock_guard lock(mutex_);
         return totals_;
+    }
+    // The signal that asked for a stop; 0 when none did.
+    int signal() {
+        std::lock_guard lock(mutex_);
+        return signal_;
     }
 
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
-    bool completed_ = false;
-    JobTotals totals_;
+    std::optional<JobTotals> totals_;
+    int signal_ = 0;
 };
 
 // Counts the items whose stages have all run, for the progress line.
@@ -182,9 +199,19 @@ int exitCodeOf(const JobTotals& totals, const std::filesystem::path& out) {
     return kExitIncomplete;
 }
 
-// One job over the list into `package`, its settings from the settings file; waits for its end.
+// After SIGINT or SIGTERM: the job stopped as by its stop button; says what the journal holds.
+int stoppedBy(int signal, const ExportArguments& arguments, std::size_t rowCount) {
+    const std::size_t journalled =
+        ExportJournal::read(journalPathOf(arguments.out)).valueOr({}).items.size();
+    printError("stopped: " + std::to_string(journalled) + " of " + std::to_string(rowCount) +
+               " items are in the journal; run the same command with --resume to continue");
+    return StopSignals::exitStatusOf(signal);
+}
+
+// One job over the list into `package`, its settings from the settings file; waits for its end,
+// or stops it at the first of `signals`.
 int exportList(const ExportArguments& arguments, const ServiceSettings& service,
-               DataPackage& package, OperationLog& log) {
+               DataPackage& package, OperationLog& log, StopSignals& signals) {
     ItemList items;
     if (const Status loaded = ItemListFile::loadInto(items, arguments.list); !loaded) {
         printError(loaded.reason());
@@ -231,16 +258,27 @@ int exportList(const ExportArguments& arguments, const ServiceSettings& service,
                    "--restart to export it again)");
         return kExitDone;
     }
+    signals.onStop([&waiter](int signal) { waiter.stopRequested(signal); });
     ProgressLine progress(static_cast<int>(items.size()));
-    const JobTotals totals = waiter.wait([&] { progress.show(stages.done()); });
+    waiter.wait([&] { progress.show(stages.done()); });
+    signals.onStop({});  // from here a signal ends the program at once
+    if (waiter.signal() != 0) {
+        // A job that finished meanwhile has written its package: that is what to report.
+        job.stop();
+    }
     progress.finish(stages.done());
-    return exitCodeOf(totals, arguments.out);
+    if (const std::optional<JobTotals> totals = waiter.totals()) {
+        return exitCodeOf(*totals, arguments.out);
+    }
+    return stoppedBy(waiter.signal(), arguments, items.size());
 }
 
 }  // namespace
 
 int runExportCommand(const std::vector<std::string>& arguments,
                      const std::filesystem::path& programDir) {
+    // First: every thread the command starts must leave the signals to their own thread.
+    StopSignals signals;
     const Result<ExportArguments> parsed = parse(arguments, programDir);
     if (!parsed) {
         printError(parsed.reason());
@@ -261,7 +299,7 @@ int runExportCommand(const std::vector<std::string>& arguments,
         printError("请检查文件名是否正确！ (--out " + parsed->out.string() + ")");
         return kExitUsage;
     }
-    return exportList(*parsed, *service, package, log);
+    return exportList(*parsed, *service, package, log, signals);
 }
 
 }  // namespace tavelund::cli

@@ -116,6 +116,7 @@ void ExportJob::pauseOrContinue() {
 void ExportJob::stop() {
     std::lock_guard command(commandMutex_);
     requestStopAndJoin();
+    setup_.packageWriter.release();
     publishControls(false);
 }
 
@@ -236,6 +237,8 @@ void ExportJob::complete() {
         if (!form_.importFolder.empty()) {
             logCopyForImport();
         }
+    } else {
+        setup_.packageWriter.release();
     }
     setup_.observer.jobCompleted(totals);
     publishControls(false);

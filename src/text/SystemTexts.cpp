@@ -149,6 +149,9 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
     {Text::InterruptedExportQuestion,
      "这个数据包上次的导出没有完成。\n选“是”继续上次的导出，只下载还没有完成的宝贝；"
      "选“否”重新开始。"},
+    {Text::PackageBusy,
+     "另一个导出正在写入数据包 {}{}。一个数据包同时只能由一个导出写入：请等它结束，或先停止它。"},
+    {Text::PackageBusyHolder, "（{}，进程 {}，{}开始）"},
 
     {Text::CopyForImport,
      " 数据包是为另一台电脑做的：请把数据包文件 {} 复制到那台电脑的 {}，把文件夹 {} 复制到 {}，"

@@ -134,6 +134,8 @@ enum class Text {
     JournalOtherImportFolder,
     ThisMachine,
     InterruptedExportQuestion,
+    PackageBusy,
+    PackageBusyHolder,
 
     // A package made for another machine.
     CopyForImport,
