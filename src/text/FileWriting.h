@@ -13,7 +13,8 @@
 namespace tavelund {
 
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a failed write
-// leaves the old file whole. The reason of a failure is the system's, in Chinese.
+// leaves the old file whole; the temporary files of earlier writers of `path` that were killed
+// before their rename go first. The reason of a failure is the system's, in Chinese.
 Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 // The same for a file written piece by piece into `out`, so that a large file need not be held
 // in memory a second time as one text; a stream error counts as a failed write.

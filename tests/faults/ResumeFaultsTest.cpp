@@ -33,12 +33,14 @@
 #include "sandbox/MarketState.h"
 #include "settings/IniFile.h"
 #include "support/CliRun.h"
+#include "support/DeadProcess.h"
 #include "support/FileText.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
 #include "support/SandboxProcess.h"
 #include "support/TempDir.h"
 #include "support/WaitFor.h"
+#include "text/FileWriting.h"
 #include "text/PercentEncoding.h"
 
 namespace tavelund {
@@ -177,6 +179,10 @@ TEST_F(ResumeFaultsTest, AJobKilledTenTimesEndsAsAnUninterruptedOne) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> moment(50, 450);  // ms after the start
     const fs::path out = dir.path() / "resumed" / "宝贝包.csv";
+    // What a writer killed in its final write leaves: the next one's write removes it.
+    const fs::path leftover = fs::path(out) +=
+        ".tmp-" + std::to_string(testing::deadProcess()) + "-0";
+    ASSERT_TRUE(writeFileAtomically(leftover, std::string(1 << 20, 'x')));
     std::set<std::string> recorded;  // ids whose lines a journal held after a kill
     int kills = 0;
     bool ended = false;  // a job that ended before its kill leaves nothing to resume
@@ -208,6 +214,10 @@ TEST_F(ResumeFaultsTest, AJobKilledTenTimesEndsAsAnUninterruptedOne) {
     }
     EXPECT_EQ(std::set<std::string>(fetched.begin(), fetched.end()).size(), fetched.size());
     EXPECT_FALSE(fs::exists(journalPathOf(out)));
+    for (const auto& entry : fs::directory_iterator(out.parent_path())) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+            << entry.path();
+    }
 
     EXPECT_EQ(contentOf(out), contentOf(whole)) << kills << " kills";
 }
