@@ -177,11 +177,11 @@ Result<ExportArguments> parse(const std::vector<std::string>& arguments,
 }
 
 // 0 when every item and picture made it into a clean package, 3 when the package was written but
-// something was lost or found wrong (the last line on standard error says what), 1 when no
-// package was written.
+// something was lost or found wrong (the last line on standard error says what, and why the
+// first item that failed did), 1 when no package was written or it holds no item.
 int exitCodeOf(const JobTotals& totals, const std::filesystem::path& out) {
     if (!totals.package) {
-        printError("no package was written: " + totals.package.reason());
+        printError("no package was written: " + pathUtf8(out) + ": " + totals.package.reason());
         return kExitFailed;
     }
     if (totals.failureCount == 0 && totals.picturesFailed == 0 && totals.packageFindings == 0) {
@@ -191,11 +191,18 @@ int exitCodeOf(const JobTotals& totals, const std::filesystem::path& out) {
                                   ? std::string()
                                   : " (their rows are in " + pathUtf8(totals.retryList) +
                                         ": export it with --resume into the same package)";
+    const std::string cause =
+        totals.firstFailure.empty() ? std::string() : "; the first failed: " + totals.firstFailure;
+    if (totals.successCount == 0 && totals.failureCount > 0) {
+        printError("no item was exported: " + pathUtf8(out) + " holds the header alone; all " +
+                   std::to_string(totals.failureCount) + " items failed" + retry + cause);
+        return kExitFailed;
+    }
     printError(pathUtf8(out) + " holds " + std::to_string(totals.successCount) + " items; " +
                std::to_string(totals.failureCount) + " of " + std::to_string(totals.rowCount) +
                " items failed" + retry + ", " + std::to_string(totals.picturesFailed) +
                " pictures are missing, the check found " + std::to_string(totals.packageFindings) +
-               " problems");
+               " problems" + cause);
     return kExitIncomplete;
 }
 

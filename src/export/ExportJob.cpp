@@ -74,6 +74,7 @@ Result<JobStart> ExportJob::start(StartMode mode) {
         std::lock_guard lock(bodyMutex_);
         successCount_ = static_cast<int>(prepared->doneItems.size());
         failedRows_.clear();
+        firstFailure_.clear();
         packageBody_.clear();
         appended_.clear();
         for (const JournalItem& done : prepared->doneItems) {
@@ -193,8 +194,11 @@ Status ExportJob::appendLine(int itemNumber, const std::string& itemId, const st
     return {};
 }
 
-void ExportJob::countFailure(int itemNumber) {
+void ExportJob::countFailure(int itemNumber, const Status& why) {
     std::lock_guard lock(bodyMutex_);
+    if (failedRows_.empty()) {
+        firstFailure_ = why.reason();
+    }
     failedRows_.push_back(itemNumber);
 }
 
@@ -222,6 +226,7 @@ void ExportJob::complete() {
     failUnjournalled(journalled);
     totals.successCount = successCount_;
     totals.failureCount = static_cast<int>(failedRows_.size());
+    totals.firstFailure = firstFailure_;
     totals.package = setup_.packageWriter.writeFile(packageBody_, form_.version, savePath());
     if (totals.package) {
         std::ranges::sort(failedRows_);
@@ -252,6 +257,9 @@ void ExportJob::failUnjournalled(const JournalEnd& journalled) {
     setup_.log.write(
         systemText(Text::JournalNotSynced, lost, utf8ToGbk(journalled.syncFailure.reason())));
     packageBody_.resize(appended_[journalled.syncedItems].offset);
+    if (failedRows_.empty()) {
+        firstFailure_ = journalled.syncFailure.reason();
+    }
     for (std::size_t i = journalled.syncedItems; i < appended_.size(); ++i) {
         failedRows_.push_back(appended_[i].itemNumber);
     }

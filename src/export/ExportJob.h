@@ -86,7 +86,7 @@ private:
     ItemListRow row(int itemNumber) const override;
     Status appendLine(int itemNumber, const std::string& itemId, const std::string& line,
                       int lostPictures) override;
-    void countFailure(int itemNumber) override;
+    void countFailure(int itemNumber, const Status& why) override;
     void itemFinished(int itemNumber) override;
     int successCount() const override;
     int failureCount() const override;
@@ -131,6 +131,7 @@ private:
     std::vector<AppendedLine> appended_;
     int successCount_ = 0;
     std::vector<int> failedRows_;
+    std::string firstFailure_;  // why the first of them failed
 
     mutable std::mutex savePathMutex_;
     std::filesystem::path savePath_;
