@@ -270,10 +270,10 @@ int exportList(const ExportArguments& arguments, const ServiceSettings& service,
     waiter.wait([&] { progress.show(stages.done()); });
     signals.onStop({});  // from here a signal ends the program at once
     if (waiter.signal() != 0) {
-        // A job that finished meanwhile has written its package: that is what to report.
         job.stop();
     }
     progress.finish(stages.done());
+    // A job that finished before the signal came has written its package: that is what to report.
     if (const std::optional<JobTotals> totals = waiter.totals()) {
         return exitCodeOf(*totals, arguments.out);
     }

@@ -71,7 +71,8 @@ public:
     // "暂停" / "继续": requests a pause or withdraws it, as the button's caption says.
     void pauseOrContinue();
     // "停止": ends every worker at its next pause point and waits for them; nothing is written
-    // and no completion is reported. The counters and the body keep their values.
+    // and no completion is reported. The counters and the body keep their values; the package
+    // is let go (PackageWriter::release), its journal kept for a resume.
     void stop();
 
     // How many rows the job that started last had to do: all of them, or for a resumed job
