@@ -22,7 +22,8 @@ while (($#)); do
     esac
 done
 if ((${#targets[@]} == 0)); then
-    targets=(xml_document item_list_file ini_file image_type result_page description_stage)
+    targets=(xml_document item_list_file ini_file image_type result_page description_stage
+             package_check export_journal)
 fi
 
 build=build/fuzz

@@ -1,9 +1,20 @@
 #include "cli/CommandLine.h"
 
+#include <string_view>
+
 #include "text/Encoding.h"
 #include "text/SystemErrors.h"
 
 namespace tavelund::cli {
+namespace {
+
+// The desktop's advice for a busy gateway names its buttons; here the stop is Ctrl+C and the
+// going on a resume.
+constexpr std::string_view kButtonAdvice = "请点'暂停'按钮，停五分钟后点'继续'按钮接着处理";
+constexpr std::string_view kCommandLineAdvice =
+    "请按 Ctrl+C 停止，五分钟后给同一命令加上 --resume 接着处理";
+
+}  // namespace
 
 Result<Switches> parseSwitches(const std::vector<std::string>& arguments,
                                const std::set<std::string>& required,
@@ -36,7 +47,10 @@ void CliLog::append(std::string line) {
     if (line.ends_with("\r\n")) {
         line.resize(line.size() - 2);
     }
-    const std::string text = gbkToUtf8(line);
+    std::string text = gbkToUtf8(line);
+    if (const std::size_t at = text.find(kButtonAdvice); at != std::string::npos) {
+        text.replace(at, kButtonAdvice.size(), kCommandLineAdvice);
+    }
     std::lock_guard lock(mutex_);
     out_ << text << std::endl;
 }

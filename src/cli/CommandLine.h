@@ -49,7 +49,8 @@ Result<Switches> parseSwitches(const std::vector<std::string>& arguments,
 Status checkOptionsFile(const std::filesystem::path& options);
 
 // The operation log of tavelund-cli: every line goes to an output stream in UTF-8, whole, with
-// its closing CR LF written as the platform's line end.
+// its closing CR LF written as the platform's line end; advice that names a button of the
+// desktop's is given as the command line's.
 class CliLog : public OperationLog {
 public:
     explicit CliLog(std::ostream& out) : out_(out) {}

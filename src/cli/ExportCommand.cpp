@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <iostream>
 #include <mutex>
+#include <optional>
 
 #include "api/CredentialList.h"
 #include "api/CredentialStore.h"
 #include "cli/CommandLine.h"
+#include "cli/StopSignals.h"
 #include "export/DataPackage.h"
 #include "export/ExportJob.h"
 #include "export/MarketplaceStages.h"
@@ -35,7 +37,7 @@ std::string settingsUnreadable(const std::filesystem::path& options, const Statu
     return "the settings file " + pathUtf8(options) + " cannot be read: " + read.reason();
 }
 
-// Waits for the end of the job; the controls do not matter here.
+// Waits for the end of the job, or for a signal to stop it; the controls do not matter here.
 class CompletionWaiter : public JobObserver {
 public:
     void jobControlsChanged(const JobControls&) override {}
@@ -43,29 +45,44 @@ public:
         {
             std::lock_guard lock(mutex_);
             totals_ = totals;
-            completed_ = true;
+        }
+        changed_.notify_all();
+    }
+    void stopRequested(int signal) {
+        {
+            std::lock_guard lock(mutex_);
+            signal_ = signal;
         }
         changed_.notify_all();
     }
 
-    // Calls `tick` about twice a second until the job has ended.
+    // Calls `tick` about twice a second until the job has ended or a stop was asked for.
     template <typename Tick>
-    JobTotals wait(Tick tick) {
+    void wait(Tick tick) {
         std::unique_lock lock(mutex_);
         while (!changed_.wait_for(lock, std::chrono::milliseconds(500),
-                                  [this] { return completed_; })) {
+                                  [this] { return totals_ || signal_ != 0; })) {
             lock.unlock();
             tick();
             lock.lock();
         }
+    }
+    // The totals of a job that ended by itself.
+    std::optional<JobTotals> totals() {
+        std::lock_guard lock(mutex_);
         return totals_;
+    }
+    // The signal that asked for a stop; 0 when none did.
+    int signal() {
+        std::lock_guard lock(mutex_);
+        return signal_;
     }
 
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
-    bool completed_ = false;
-    JobTotals totals_;
+    std::optional<JobTotals> totals_;
+    int signal_ = 0;
 };
 
 // Counts the items whose stages have all run, for the progress line.
@@ -168,11 +185,11 @@ Result<ExportArguments> parse(const std::vector<std::string>& arguments,
 }
 
 // 0 when every item and picture made it into a clean package, 3 when the package was written but
-// something was lost or found wrong (the last line on standard error says what), 1 when no
-// package was written.
+// something was lost or found wrong (the last line on standard error says what, and why the
+// first item that failed did), 1 when no package was written or it holds no item.
 int exitCodeOf(const JobTotals& totals, const std::filesystem::path& out) {
     if (!totals.package) {
-        printError("no package was written: " + totals.package.reason());
+        printError("no package was written: " + pathUtf8(out) + ": " + totals.package.reason());
         return kExitFailed;
     }
     if (totals.failureCount == 0 && totals.picturesFailed == 0 && totals.packageFindings == 0) {
@@ -182,17 +199,34 @@ int exitCodeOf(const JobTotals& totals, const std::filesystem::path& out) {
                                   ? std::string()
                                   : " (their rows are in " + pathUtf8(totals.retryList) +
                                         ": export it with --resume into the same package)";
+    const std::string cause =
+        totals.firstFailure.empty() ? std::string() : "; the first failed: " + totals.firstFailure;
+    if (totals.successCount == 0 && totals.failureCount > 0) {
+        printError("no item was exported: " + pathUtf8(out) + " holds the header alone; all " +
+                   std::to_string(totals.failureCount) + " items failed" + retry + cause);
+        return kExitFailed;
+    }
     printError(pathUtf8(out) + " holds " + std::to_string(totals.successCount) + " items; " +
                std::to_string(totals.failureCount) + " of " + std::to_string(totals.rowCount) +
                " items failed" + retry + ", " + std::to_string(totals.picturesFailed) +
                " pictures are missing, the check found " + std::to_string(totals.packageFindings) +
-               " problems");
+               " problems" + cause);
     return kExitIncomplete;
 }
 
-// One job over the list into `package`, its settings from the settings file; waits for its end.
+// After SIGINT or SIGTERM: the job stopped as by its stop button; says what the journal holds.
+int stoppedBy(int signal, const ExportArguments& arguments, std::size_t rowCount) {
+    const std::size_t journalled =
+        ExportJournal::read(journalPathOf(arguments.out)).valueOr({}).items.size();
+    printError("stopped: " + std::to_string(journalled) + " of " + std::to_string(rowCount) +
+               " items are in the journal; run the same command with --resume to continue");
+    return StopSignals::exitStatusOf(signal);
+}
+
+// One job over the list into `package`, its settings from the settings file; waits for its end,
+// or stops it at the first of `signals`.
 int exportList(const ExportArguments& arguments, const ServiceSettings& service,
-               DataPackage& package, OperationLog& log) {
+               DataPackage& package, OperationLog& log, StopSignals& signals) {
     ItemList items;
     if (const Status loaded = ItemListFile::loadInto(items, arguments.list); !loaded) {
         printError(loaded.reason());
@@ -245,16 +279,27 @@ int exportList(const ExportArguments& arguments, const ServiceSettings& service,
                    "--restart to export it again)");
         return kExitDone;
     }
+    signals.onStop([&waiter](int signal) { waiter.stopRequested(signal); });
     ProgressLine progress(static_cast<int>(items.size()));
-    const JobTotals totals = waiter.wait([&] { progress.show(stages.done()); });
+    waiter.wait([&] { progress.show(stages.done()); });
+    signals.onStop({});  // from here a signal ends the program at once
+    if (waiter.signal() != 0) {
+        job.stop();
+    }
     progress.finish(stages.done());
-    return exitCodeOf(totals, arguments.out);
+    // A job that finished before the signal came has written its package: that is what to report.
+    if (const std::optional<JobTotals> totals = waiter.totals()) {
+        return exitCodeOf(*totals, arguments.out);
+    }
+    return stoppedBy(waiter.signal(), arguments, items.size());
 }
 
 }  // namespace
 
 int runExportCommand(const std::vector<std::string>& arguments,
                      const std::filesystem::path& programDir) {
+    // First: every thread the command starts must leave the signals to their own thread.
+    StopSignals signals;
     const Result<ExportArguments> parsed = parse(arguments, programDir);
     if (!parsed) {
         printError(parsed.reason());
@@ -269,7 +314,7 @@ int runExportCommand(const std::vector<std::string>& arguments,
         return kExitFailed;
     }
     DataPackage package(log, service->mallItemHost);
-    return exportList(*parsed, *service, package, log);
+    return exportList(*parsed, *service, package, log, signals);
 }
 
 }  // namespace tavelund::cli

@@ -38,9 +38,12 @@ constexpr std::string_view kHelp =
     "     (export), nothing found (check)\n"
     "  3  a result was written but something was lost; the last line on standard error says\n"
     "     what and how many\n"
-    "  1  nothing was written (nothing collected, no package, no credential, an unreadable\n"
-    "     list or an unwritable package folder), or the package to check cannot be read\n"
-    "  2  a usage error\n";
+    "  1  nothing was written (nothing collected, no package or one without items, no credential,\n"
+    "     an unreadable list, an unwritable package folder, or another export writing the same\n"
+    "     package now), or the package to check cannot be read\n"
+    "  2  a usage error\n"
+    "  130, 143  the export was stopped by Ctrl+C (SIGINT) or SIGTERM: what is done stays in\n"
+    "     the journal, and --resume continues it; a second Ctrl+C ends the program at once\n";
 
 }  // namespace
 

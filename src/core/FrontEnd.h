@@ -72,12 +72,14 @@ struct JobTotals {
     Status package = Failure{"the job has not ended"};
     int packageFindings = 0;          // what the check of the written package found wrong
     std::filesystem::path retryList;  // the failed rows as a list file; empty when none
+    std::string firstFailure{};       // why the first row that failed did (UTF-8); empty when none
 
     friend bool operator==(const JobTotals& a, const JobTotals& b) {
         return a.rowCount == b.rowCount && a.successCount == b.successCount &&
                a.failureCount == b.failureCount && a.picturesFailed == b.picturesFailed &&
                a.package.ok() == b.package.ok() && a.package.reason() == b.package.reason() &&
-               a.packageFindings == b.packageFindings && a.retryList == b.retryList;
+               a.packageFindings == b.packageFindings && a.retryList == b.retryList &&
+               a.firstFailure == b.firstFailure;
     }
 };
 

@@ -52,6 +52,17 @@ Result<PackageStart> DataPackage::prepare(StartMode mode, const PackageForm& for
     if (Status usable = prepareFolders(); !usable) {
         return Failure{gbkToUtf8(systemText(Text::PackageFolderUnusable)) + usable.reason()};
     }
+    // Before the journal is read or replaced: a restart beside a live writer would sweep its
+    // pictures, a resume fetch its items a second time. A job of this package before this one
+    // has ended: its hold goes.
+    {
+        std::lock_guard lock(mutex_);
+        lock_.reset();
+    }
+    Result<PackageLock> packageLock = PackageLock::take(savePath);
+    if (!packageLock) {
+        return Failure{packageLock.reason()};
+    }
     std::lock_guard lock(mutex_);
     if (earlierExport && mode == StartMode::Fresh) {
         started.interrupted = true;
@@ -68,6 +79,7 @@ Result<PackageStart> DataPackage::prepare(StartMode mode, const PackageForm& for
                        ": " + begun.reason()};
     }
     started.doneItems = std::move(carried->items);
+    lock_ = std::move(*packageLock);
     return started;
 }
 
@@ -178,7 +190,17 @@ PackageSettlement DataPackage::settle(const std::vector<ItemListRow>& failedRows
     } else {
         journal_.close();
     }
+    std::lock_guard lock(mutex_);
+    lock_.reset();
     return settled;
+}
+
+void DataPackage::release() {
+    // What a stopped item handed over is written before another job may see the folder.
+    pictureWriter_.drain();
+    journal_.close();
+    std::lock_guard lock(mutex_);
+    lock_.reset();
 }
 
 void DataPackage::removeUnnamedPictures(const std::vector<std::string>& named) {

@@ -6,11 +6,13 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "core/FrontEnd.h"
 #include "export/ExportJournal.h"
 #include "export/ItemRecord.h"
+#include "export/PackageLock.h"
 #include "export/PackagePaths.h"
 #include "export/PackageWriter.h"
 #include "export/PictureFiles.h"
@@ -34,14 +36,16 @@ public:
     std::filesystem::path packageFolder() const;
 
     // Creates the package folder (and the save directory when it is missing) and makes sure that it
-    // and the save directory take files; says which folder will not and why. Starts the job's set
-    // of picture names afresh and the journal as `mode` says: a fresh start keeps away from an
-    // earlier export's journal, a restart keeps only its pictures (for the sweep at the end), a
-    // resume all of it.
+    // and the save directory take files; says which folder will not and why. Takes the package's
+    // lock before the journal is touched, and keeps it until the job settles or releases. Starts
+    // the job's set of picture names afresh and the journal as `mode` says: a fresh start keeps
+    // away from an earlier export's journal, a restart keeps only its pictures (for the sweep at
+    // the end), a resume all of it.
     Result<PackageStart> prepare(StartMode mode, const PackageForm& form) override;
     Status recordLine(const std::string& itemId, const std::string& line) override;
     JournalEnd endItems() override { return journal_.endItems(); }
     PackageSettlement settle(const std::vector<ItemListRow>& failedRows) override;
+    void release() override;
     PictureNames& pictureNames() { return pictureNames_; }
 
     // Writes a picture file of the package folder, recorded in the journal first, on the
@@ -84,6 +88,7 @@ private:
 
     mutable std::mutex mutex_;  // the folder is set on the front end's thread, read by workers
     std::filesystem::path savePath_;
+    std::optional<PackageLock> lock_;  // from prepare to settle or release
     // Last, so that it ends first: its writes use the journal and the folder.
     PictureWriter pictureWriter_;
 };

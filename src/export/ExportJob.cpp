@@ -82,6 +82,7 @@ Result<JobStart> ExportJob::start(StartMode mode) {
         std::lock_guard lock(bodyMutex_);
         successCount_ = static_cast<int>(prepared->doneItems.size());
         failedRows_.clear();
+        firstFailure_.clear();
         packageBody_.clear();
         appended_.clear();
         for (const JournalItem& done : prepared->doneItems) {
@@ -128,6 +129,7 @@ void ExportJob::stop() {
         return running_;
     }();
     requestStopAndJoin();
+    setup_.packageWriter.release();
     publishControls(false);
     if (wasRunning) {
         setup_.log.write(systemText(Text::ExportStopped, successCount()));
@@ -222,8 +224,11 @@ Status ExportJob::appendLine(int itemNumber, const std::string& itemId, const st
     return {};
 }
 
-void ExportJob::countFailure(int itemNumber) {
+void ExportJob::countFailure(int itemNumber, const Status& why) {
     std::lock_guard lock(bodyMutex_);
+    if (failedRows_.empty()) {
+        firstFailure_ = why.reason();
+    }
     failedRows_.push_back(itemNumber);
 }
 
@@ -251,6 +256,7 @@ void ExportJob::complete() {
     failUnjournalled(journalled);
     totals.successCount = successCount_;
     totals.failureCount = static_cast<int>(failedRows_.size());
+    totals.firstFailure = firstFailure_;
     totals.package = setup_.packageWriter.writeFile(packageBody_, form_.version, jobPath_);
     if (totals.package) {
         std::ranges::sort(failedRows_);
@@ -266,6 +272,8 @@ void ExportJob::complete() {
         if (!form_.importFolder.empty()) {
             logCopyForImport();
         }
+    } else {
+        setup_.packageWriter.release();
     }
     setup_.observer.jobCompleted(totals);
     publishControls(false);
@@ -279,6 +287,9 @@ void ExportJob::failUnjournalled(const JournalEnd& journalled) {
     setup_.log.write(
         systemText(Text::JournalNotSynced, lost, utf8ToGbk(journalled.syncStatus.reason())));
     packageBody_.resize(appended_[journalled.syncedItems].offset);
+    if (failedRows_.empty()) {
+        firstFailure_ = journalled.syncStatus.reason();
+    }
     for (std::size_t i = journalled.syncedItems; i < appended_.size(); ++i) {
         failedRows_.push_back(appended_[i].itemNumber);
     }

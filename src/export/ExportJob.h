@@ -75,8 +75,9 @@ public:
     // "暂停" / "继续": requests a pause or withdraws it, as the button's caption says.
     void pauseOrContinue();
     // "停止": ends every worker at its next pause point and waits for them; nothing is written
-    // and no completion is reported, and the log says the job was stopped. The counters and
-    // the body keep their values.
+    // and no completion is reported, and the log says the job was stopped. The counters and the
+    // body keep their values; the package is let go (PackageWriter::release), its journal kept
+    // for a resume.
     void stop();
 
     // How many rows the job that started last had to do: all of them, or for a resumed job
@@ -91,7 +92,7 @@ private:
     ItemListRow row(int itemNumber) const override;
     Status appendLine(int itemNumber, const std::string& itemId, const std::string& line,
                       int lostPictures) override;
-    void countFailure(int itemNumber) override;
+    void countFailure(int itemNumber, const Status& why) override;
     void itemFinished(int itemNumber) override;
     int successCount() const override;
     int failureCount() const override;
@@ -141,6 +142,7 @@ private:
     std::vector<AppendedLine> appended_;
     int successCount_ = 0;
     std::vector<int> failedRows_;
+    std::string firstFailure_;  // why the first of them failed
 
     mutable std::mutex savePathMutex_;
     std::filesystem::path savePath_;

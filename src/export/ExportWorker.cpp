@@ -78,7 +78,7 @@ bool ExportWorker::exportItem(int itemNumber, ItemStages& stages) {
     if (outcome) {
         log(Text::WorkerItemDone);
     } else {
-        job_.countFailure(itemNumber);
+        job_.countFailure(itemNumber, outcome);
         context_.log.write(systemText(Text::WorkerItemFailed, context_.workerNumber, itemNumber,
                                       context_.rowCount, utf8ToGbk(outcome.reason())));
     }

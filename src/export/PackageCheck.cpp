@@ -108,8 +108,7 @@ private:
     void checkBytes(std::size_t firstLine, std::string_view text) {
         std::size_t line = firstLine;
         for (std::size_t start = 0; start < text.size(); ++line) {
-            const std::size_t end = text.find("\r\n", start);
-            const std::size_t next = end == std::string_view::npos ? text.size() : end + 2;
+            const std::size_t next = editorLineAt(text, start).second;
             if (const std::optional<std::size_t> at =
                     firstNonGbkByte(text.substr(start, next - start))) {
                 find(line, systemText(Text::CheckNotGbk, *at + 1));

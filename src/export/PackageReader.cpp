@@ -72,6 +72,26 @@ Result<std::vector<CsvRecord>> csvRecords(std::string_view text) {
     return records;
 }
 
+std::pair<std::size_t, std::size_t> editorLineAt(std::string_view text, std::size_t start) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+        return {text.size(), text.size()};
+    }
+    return {end, end + (text.substr(end, 2) == kLineEnd ? 2 : 1)};
+}
+
+std::size_t editorLineEnds(std::string_view text) {
+    std::size_t ends = 0;
+    for (std::size_t start = 0; start < text.size(); ++ends) {
+        const auto [end, next] = editorLineAt(text, start);
+        if (end == text.size()) {
+            break;
+        }
+        start = next;
+    }
+    return ends;
+}
+
 Result<PackageReader> PackageReader::open(const std::filesystem::path& packageFile) {
     std::ifstream in(packageFile, std::ios::binary);
     if (!in) {
@@ -116,11 +136,11 @@ Result<PackageRecord> PackageReader::next() {
         }
         quoted ^= std::ranges::count(line, '"') % 2 != 0;
         record.text += line;
-        if (line.ends_with(kLineEnd)) {
-            ++lines_;
-            if (!quoted) {
-                return record;
-            }
+        // A line of the file holds no "\n" but its last byte; a lone CR within it ends an
+        // editor's line too.
+        lines_ += editorLineEnds(line);
+        if (line.ends_with(kLineEnd) && !quoted) {
+            return record;
         }
         if (in_.peek() == std::ifstream::traits_type::eof()) {
             return record;

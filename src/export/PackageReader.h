@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/Result.h"
@@ -19,6 +20,12 @@ using CsvRecord = std::vector<std::string>;
 // The records of `text`; fails, saying where, when a quoted field is not closed or is followed
 // by anything but a separator.
 Result<std::vector<CsvRecord>> csvRecords(std::string_view text);
+
+// The line ends of `text` as a text editor counts them: LF, CR LF and a lone CR each end a line.
+std::size_t editorLineEnds(std::string_view text);
+// Where the line of `text` that starts at `start` ends, and where the next begins, as an editor
+// splits lines; (size, size) for a last line without its end.
+std::pair<std::size_t, std::size_t> editorLineAt(std::string_view text, std::size_t start);
 
 // One record of a package file as the file holds it.
 struct PackageRecord {
@@ -47,7 +54,7 @@ private:
 
     std::ifstream in_;
     std::string firstLine_;  // read to tell the layout, handed out with the first record
-    std::size_t lines_ = 0;  // ended by CR LF so far
+    std::size_t lines_ = 0;  // ended so far, as an editor counts them
     int version_ = 4;
 };
 

@@ -43,8 +43,8 @@ public:
     // the job as it starts, once, before `prepare`.
     virtual void deriveFolder(const std::filesystem::path& savePath) = 0;
     // Makes the package folder (and the folders above it), makes sure the job can write what it
-    // will (a job that cannot starts nothing), and begins the journal as `mode` says, for lines of
-    // `form`.
+    // will (a job that cannot starts nothing), takes the package for this job alone (another job
+    // writing it refuses the start), and begins the journal as `mode` says, for lines of `form`.
     virtual Result<PackageStart> prepare(StartMode mode, const PackageForm& form) = 0;
     // Records a finished item before it counts; on disk a sync later.
     virtual Status recordLine(const std::string& itemId, const std::string& line) = 0;
@@ -57,7 +57,11 @@ public:
     // After the package file is written: removes the pictures the job wrote that no line
     // names, checks the package, lists `failedRows` for a retry and keeps the journal for it,
     // or, when none failed, deletes the journal.
+    // The job ends holding the package. Both let another job write it.
     virtual PackageSettlement settle(const std::vector<ItemListRow>& failedRows) = 0;
+    // The job ends without settling (it was stopped, or its package file could not be written):
+    // the journal is closed and kept for a resume.
+    virtual void release() = 0;
 };
 
 }  // namespace tavelund

@@ -25,7 +25,8 @@ public:
     // success with the pictures it had to go without; fails when it could not be recorded.
     virtual Status appendLine(int itemNumber, const std::string& itemId, const std::string& line,
                               int lostPictures) = 0;
-    virtual void countFailure(int itemNumber) = 0;
+    // A row that gave no line, and why.
+    virtual void countFailure(int itemNumber, const Status& why) = 0;
     // Tells the front end that the item is done with, whichever way it went.
     virtual void itemFinished(int itemNumber) = 0;
     virtual int successCount() const = 0;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stop_token>
 
+#include "net/Address.h"
 #include "net/HeaderText.h"
 #include "text/GbkText.h"
 
@@ -275,10 +276,18 @@ void CurlTransfer::follow(const std::string& next) {
 }
 
 // libcurl's name of the failure, and what it found out, such as why a certificate was refused.
+// A refused certificate also says whose, and the one setting that can make it trusted: trying
+// again cannot.
 std::string CurlTransfer::failureReason(CURLcode result) const {
     std::string reason = curl_easy_strerror(result);
     if (errorText_[0] != '\0' && reason != errorText_) {
         reason += std::string(": ") + errorText_;
+    }
+    if (result == CURLE_PEER_FAILED_VERIFICATION) {
+        const std::string host = urlHost(url_, true);
+        return "the certificate of " + host + " is not trusted (" + reason + "): if " + host +
+               " is the server meant, name the certificate authority that signed it with the "
+               "ca_file setting of [SERVICE] in the settings file";
     }
     return reason;
 }

@@ -1,30 +1,34 @@
 #include "text/FileWriting.h"
 
-#ifndef _WIN32
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
-#endif
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <system_error>
-#include <thread>
 
 #include "text/SystemErrors.h"
 
 namespace tavelund {
 namespace {
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+// "<file>.tmp-<process id>-<number>": the process named tells a killed writer's leftover from a
+// temporary file that a live writer is filling now.
 std::filesystem::path temporaryBeside(const std::filesystem::path& path) {
     static std::atomic<unsigned> counter{0};
     // std::to_string, not a stream: a stream takes the global locale's digit grouping.
     std::filesystem::path temporary = path;
-    temporary += ".tmp-" +
-                 std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + "-" +
-                 std::to_string(counter++);
+    temporary +=
+        std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     return temporary;
 }
 
@@ -42,6 +46,45 @@ Status makeOwnerOnly([[maybe_unused]] const std::filesystem::path& temporary) {
     return {};
 }
 
+// The process that wrote the temporary file `name` of the file `target` (a name only); none when
+// `name` is not one.
+std::optional<pid_t> writerOf(std::string_view name, std::string_view target) {
+    if (!name.starts_with(target) || !name.substr(target.size()).starts_with(kTemporaryMark)) {
+        return std::nullopt;
+    }
+    const std::string_view rest = name.substr(target.size() + kTemporaryMark.size());
+    pid_t pid = 0;
+    unsigned number = 0;
+    const char* end = rest.data() + rest.size();
+    const auto [afterPid, pidError] = std::from_chars(rest.data(), end, pid);
+    if (pidError != std::errc() || afterPid == end || *afterPid != '-' || pid <= 0) {
+        return std::nullopt;
+    }
+    const auto [afterNumber, numberError] = std::from_chars(afterPid + 1, end, number);
+    if (numberError != std::errc() || afterNumber != end) {
+        return std::nullopt;
+    }
+    return pid;
+}
+
+// Removes the temporary files of `path` whose writers died before their rename (a kill, a power
+// cut), so that they do not pile up beside it: only files of this naming, in the same folder, of
+// processes that are gone.
+void removeLeftTemporaries(const std::filesystem::path& path) {
+    const std::string target = path.filename().native();
+    std::error_code error;
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::optional<pid_t> writer = writerOf(entry->path().filename().native(), target);
+        // A process that is there, or that this one may not signal, may still be writing.
+        if (writer && *writer != ::getpid() && ::kill(*writer, 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            std::filesystem::remove(entry->path(), ignored);
+        }
+    }
+}
+
 }  // namespace
 
 Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
@@ -52,6 +95,7 @@ Status writeFileAtomically(const std::filesystem::path& path, std::string_view b
 
 Status writeFileAtomically(const std::filesystem::path& path,
                            const std::function<void(std::ostream& out)>& write, FileAccess access) {
+    removeLeftTemporaries(path);
     const std::filesystem::path temporary = temporaryBeside(path);
     if (access == FileAccess::OwnerOnly) {
         if (Status made = makeOwnerOnly(temporary); !made) {
@@ -130,6 +174,7 @@ Status checkWritableFolder(const std::filesystem::path& folder) {
         return Failure{systemErrorText(std::make_error_code(std::errc::not_a_directory))};
     }
     // Only a file made there tells: permissions, read-only mounts and access lists all count.
+    removeLeftTemporaries(existing / ".tavelund-probe");
     const std::filesystem::path probe = temporaryBeside(existing / ".tavelund-probe");
     {
         std::ofstream out(probe, std::ios::binary | std::ios::trunc);

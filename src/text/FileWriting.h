@@ -13,7 +13,8 @@
 namespace tavelund {
 
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a failed write
-// leaves the old file whole. The reason of a failure is the system's, in Chinese.
+// leaves the old file whole; the temporary files of earlier writers of `path` that were killed
+// before their rename go first. The reason of a failure is the system's, in Chinese.
 Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 // Who may read a file written in one piece: whoever the folder and the umask let, or its owner
 // alone (a file of secrets: made so from its first byte, never widened).

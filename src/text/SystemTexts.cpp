@@ -178,6 +178,9 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
      "只下载还没有完成的宝贝；选“否”或“取消”以后再说。"},
     {Text::OverwritePackageQuestion,
      "数据包 {} 已经存在。\n选“是”覆盖它；选“否”另选保存路径；选“取消”不生成数据包。"},
+    {Text::PackageBusy,
+     "另一个导出正在写入数据包 {}{}。一个数据包同时只能由一个导出写入：请等它结束，或先停止它。"},
+    {Text::PackageBusyHolder, "（{}，进程 {}，{}开始）"},
 
     {Text::CopyForImport,
      " 数据包是为另一台电脑做的：请把数据包文件 {} 复制到那台电脑的 {}，把文件夹 {} 复制到 {}，"

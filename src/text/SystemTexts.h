@@ -151,6 +151,8 @@ enum class Text {
     InterruptedExportQuestion,
     KeptExportQuestion,
     OverwritePackageQuestion,
+    PackageBusy,
+    PackageBusyHolder,
 
     // A package made for another machine.
     CopyForImport,

@@ -12,6 +12,7 @@
 #include "export/PackageLayout.h"
 #include "export/PackageReader.h"
 #include "lists/ItemListFile.h"
+#include "net/Address.h"
 #include "net/FetchBytes.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/MarketState.h"
@@ -272,18 +273,51 @@ TEST_F(ExportCommandTest, TheStoredPairsSignWithoutACredentialDocument) {
         << run.out;
 }
 
+// A certificate refused says whose it is and the setting that trusts it, whether the credentials'
+// server's refuses the start or the gateway's every item, which leaves no item to use: exit 1.
 TEST_F(ExportCommandTest, HttpsServicesAreTrustedThroughTheCaFileOnly) {
     const IniFile ini(settings());
-    ASSERT_TRUE(ini.write("SERVICE", "gateway", sandbox().httpsUrl("gw", "/router/rest")));
-    ASSERT_TRUE(ini.write("SERVICE", "config", sandbox().httpsUrl("config", "/zandle_api/")));
-    CliRun run = exportTo(packagePath());
+    const auto refused = [](const std::string& address) {
+        const std::string host = urlHost(address, true);
+        return "the certificate of " + host + " is not trusted (";
+    };
+    const std::string gateway = sandbox().httpsUrl("gw", "/router/rest");
+    ASSERT_TRUE(ini.write("SERVICE", "gateway", gateway));
+    const std::filesystem::path headerAlone = dir.path() / "header.csv";
+    CliRun run = exportTo(headerAlone);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("certificate"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.lastError().starts_with("tavelund-cli export: no item was exported: " +
+                                            headerAlone.string() + " holds the header alone"))
+        << run.lastError();
+    EXPECT_NE(run.lastError().find(refused(gateway)), std::string::npos) << run.lastError();
+    EXPECT_NE(run.lastError().find("ca_file setting of [SERVICE]"), std::string::npos);
+
+    const std::string config = sandbox().httpsUrl("config", "/zandle_api/");
+    ASSERT_TRUE(ini.write("SERVICE", "config", config));
+    run = exportTo(packagePath());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.lastError().find(refused(config)), std::string::npos) << run.lastError();
+    EXPECT_NE(run.lastError().find("ca_file setting of [SERVICE]"), std::string::npos);
 
     ASSERT_TRUE(ini.write("SERVICE", "ca_file", pathText(sandbox().caFile())));
     run = exportTo(packagePath());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("下载完成！成功： 14 失败：0 正在写文件...\n"), std::string::npos);
+}
+
+// The desktop's advice for a busy gateway names its pause button; the command line has its own.
+TEST_F(ExportCommandTest, ABusyGatewayIsAdvisedInTheCommandLinesOwnWords) {
+    for (const auto& [key, secret] : sandbox::sandboxCredentials()) {
+        ASSERT_EQ(control("/refuse?app_key=" + key + "&calls=1000"), "ok");
+    }
+    listOf(1);
+    const CliRun run = exportTo(packagePath());
+    EXPECT_NE(
+        run.out.find("淘宝接口忙,请按 Ctrl+C 停止，五分钟后给同一命令加上 --resume 接着处理\n"),
+        std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("按钮"), std::string::npos);
+    EXPECT_EQ(run.exitCode, 1);
 }
 
 TEST_F(ExportCommandTest, UsageErrorsExitWithTwoAndWriteNothing) {

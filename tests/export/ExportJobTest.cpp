@@ -147,13 +147,28 @@ TEST_F(ExportJobTest, WorkerLoopLogsEveryStepAndTheLastWorkerWritesThePackageOnc
     EXPECT_EQ(observer.controls(), (std::vector<JobControls>{kRunning, kIdle}));
 }
 
+// The totals with the first failure's reason left out, once it is checked to be the reason a
+// failed item's log line gives: which item fails first is the workers' race.
+std::vector<JobTotals> withoutCause(std::vector<JobTotals> totals,
+                                    const std::vector<std::string>& messages) {
+    for (JobTotals& job : totals) {
+        EXPECT_TRUE(std::ranges::any_of(messages, [&](const std::string& line) {
+            return !job.firstFailure.empty() &&
+                   line.ends_with(" 下载失败：" + job.firstFailure + "\r\n");
+        })) << job.firstFailure;
+        job.firstFailure.clear();
+    }
+    return totals;
+}
+
 TEST_F(ExportJobTest, AJobWhoseItemsAllFailStillWritesThePackage) {
     items.append({"a", "", "", "untitled-1"});
     items.append({"b", "", "", "untitled-2"});
     ASSERT_TRUE(testing::started(job->start()));
     ASSERT_TRUE(waitForCompletion());
 
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{2, 0, 2, 0, Status(), 0, {}}}));
+    EXPECT_EQ(withoutCause(observer.completions(), log.messages()),
+              (std::vector<JobTotals>{{2, 0, 2, 0, Status(), 0, {}}}));
     ASSERT_EQ(writer.writes().size(), 1u);
     EXPECT_EQ(writer.writes()[0].body, "");
     const std::vector<std::string> messages = log.messages();
@@ -179,7 +194,8 @@ TEST_F(ExportJobTest, AnItemThatFailsAtAnyStepIsNamedWithItsReasonAndLeftOut) {
     ASSERT_TRUE(testing::started(job->start()));
     ASSERT_TRUE(waitForCompletion());
 
-    EXPECT_EQ(observer.completions(), (std::vector<JobTotals>{{6, 1, 5, 0, Status(), 0, {}}}));
+    EXPECT_EQ(withoutCause(observer.completions(), log.messages()),
+              (std::vector<JobTotals>{{6, 1, 5, 0, Status(), 0, {}}}));
     EXPECT_EQ(writer.writes().at(0).body, "\"fine\"\r\n");
     const std::vector<std::string> messages = log.messages();
     for (std::size_t n = 0; n < std::size(ids); ++n) {

@@ -330,8 +330,13 @@ TEST_F(MarketplaceExportTest, AJobWhoseItemsAllFailWritesTheHeaderAlone) {
     items.append({"c", "", "", "x"});
     const std::string file = exported();
     EXPECT_EQ(file, utf8(packageHeader(5)));
+    std::vector<JobTotals> completions = observer.completions();
+    ASSERT_EQ(completions.size(), 1u);
+    // Which item fails first is the workers' race; each has a reason.
+    EXPECT_FALSE(completions[0].firstFailure.empty());
+    completions[0].firstFailure.clear();
     EXPECT_EQ(
-        observer.completions(),
+        completions,
         (std::vector<JobTotals>{{3, 0, 3, 0, Status(), 0, dir.path() / "宝贝包.csv.retry.txt"}}));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
 }

@@ -152,17 +152,23 @@ TEST_P(PackageCheckTest, AnItemIdThatComesAgainIsFoundOnItsSecondLine) {
 }
 
 // A description may break its text across lines of the file: a finding names the line a text
-// editor shows, where its item begins or where the bad byte stands.
+// editor shows (LF, CR LF and a lone CR each end one), where its item begins or where the bad
+// byte stands.
 TEST_P(PackageCheckTest, ItemsWhoseTextsSpanLinesAreFoundOnTheirOwnLines) {
     const ColumnPositions columns = packageLayout(version()).positions;
-    fields[columns.desc] = "<p>a\r\nb\r\n\x80</p>";
-    const std::string spanning = line();
-    SetUp();
-    fields[columns.num] = "-1";
-    EXPECT_THAT(
-        findings(packageHeader(version()) + spanning + line()),
-        ::testing::ElementsAre(std::to_string(itemLine() + 2) + " 从第 1 个字节起不是 GBK 文字",
-                               std::to_string(itemLine() + 3) + " 宝贝数量 -1 是负数"));
+    for (const std::string lineEnd : {"\r\n", "\n", "\r", "\n\r"}) {
+        SCOPED_TRACE(::testing::PrintToString(lineEnd));
+        SetUp();
+        fields[columns.desc] = "<p>a" + lineEnd + "b" + lineEnd + "\x80</p>";
+        const std::string spanning = line();
+        const std::size_t ends = lineEnd == "\n\r" ? 2 : 1;  // LF then a lone CR: two lines
+        SetUp();
+        fields[columns.num] = "-1";
+        EXPECT_THAT(findings(packageHeader(version()) + spanning + line()),
+                    ::testing::ElementsAre(
+                        std::to_string(itemLine() + 2 * ends) + " 从第 1 个字节起不是 GBK 文字",
+                        std::to_string(itemLine() + 2 * ends + 1) + " 宝贝数量 -1 是负数"));
+    }
 }
 
 TEST_P(PackageCheckTest, AWrongHeaderAndTextThatIsNoCsvAreSaid) {

@@ -176,6 +176,7 @@ public:
         settled_.push_back(failedRows);
         return settlement;
     }
+    void release() override {}
 
     Status preparation;            // whether prepare() succeeds
     PackageStart start;            // what a successful prepare() answers

@@ -179,13 +179,18 @@ TEST_P(ExportFaults, ReportWhatIsOnDisk) {
                                     ? ""
                                     : " (their rows are in " + retryList.string() +
                                           ": export it with --resume into the same package)";
+    const std::string firstFailure =
+        c.extraIds.empty() ? ""
+                           : "; the first failed: the gateway answered 560 Remote service error: "
+                             "isv.item-not-exist num_iid:" +
+                                 c.extraIds.front();
     if (c.exitCode == 3) {
-        EXPECT_EQ(run.lastError(), "tavelund-cli export: " + out.string() + " holds " +
-                                       std::to_string(c.written) + " items; " +
-                                       std::to_string(totals.failed) + " of " +
-                                       std::to_string(rows.size()) + " items failed" + retried +
-                                       ", " + std::to_string(totals.pictures) +
-                                       " pictures are missing, the check found 0 problems");
+        EXPECT_EQ(run.lastError(),
+                  "tavelund-cli export: " + out.string() + " holds " + std::to_string(c.written) +
+                      " items; " + std::to_string(totals.failed) + " of " +
+                      std::to_string(rows.size()) + " items failed" + retried + ", " +
+                      std::to_string(totals.pictures) +
+                      " pictures are missing, the check found 0 problems" + firstFailure);
     } else {
         EXPECT_EQ(run.err, "");
     }
@@ -330,7 +335,8 @@ TEST_F(TodaysGateway, BansAndFaultsOfThePlatformCostNoItem) {
 TEST_F(TodaysGateway, AnApplicationTheGatewayRefusesEndsTheJobOnce) {
     ASSERT_EQ(control("/gateway-error?error=method"), "ok");
     const testing::CliRun run = exportItems(firstItems(12));
-    EXPECT_EQ(run.exitCode, 3) << run.err;
+    // No item was written that a seller could use.
+    EXPECT_EQ(run.exitCode, 1) << run.err;
     const std::string message =
         "淘宝接口拒绝了本程序的App，下载已停止（the gateway refused the application: 22 Invalid "
         "Method）：请检查App的Key和Secret是否正确，以及App是否有调用 taobao.item.get 的权限";
@@ -374,6 +380,45 @@ TEST_F(TodaysGateway, TodaysItemsMakeAWholePackage) {
         }
     }
     EXPECT_NE(run.out.find("非淘宝空间图片 已跳过"), std::string::npos);
+}
+
+// A disk that fills up during the export: a small tmpfs mounted over the package's folder in a
+// mount namespace of the program's own, where the machine allows one (so nothing outlives it).
+class FullDiskExport : public ExportFaults {};
+
+TEST_F(FullDiskExport, TheLastLineSaysTheDiskIsFullAndWhere) {
+    if (std::system("unshare -m --propagation private true 2>/dev/null") != 0) {
+        GTEST_SKIP() << "no mount namespace on this machine";
+    }
+    std::vector<ItemListRow> rows;
+    for (const sandbox::CatalogueItem& item : catalogue.items()) {
+        rows.push_back({gbk("宝贝"), item.price, "http://item.localhost/item.htm?id=" + item.numIid,
+                        item.numIid});
+    }
+    ASSERT_TRUE(ItemListFile::save(folder() / "list.txt", rows));
+    const fs::path full = folder() / "full";
+    fs::create_directory(full);
+    const fs::path out = full / "宝贝包.csv";
+    std::string command =
+        "unshare -m --propagation private sh -c " +
+        testing::shellQuoted("mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\"") + " " +
+        testing::shellQuoted(full.string());
+    for (const std::string& word :
+         {std::string(TAVELUND_CLI_EXECUTABLE), std::string("export"), std::string("--list"),
+          (folder() / "list.txt").string(), std::string("--out"), out.string(),
+          std::string("--options"), (folder() / "options.ini").string()}) {
+        command += " " + testing::shellQuoted(word);
+    }
+    command += " >" + testing::shellQuoted((folder() / "stdout.txt").string()) + " 2>" +
+               testing::shellQuoted((folder() / "stderr.txt").string());
+    const int status = std::system(command.c_str());
+    testing::CliRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = testing::fileText(folder() / "stderr.txt");
+
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.lastError().find("磁盘空间不足"), std::string::npos) << run.err;
+    EXPECT_NE(run.lastError().find(full.string()), std::string::npos) << run.err;
 }
 
 // What one collection must end with.

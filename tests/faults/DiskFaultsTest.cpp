@@ -2,6 +2,9 @@
 // spreadsheet), written where they cannot be: each write fails, whatever stood at the target
 // stays as it was, no temporary file is left, and the user is told why. (A folder without write
 // bits would not stop root, who runs CI; a file or folder in the way and a full disk stop anyone.)
+// What a killed writer of the same file left beside it goes with the next write.
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 #include "lists/ItemListFile.h"
 #include "lists/SpreadsheetFile.h"
 #include "settings/SettingsStore.h"
+#include "support/DeadProcess.h"
 #include "support/FileSizeLimit.h"
 #include "support/FileText.h"
 #include "support/Gbk.h"
@@ -111,6 +115,36 @@ TEST_P(DiskFaultsTest, AFullDiskLeavesTheOldFileWhole) {
     // Every writer's new content is longer than this; the old file is shorter.
     const testing::FileSizeLimit full(8);
     expectRefused(writer, target, dir.path());
+}
+
+TEST_P(DiskFaultsTest, TheNextWriteRemovesWhatAKilledWriterLeftAndNothingElse) {
+    const NamedWriter& writer = GetParam();
+    const fs::path target = dir.path() / writer.fileName;
+    const std::string name = writer.fileName;
+    const std::string dead = std::to_string(testing::deadProcess());
+    const std::vector<std::string> leftovers = {name + ".tmp-" + dead + "-0",
+                                                name + ".tmp-" + dead + "-17"};
+    const std::vector<std::string> kept = {
+        name + ".tmp-" + std::to_string(getpid()) + "-999",  // this process may be writing it
+        name + ".tmp-1-0",                                   // a live process's
+        name + ".tmp-" + dead + "-0-copy",                   // not this naming
+        name + ".tmp-" + dead,                               //
+        "other.csv.tmp-" + dead + "-0",                      // another file's
+        name + ".bak",
+    };
+    for (const std::string& file : leftovers) {
+        ASSERT_TRUE(writeFileAtomically(dir.path() / file, std::string(4096, 'x')));
+    }
+    for (const std::string& file : kept) {
+        ASSERT_TRUE(writeFileAtomically(dir.path() / file, "kept"));
+    }
+    EXPECT_EQ(writer.write(target), "");
+    for (const std::string& file : leftovers) {
+        EXPECT_FALSE(fs::exists(dir.path() / file)) << file;
+    }
+    for (const std::string& file : kept) {
+        EXPECT_TRUE(fs::exists(dir.path() / file)) << file;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, DiskFaultsTest, ::testing::ValuesIn(writers()),

@@ -18,6 +18,7 @@
 #include "ModalAnswer.h"
 #include "WindowFixture.h"
 #include "export/PackageLayout.h"
+#include "export/PackageLock.h"
 #include "shell/CollectionPage.h"
 #include "shell/CompletionWindow.h"
 #include "shell/ListActions.h"
@@ -84,6 +85,20 @@ protected:
 
     Gate gate;
 };
+
+// Another export writing the package (the command line's, or a second window's) holds its lock:
+// the press says so, naming the package, and starts nothing.
+TEST_F(ExportButtonsTest, AnotherWriterOfThePackageIsSaidInAMessageBox) {
+    const Result<PackageLock> held = PackageLock::take(packageFile());
+    ASSERT_TRUE(held) << held.reason();
+    click("开始");
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_TRUE(desktop.messages[0].text.starts_with("另一个导出正在写入数据包 " +
+                                                     packageFile().string() + "（"))
+        << desktop.messages[0].text;
+    EXPECT_EQ(desktop.messages[0].title, "提示");
+    EXPECT_EQ(buttons(), kIdle);
+}
 
 TEST_F(ExportButtonsTest, FollowTheJobThroughPauseStopAndCompletion) {
     EXPECT_EQ(buttons(), kIdle);

@@ -2,7 +2,9 @@
 // tavelund-cli run as a program, as a seller or a script runs it. The test target defines
 // TAVELUND_CLI_EXECUTABLE, the program's path.
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +68,36 @@ inline CliRun runProgram(const std::filesystem::path& executable,
 inline CliRun runCli(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
                      const std::vector<std::string>& environment = {}) {
     return runProgram(TAVELUND_CLI_EXECUTABLE, arguments, folder, environment);
+}
+
+// Starts tavelund-cli with `arguments` and returns at once with its process id; its standard output
+// and error go to "stdout.txt" and "stderr.txt" in `folder`, appended.
+inline pid_t startCli(const std::vector<std::string>& arguments,
+                      const std::filesystem::path& folder) {
+    std::vector<std::string> words = {TAVELUND_CLI_EXECUTABLE};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const std::string out = (folder / "stdout.txt").string();
+    const std::string err = (folder / "stderr.txt").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644), STDOUT_FILENO);
+        dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644), STDERR_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits for a program startCli started; its exit status, or 128 + the signal that ended it.
+inline int waitForCli(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace tavelund::testing
