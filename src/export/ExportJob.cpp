@@ -180,9 +180,10 @@ void ExportJob::endForAll(const std::string& line) {
     }
     setup_.log.write(line);
     // No later row is begun; each counts as failed, so the retry list names it.
+    const Status why = Failure{gbkToUtf8(line)};
     const std::size_t first = nextRow_.exchange(rowsToDo_.size());
     for (std::size_t index = first; index < rowsToDo_.size(); ++index) {
-        countFailure(rowsToDo_[index]);
+        countFailure(rowsToDo_[index], why);
     }
 }
 
