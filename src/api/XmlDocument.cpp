@@ -287,64 +287,6 @@ std::int64_t stepNumber(std::string_view rest) {
 
 }  // namespace
 
-std::string decodedXmlText(std::string_view gbk, std::u32string& leftOut) {
-    static constexpr std::pair<std::string_view, std::string_view> kNamed[] = {
-        {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}};
-    std::string decoded;
-    std::size_t pos = 0;
-    for (std::size_t amp = gbk.find('&'); amp != npos; amp = gbk.find('&', pos)) {
-        decoded.append(gbk.substr(pos, amp - pos));
-        pos = amp + 1;
-        const std::string_view rest = gbk.substr(amp);
-        const auto named = std::ranges::find_if(
-            kNamed, [rest](const auto& entity) { return rest.starts_with(entity.first); });
-        if (named != std::end(kNamed)) {
-            decoded += named->second;
-            pos = amp + named->first.size();
-            continue;
-        }
-        const std::size_t semicolon = rest.find(';');
-        const bool hex = rest.starts_with("&#x") || rest.starts_with("&#X");
-        const std::size_t digitsAt = hex ? 3 : 2;
-        std::uint32_t code = 0;
-        if (!rest.starts_with("&#") || semicolon == npos || semicolon == digitsAt) {
-            decoded += '&';
-            continue;
-        }
-        const auto [end, error] =
-            std::from_chars(rest.data() + digitsAt, rest.data() + semicolon, code, hex ? 16 : 10);
-        if (error != std::errc() || end != rest.data() + semicolon || code == 0 ||
-            code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
-            decoded += '&';
-            continue;
-        }
-        std::string utf8;
-        if (code < 0x80) {
-            utf8 = {static_cast<char>(code)};
-        } else if (code < 0x800) {
-            utf8 = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
-        } else if (code < 0x10000) {
-            utf8 = {static_cast<char>(0xE0 | (code >> 12)),
-                    static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
-                    static_cast<char>(0x80 | (code & 0x3F))};
-        } else {
-            utf8 = {static_cast<char>(0xF0 | (code >> 18)),
-                    static_cast<char>(0x80 | ((code >> 12) & 0x3F)),
-                    static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
-                    static_cast<char>(0x80 | (code & 0x3F))};
-        }
-        const std::string character = utf8ToGbk(utf8);
-        if (character == "?" && code != '?') {
-            leftOut += static_cast<char32_t>(code);
-        } else {
-            decoded += character;
-        }
-        pos = amp + semicolon + 1;
-    }
-    decoded.append(gbk.substr(pos));
-    return decoded;
-}
-
 Status XmlDocument::load(std::string_view bytes) {
     clear();
     std::string converted;

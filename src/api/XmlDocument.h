@@ -17,12 +17,6 @@
 
 namespace tavelund {
 
-// A text of the document with its character references ("&#34;", "&#x4E2D;") and the five named
-// entities decoded, in one pass from left to right (so "&amp;lt;" gives "&lt;"). A character GBK
-// cannot hold is left out and appended to `leftOut`; a reference that names no character stays
-// as written.
-std::string decodedXmlText(std::string_view gbk, std::u32string& leftOut);
-
 struct XmlNode {
     std::string name;   // as written in the start tag
     std::string value;  // text after the start tag up to the next "<"; empty when blank

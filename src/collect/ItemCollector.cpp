@@ -3,6 +3,7 @@
 #include "collect/PageText.h"
 #include "collect/TypedAddress.h"
 #include "net/HttpEngine.h"
+#include "text/CharacterReferences.h"
 #include "text/Encoding.h"
 #include "text/GbkText.h"
 

@@ -1,10 +1,5 @@
 #include "collect/PageText.h"
 
-#include <charconv>
-#include <cstdint>
-#include <optional>
-#include <utility>
-
 #include "net/HeaderText.h"
 #include "text/Encoding.h"
 #include "text/GbkText.h"
@@ -64,81 +59,7 @@ bool isUtf8Name(std::string_view charset) {
     return charset == "utf-8" || charset == "utf8";
 }
 
-// The longest reference read: "&#x10FFFF;".
-constexpr std::size_t kLongestReference = 10;
-
-std::string utf8Of(char32_t c) {
-    std::string bytes;
-    if (c < 0x80) {
-        bytes += static_cast<char>(c);
-    } else if (c < 0x800) {
-        bytes += static_cast<char>(0xC0 | (c >> 6));
-        bytes += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        bytes += static_cast<char>(0xE0 | (c >> 12));
-        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        bytes += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        bytes += static_cast<char>(0xF0 | (c >> 18));
-        bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        bytes += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return bytes;
-}
-
-// The GBK text of the reference's name (what stands between "&" and ";"); none when it names no
-// character GBK holds.
-std::optional<std::string> referencedText(std::string_view name) {
-    static constexpr std::pair<std::string_view, std::string_view> kNamed[] = {
-        {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
-    for (const auto& [named, text] : kNamed) {
-        if (name == named) {
-            return std::string(text);
-        }
-    }
-    if (name.size() < 2 || name[0] != '#') {
-        return std::nullopt;
-    }
-    const bool hex = name[1] == 'x' || name[1] == 'X';
-    const std::string_view digits = name.substr(hex ? 2 : 1);
-    std::uint32_t code = 0;
-    const auto [end, error] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
-        code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    std::string text = utf8ToGbk(utf8Of(static_cast<char32_t>(code)));
-    if (text == "?" && code != '?') {
-        return std::nullopt;
-    }
-    return text;
-}
-
 }  // namespace
-
-std::string decodeCharacterReferences(std::string_view text) {
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t len = gbkCharLength(text, pos);
-        if (len == 1 && text[pos] == '&') {
-            const std::size_t semicolon = text.substr(pos, kLongestReference + 1).find(';');
-            if (semicolon != std::string_view::npos) {
-                if (const std::optional<std::string> character =
-                        referencedText(text.substr(pos + 1, semicolon - 1))) {
-                    decoded += *character;
-                    pos += semicolon + 1;
-                    continue;
-                }
-            }
-        }
-        decoded.append(text, pos, len);
-        pos += len;
-    }
-    return decoded;
-}
 
 std::string pageText(std::string_view body, std::string_view headers) {
     bool utf8 = body.starts_with(kByteOrderMark);

@@ -15,10 +15,4 @@ namespace tavelund {
 // in the page's first 1024 bytes (where browsers look for it) names UTF-8; as GBK otherwise.
 std::string pageText(std::string_view body, std::string_view headers);
 
-// A GBK text of the page (an item's title) with its character references as the characters they
-// stand for: "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&nbsp;" (a space) and the numeric
-// "&#38;" and "&#x26;". A reference to a character GBK lacks, or one it does not know, stays as
-// it stands.
-std::string decodeCharacterReferences(std::string_view text);
-
 }  // namespace tavelund

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "collect/PageText.h"
+#include "text/CharacterReferences.h"
 #include "text/Encoding.h"
 #include "text/GbkText.h"
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "export/SellerRules.h"
+#include "text/CharacterReferences.h"
 #include "text/GbkText.h"
 
 namespace tavelund {
@@ -53,7 +54,7 @@ public:
         : document_(document), leftOut_(leftOut) {}
 
     std::string operator()(const std::string& path) const {
-        return decodedXmlText(document_.text(path), leftOut_);
+        return decodeCharacterReferences(document_.text(path), &leftOut_);
     }
     std::string field(std::string_view name) const {
         return (*this)(std::string(kItem) + std::string(name));

@@ -47,10 +47,10 @@ struct ItemRecord {
     // the fields. The price and stock rules and the replacement pairs read `options` at the moment
     // each value is made. An answer without an item gives an empty `title`.
     //
-    // Every text is first decoded (decodedXmlText): character references and the five entities,
-    // what GBK cannot hold left out and noted in `leftOut`. `seller_cids` stays empty: they name
-    // categories of the source shop. SKUs marked "delete" are left out, and `num` is the sum of
-    // the SKUs' quantities after the stock rule (without SKUs: the stock rule applied to the
+    // Every text is first decoded (decodeCharacterReferences): character references and the five
+    // entities, what GBK cannot hold left out and noted in `leftOut`. `seller_cids` stays empty:
+    // they name categories of the source shop. SKUs marked "delete" are left out, and `num` is the
+    // sum of the SKUs' quantities after the stock rule (without SKUs: the stock rule applied to the
     // item's quantity), as the listing tool refuses an item whose quantity differs from its SKUs'.
     static ItemRecord read(const XmlDocument& document, int packageVersion,
                            const OptionsSource& options);

@@ -4,7 +4,6 @@
 
 #include <sstream>
 
-#include "collect/PageText.h"
 #include "lists/ItemListFile.h"
 #include "sandbox/ShopCatalogue.h"
 #include "settings/IniFile.h"
@@ -12,6 +11,7 @@
 #include "support/Gbk.h"
 #include "support/SandboxSuite.h"
 #include "support/TempDir.h"
+#include "text/CharacterReferences.h"
 
 namespace tavelund {
 namespace {

@@ -1,7 +1,7 @@
 // "添加到列表" and the crawl it starts, against the sandbox's shops and item pages.
 
 #include "collect/ItemCollector.h"
-#include "collect/PageText.h"
+#include "text/CharacterReferences.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

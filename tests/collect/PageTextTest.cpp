@@ -42,20 +42,5 @@ TEST(PageTextTest, PagesDeclaredUtf8AreReadAsGbk) {
     }
 }
 
-TEST(PageTextTest, CharacterReferencesOfATitleBecomeTheirCharacters) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"T恤&amp;短裤", "T恤&短裤"},
-        {"&lt;新款&gt; &quot;包邮&quot; &apos;a&apos;&nbsp;b", "<新款> \"包邮\" 'a' b"},
-        {"&#38;&#x26;&#X4E2D;&#20013;", "&&中中"},
-        // What is no reference, names none, or a character GBK lacks stays as it stands.
-        {"A & B &amp &unknown; &#; &#xZZ; &#0; &#x1F600;",
-         "A & B &amp &unknown; &#; &#xZZ; &#0; &#x1F600;"},
-        {"&amp;amp;", "&amp;"},  // decoded once
-    };
-    for (const auto& [page, shown] : cases) {
-        EXPECT_EQ(decodeCharacterReferences(gbk(page)), gbk(shown)) << page;
-    }
-}
-
 }  // namespace
 }  // namespace tavelund

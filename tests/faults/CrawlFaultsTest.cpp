@@ -10,12 +10,12 @@
 #include <set>
 
 #include "collect/ItemCollector.h"
-#include "collect/PageText.h"
 #include "sandbox/CrawlFaultSite.h"
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
 #include "support/SandboxSuite.h"
 #include "support/ShortLimits.h"
+#include "text/CharacterReferences.h"
 
 namespace tavelund {
 namespace {
