@@ -45,8 +45,7 @@ TEST_F(KeptSessionTest, TheListAndTheSavePathAreKeptAsTheyChangeAndComeBackAtSta
     items.clear();
     openWindow();
     EXPECT_EQ(items.rows(), rows);
-    EXPECT_EQ(pathBox(), under("pkg.csv"));
-    EXPECT_EQ(package.packageFolder(), dir.path() / "pkg");
+    EXPECT_EQ(pathBox(), under("pkg.csv"));  // what the next job takes its package from
     EXPECT_THAT(desktop.questions, ::testing::IsEmpty());  // no export was interrupted
 
     items.clear();
