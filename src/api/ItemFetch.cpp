@@ -95,7 +95,7 @@ Status ItemFetch::fetchItem(std::string_view itemId, const Caller& caller) {
     bool onlyKeys = true;  // every refusal of this cycle refused the key or the signature
     int retries = 0;
     int banned = 0;
-    std::optional<milliseconds> shortestBan;
+    milliseconds shortestBan = milliseconds::max();  // of the bans named since the last wait
     for (;;) {
         const Refusal refusal = refusalOf(document_);
         if (refusal == Refusal::None) {
@@ -114,11 +114,11 @@ Status ItemFetch::fetchItem(std::string_view itemId, const Caller& caller) {
             }
         } else if (refusal == Refusal::Ban) {
             const milliseconds ban = banOf(document_).value_or(patience_.banWaitLimit);
-            shortestBan = std::min(shortestBan.value_or(ban), ban);
+            shortestBan = std::min(shortestBan, ban);
             if (++banned < credentialCount) {
                 caller.cursor.advance();
             } else {
-                const milliseconds waiting = std::min(*shortestBan, patience_.banWaitLimit);
+                const milliseconds waiting = std::min(shortestBan, patience_.banWaitLimit);
                 caller.log.write(systemText(Text::GatewayBusy, caller.workerNumber));
                 caller.log.write(
                     systemText(Text::GatewayBanWait, caller.workerNumber,
@@ -127,7 +127,7 @@ Status ItemFetch::fetchItem(std::string_view itemId, const Caller& caller) {
                     return Failure{"stopped"};
                 }
                 banned = 0;
-                shortestBan.reset();
+                shortestBan = milliseconds::max();
             }
         } else {
             onlyKeys = onlyKeys && refusal == Refusal::Key;
