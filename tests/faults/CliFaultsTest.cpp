@@ -399,22 +399,14 @@ TEST_F(FullDiskExport, TheLastLineSaysTheDiskIsFullAndWhere) {
     const fs::path full = folder() / "full";
     fs::create_directory(full);
     const fs::path out = full / "宝贝包.csv";
-    std::string command =
-        "unshare -m --propagation private sh -c " +
-        testing::shellQuoted("mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\"") + " " +
-        testing::shellQuoted(full.string());
-    for (const std::string& word :
-         {std::string(TAVELUND_CLI_EXECUTABLE), std::string("export"), std::string("--list"),
-          (folder() / "list.txt").string(), std::string("--out"), out.string(),
-          std::string("--options"), (folder() / "options.ini").string()}) {
-        command += " " + testing::shellQuoted(word);
-    }
-    command += " >" + testing::shellQuoted((folder() / "stdout.txt").string()) + " 2>" +
-               testing::shellQuoted((folder() / "stderr.txt").string());
-    const int status = std::system(command.c_str());
-    testing::CliRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = testing::fileText(folder() / "stderr.txt");
+    // The tmpfs is mounted over the folder; the program then writes into it.
+    const testing::CliRun run = testing::runProgram(
+        "unshare",
+        {"-m", "--propagation", "private", "sh", "-c",
+         "mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\"", full.string(),
+         TAVELUND_CLI_EXECUTABLE, "export", "--list", (folder() / "list.txt").string(), "--out",
+         out.string(), "--options", (folder() / "options.ini").string()},
+        folder());
 
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.lastError().find("磁盘空间不足"), std::string::npos) << run.err;
