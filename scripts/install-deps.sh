@@ -6,6 +6,9 @@ packages=(
     g++ cmake ninja-build pkg-config clang-format
     libssl-dev libcurl4-openssl-dev libboost-dev libboost-regex-dev libpcre2-dev libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    # The shop history and the pictures re-encoded to fit the listing tool; vipsthumbnail and cwebp
+    # for the benchmark and the sandbox's pictures.
+    libsqlite3-dev libvips-dev libvips-tools webp
     qt6-base-dev qt6-translations-l10n libxcb1-dev fonts-wqy-microhei xvfb xauth
     desktop-file-utils dpkg-dev ccache lld locales tzdata
     # Two readers of the spreadsheet that are not ours: xlrd and Gnumeric's ssconvert.
