@@ -9,8 +9,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Compiles are cached between runs and between checkouts of the same tree.
+# Compiles are cached between runs and between checkouts of the same tree. The sloppiness lets
+# ccache cache the files compiled with a precompiled header (every test file and the desktop
+# program's): without it ccache passes them all to the compiler again.
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 # Line tables only (-g1): the sanitizers' reports still name file and line, and a file compiles in
 # about a quarter less time than with full debugging information, its object half the size.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "export/PackageLayout.h"
 #include "export/PackageReader.h"
 #include "lists/ItemListFile.h"
 #include "sandbox/Catalogue.h"
@@ -31,8 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::gbk;
 
-constexpr std::size_t kPictureColumn = 28;  // in a 5.x line
-constexpr int kListed = 4;                  // catalogue items in every export's list
+constexpr int kListed = 4;  // catalogue items in every export's list
 
 // What one export must end with.
 struct ExportCase {
@@ -128,7 +128,7 @@ TEST_P(ExportFaults, ReportWhatIsOnDisk) {
     const int lines = static_cast<int>(records->size()) - 3;
     std::set<std::string> named;
     for (std::size_t i = 3; i < records->size(); ++i) {
-        const std::string& picture = (*records)[i].at(kPictureColumn);
+        const std::string& picture = (*records)[i].at(packageLayout(5).positions.picture);
         for (std::size_t at = 0, end; (end = picture.find("|;", at)) != std::string::npos;
              at = end + 2) {
             named.insert(picture.substr(at, 32) + ".tbi");

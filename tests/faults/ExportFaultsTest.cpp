@@ -15,6 +15,7 @@
 #include "export/DataPackage.h"
 #include "export/ExportJob.h"
 #include "export/MarketplaceStages.h"
+#include "export/PackageLayout.h"
 #include "export/PackageReader.h"
 #include "export/StandIns.h"
 #include "net/FetchBytes.h"
@@ -40,9 +41,6 @@ using testing::gbk;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kItems = 50;
-constexpr std::size_t kNumIidColumn = 36;  // of a 5.x line
-constexpr std::size_t kPictureColumn = 28;
-constexpr std::size_t kDescriptionColumn = 20;
 
 CredentialList sandboxCredentials() {
     std::vector<AppCredential> credentials;
@@ -120,8 +118,9 @@ TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
     std::set<std::string> exported;
     for (const CsvRecord& line : lines) {
         ASSERT_EQ(line.size(), 47u);
-        EXPECT_TRUE(exported.insert(line[kNumIidColumn]).second) << line[kNumIidColumn];
-        EXPECT_NE(catalogue.find(line[kNumIidColumn]), nullptr);
+        EXPECT_TRUE(exported.insert(line[packageLayout(5).positions.itemId]).second)
+            << line[packageLayout(5).positions.itemId];
+        EXPECT_NE(catalogue.find(line[packageLayout(5).positions.itemId]), nullptr);
     }
 
     // The log's summary and totals lines say the same, and every item was started once and
@@ -175,7 +174,7 @@ TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
     const std::string folderUrl = fileUrl(packageFolder());
     int localAddresses = 0;
     for (const CsvRecord& line : lines) {
-        const std::string& desc = line[kDescriptionColumn];
+        const std::string& desc = line[packageLayout(5).positions.desc];
         for (std::size_t at = 0; (at = desc.find(folderUrl, at)) != std::string::npos;) {
             const std::size_t end = desc.find_first_of("\"' >", at);
             const std::string address = desc.substr(at, end - at);
@@ -183,7 +182,7 @@ TEST_F(ExportFaultsTest, EveryFaultAtOnceTheJobEndsAndReportsWhatItWrote) {
             at += address.size();
             ++localAddresses;
         }
-        const std::string& picture = line[kPictureColumn];
+        const std::string& picture = line[packageLayout(5).positions.picture];
         for (std::size_t at = 0, end; (end = picture.find("|;", at)) != std::string::npos;
              at = end + 2) {
             EXPECT_TRUE(fs::exists(packageFolder() / (picture.substr(at, 32) + ".tbi")));

@@ -49,7 +49,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::gbk;
 
-constexpr int kListed = 40;
+constexpr int kLongList = 40;
 
 // The items the gateway was asked for, by id.
 std::multiset<std::string> fetchedIds(const std::vector<testing::LoggedRequest>& requests) {
@@ -81,7 +81,7 @@ protected:
         ASSERT_TRUE(ini.write("SERVICE", "mall_host", "detail.tmall.localhost"));
         ASSERT_TRUE(ini.write("SAVE", "type", "5"));
         std::vector<ItemListRow> rows;
-        for (int i = 0; i < kListed; ++i) {
+        for (int i = 0; i < kLongList; ++i) {
             const sandbox::CatalogueItem& item = catalogue.items()[static_cast<std::size_t>(i)];
             rows.push_back({gbk("宝贝") + std::to_string(i), item.price,
                             "http://item.localhost/item.htm?id=" + item.numIid, item.numIid});
@@ -357,7 +357,7 @@ TEST_F(ResumeFaultsTest, ASecondExportBesideALiveWriterIsRefusedAtOnceAndTheFirs
             EXPECT_EQ(testing::waitForCli(cli), 0) << testing::fileText(folder / "stderr.txt");
         }
         // Whole, from one writer: every item once, every picture it names there.
-        EXPECT_EQ(contentOf(out).size(), static_cast<std::size_t>(kListed));
+        EXPECT_EQ(contentOf(out).size(), static_cast<std::size_t>(kLongList));
         const std::multiset<std::string> fetched = fetchedIds(sandbox_->requests());
         EXPECT_EQ(std::set<std::string>(fetched.begin(), fetched.end()).size(), fetched.size());
         EXPECT_FALSE(fs::exists(journalPathOf(out)));
@@ -385,7 +385,7 @@ TEST_F(ResumeFaultsTest, SigintAndSigtermStopTheExportSayingHowToGoOn) {
         stopped.err = testing::fileText(folder / "stderr.txt");
         EXPECT_EQ(stopped.lastError(),
                   "tavelund-cli export: stopped: " + std::to_string(recorded.size()) + " of " +
-                      std::to_string(kListed) +
+                      std::to_string(kLongList) +
                       " items are in the journal; run the same command with --resume to continue");
         EXPECT_FALSE(fs::exists(out));
         EXPECT_FALSE(fs::exists(lockPathOf(out)));
@@ -398,7 +398,7 @@ TEST_F(ResumeFaultsTest, SigintAndSigtermStopTheExportSayingHowToGoOn) {
             EXPECT_FALSE(recorded.contains(id))
                 << "fetched again after its line was recorded: " << id;
         }
-        EXPECT_EQ(contentOf(out).size(), static_cast<std::size_t>(kListed));
+        EXPECT_EQ(contentOf(out).size(), static_cast<std::size_t>(kLongList));
     }
 }
 

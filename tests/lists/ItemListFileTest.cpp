@@ -12,11 +12,6 @@ namespace {
 
 using testing::gbk;
 
-std::string fileBytes(const std::filesystem::path& path) {
-    const std::string bytes = testing::fileText(path);
-    return bytes;
-}
-
 TEST(ItemListFileTest, RowsRoundTripAsGbkLines) {
     testing::TempDir dir;
     const auto path = dir.path() / "list.txt";
@@ -26,8 +21,9 @@ TEST(ItemListFileTest, RowsRoundTripAsGbkLines) {
         {gbk("凉鞋"), "", "http://item.taobao.com/item.htm?id=2", "2"},
     };
     ASSERT_TRUE(ItemListFile::save(path, rows));
-    EXPECT_EQ(fileBytes(path), gbk("连衣裙 亅||1||12.50||http://item.taobao.com/item.htm?id=1\r\n"
-                                   "凉鞋||2||||http://item.taobao.com/item.htm?id=2\r\n"));
+    EXPECT_EQ(testing::fileText(path),
+              gbk("连衣裙 亅||1||12.50||http://item.taobao.com/item.htm?id=1\r\n"
+                  "凉鞋||2||||http://item.taobao.com/item.htm?id=2\r\n"));
     EXPECT_EQ(ItemListFile::load(path).valueOr({}), rows);
 }
 
@@ -35,7 +31,7 @@ TEST(ItemListFileTest, OnlyTheFirstTitleLosesItsLeadingSpaces) {
     testing::TempDir dir;
     const auto path = dir.path() / "list.txt";
     ASSERT_TRUE(ItemListFile::save(path, {{gbk(" 　a "), "1", "u1", "1"}, {" b", "2", "u2", "2"}}));
-    EXPECT_EQ(fileBytes(path), "a ||1||1||u1\r\n b||2||2||u2\r\n");
+    EXPECT_EQ(testing::fileText(path), "a ||1||1||u1\r\n b||2||2||u2\r\n");
 }
 
 // The file escapes nothing, so rows are made fit for it as they enter the list: whatever a shop
@@ -114,7 +110,7 @@ TEST(ItemListFileTest, ASavedRowWithoutAddressDoesNotComeBack) {
     testing::TempDir dir;
     const auto path = dir.path() / "list.txt";
     ASSERT_TRUE(ItemListFile::save(path, {{"a", "1", "", "1"}, {"b", "2", "u", "2"}}));
-    EXPECT_EQ(fileBytes(path), "a||1||1||\r\nb||2||2||u\r\n");
+    EXPECT_EQ(testing::fileText(path), "a||1||1||\r\nb||2||2||u\r\n");
     EXPECT_EQ(ItemListFile::load(path).valueOr({}),
               (std::vector<ItemListRow>{{"b", "2", "u", "2"}}));
 }

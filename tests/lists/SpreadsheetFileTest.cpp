@@ -187,11 +187,6 @@ Workbook readWorkbook(std::string_view stream) {
     return book;
 }
 
-std::string fileBytes(const std::filesystem::path& path) {
-    const std::string bytes = testing::fileText(path);
-    return bytes;
-}
-
 const std::vector<std::string> kHeadings{"宝贝名称", "宝贝价格", "宝贝地址"};
 
 TEST(SpreadsheetFileTest, WritesOneSheetOfTextCells) {
@@ -205,7 +200,7 @@ TEST(SpreadsheetFileTest, WritesOneSheetOfTextCells) {
     };
     ASSERT_TRUE(SpreadsheetFile::save(path, rows));
 
-    testing::CompoundFileReader file(fileBytes(path));
+    testing::CompoundFileReader file(testing::fileText(path));
     const auto stream = file.stream("Workbook");
     ASSERT_TRUE(stream);
     EXPECT_GE(stream->size(), 4096u);
@@ -242,7 +237,7 @@ TEST(SpreadsheetFileTest, ALargeListRunsOverManySectorsAndRecords) {
     expected.push_back({longTitle.substr(0, 32767 * std::string("宝").size()), "1", "u"});
     ASSERT_TRUE(SpreadsheetFile::save(path, rows));
 
-    testing::CompoundFileReader file(fileBytes(path));
+    testing::CompoundFileReader file(testing::fileText(path));
     EXPECT_GT(file.fatSectorCount(), 1u);
     const auto stream = file.stream("Workbook");
     ASSERT_TRUE(stream);
@@ -305,7 +300,7 @@ with open(sys.argv[2], "w", encoding="utf-8") as out:
                            " " + cells.string())
                               .c_str()),
               0);
-    EXPECT_EQ(fileBytes(cells),
+    EXPECT_EQ(testing::fileText(cells),
               "1 @ 宝贝名称|1 @ 宝贝价格|1 @ 宝贝地址\n"
               "1 @ 连衣裙|1 @ 0012.50|1 @ http://item.taobao.com/item.htm?id=1\n"
               "1 @ 凉鞋|1 @ |1 @ http://item.taobao.com/item.htm?id=2\n");
@@ -333,7 +328,7 @@ TEST(SpreadsheetFileTest, AnOfficeProgramReadsTheCells) {
         GTEST_SKIP() << "neither LibreOffice nor Gnumeric is installed";
     }
     ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
-    std::string csv = fileBytes(csvPath);
+    std::string csv = testing::fileText(csvPath);
     std::erase(csv, '\r');
     EXPECT_EQ(csv,
               "宝贝名称,宝贝价格,宝贝地址\n"

@@ -43,10 +43,6 @@ using Clock = std::chrono::steady_clock;
 using testing::bodyOf;
 using testing::failed;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 // The three routines, each with a time-out of one second.
 const testing::Routine kOneSecond[] = {
     {"HttpEngine",
@@ -95,7 +91,7 @@ TEST_F(SlowNameTest, ATimeOutHoldsWhileTheNameLookUpTakesLonger) {
         Transfers transfers(oneSecond());
         const auto start = Clock::now();
         EXPECT_TRUE(failed(routine.fetch(transfers, slowUrl("/fault/delay?ms=1"), nullptr)));
-        EXPECT_LT(secondsSince(start), 3.0);
+        EXPECT_LT(testing::secondsSince(start), 3.0);
     }
     EXPECT_TRUE(sandbox().requests().empty());
 }
@@ -114,7 +110,7 @@ TEST_F(SlowNameTest, AStopDuringTheNameLookUpReturnsAtOnce) {
         const auto start = Clock::now();
         token.cancel();
         EXPECT_EQ(call.get().reason(), "stopped");
-        EXPECT_LT(secondsSince(start), 3.0);
+        EXPECT_LT(testing::secondsSince(start), 3.0);
     }
     EXPECT_TRUE(sandbox().requests().empty());
 }

@@ -31,10 +31,6 @@ std::pair<std::size_t, std::size_t> threadsAndHandles() {
     return {count("/proc/self/task"), count("/proc/self/fd")};
 }
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 class TransferFaultsTest : public testing::SandboxSuite {
 protected:
     Transfers transfers;
@@ -69,7 +65,7 @@ TEST_F(TransferFaultsTest, FailuresSayWhy) {
             const auto start = Clock::now();
             EXPECT_TRUE(failed(routine.fetch(transfers, address, nullptr)))
                 << routine.name << " " << address;
-            EXPECT_LT(secondsSince(start), 10.0) << routine.name << " " << address;
+            EXPECT_LT(testing::secondsSince(start), 10.0) << routine.name << " " << address;
         }
     }
 }
@@ -88,8 +84,8 @@ TEST_F(TransferFaultsTest, AServerThatNeverAnswersIsLeftAfterTheTimeOut) {
     for (const auto& call : calls) {
         const auto start = Clock::now();
         EXPECT_TRUE(failed(call()));
-        EXPECT_GE(secondsSince(start), 0.9);
-        EXPECT_LT(secondsSince(start), 10.0);
+        EXPECT_GE(testing::secondsSince(start), 0.9);
+        EXPECT_LT(testing::secondsSince(start), 10.0);
     }
 }
 
@@ -109,7 +105,7 @@ TEST_F(TransferFaultsTest, ACancelledCallReturnsAtOnceAndLeavesNothingBehind) {
             const auto start = Clock::now();
             token.cancel();
             EXPECT_EQ(call.get().reason(), "stopped");
-            EXPECT_LT(secondsSince(start), 3.0);
+            EXPECT_LT(testing::secondsSince(start), 3.0);
             // The hung connection is closed, not kept for the next call.
             EXPECT_EQ(routine.fetch(own, url("any", "/fault/delay?ms=1"), nullptr).valueOr({}),
                       "delayed");
@@ -172,7 +168,7 @@ TEST_F(TransferFaultsTest, AHeaderBlockOverTheCapIsAFailedDownload) {
         const auto start = Clock::now();
         EXPECT_EQ(routine.fetch(transfers, url("any", "/fault/endless-head"), nullptr).reason(),
                   over);
-        EXPECT_LT(secondsSince(start), 10.0);
+        EXPECT_LT(testing::secondsSince(start), 10.0);
     }
 }
 

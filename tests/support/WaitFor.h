@@ -18,4 +18,9 @@ bool waitFor(Predicate predicate, std::chrono::milliseconds timeout = std::chron
     return true;
 }
 
+// Seconds on the steady clock since `start`, for bounds on how long something took.
+inline double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace tavelund::testing
