@@ -28,6 +28,9 @@ endfunction()
 function(tavelund_layer name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
     add_library(tavelund_${name} STATIC ${ARG_SOURCES})
+    # Its files compiled eight at a time as one: the headers' inline code is then compiled once
+    # per batch rather than once per file, about half the processor time.
+    set_target_properties(tavelund_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     tavelund_include_root(tavelund_${name} PUBLIC ${name} ${PROJECT_SOURCE_DIR}/src/${name})
     target_link_libraries(tavelund_${name} PUBLIC ${ARG_DEPENDS})
     tavelund_warnings(tavelund_${name})
