@@ -14,6 +14,15 @@
 #include "WangpuShopSite.h"
 
 namespace tavelund::sandbox {
+namespace {
+
+// What a picture answer waits beyond the server's latency for the pictures' own.
+std::chrono::milliseconds pictureDelayOf(const SandboxOptions& options) {
+    return options.pictureLatency ? *options.pictureLatency - options.latency
+                                  : std::chrono::milliseconds(0);
+}
+
+}  // namespace
 
 Marketplace::Marketplace(const SandboxOptions& options)
     : catalogue_(options.seed), state_(options.market) {
@@ -22,7 +31,7 @@ Marketplace::Marketplace(const SandboxOptions& options)
     sites_.push_back(std::make_unique<StaticSite>());
     sites_.push_back(std::make_unique<GatewaySite>(catalogue_, state_));
     sites_.push_back(std::make_unique<ConfigSite>(state_));
-    sites_.push_back(std::make_unique<PictureSite>(catalogue_, state_));
+    sites_.push_back(std::make_unique<PictureSite>(catalogue_, state_, pictureDelayOf(options)));
     sites_.push_back(std::make_unique<ControlSite>(catalogue_, state_));
     sites_.push_back(std::make_unique<NormalShopSite>(shopDefinition("normal")));
     sites_.push_back(std::make_unique<NormalShopSite>(shopDefinition("tiny")));

@@ -44,6 +44,12 @@ bool PictureSite::handles(const Request& request) const {
 }
 
 Response PictureSite::handle(const Request& request) {
+    Response response = pictureAnswer(request);
+    response.delay += extraDelay_;
+    return response;
+}
+
+Response PictureSite::pictureAnswer(const Request& request) {
     std::string target = request.path();
     if (const std::size_t mark = request.target.find('?'); mark != std::string::npos) {
         target += request.target.substr(mark);

@@ -23,6 +23,15 @@ bool readMilliseconds(std::string_view text, std::chrono::milliseconds& duration
     return true;
 }
 
+bool readPictureLatency(std::string_view text, SandboxOptions& options) {
+    std::chrono::milliseconds latency{0};
+    if (!readMilliseconds(text, latency)) {
+        return false;
+    }
+    options.pictureLatency = latency;
+    return true;
+}
+
 // "KEY:N", N from 1 up; the key may hold ":" itself.
 bool readRefusal(std::string_view text, MarketBehaviour& market) {
     const std::size_t colon = text.rfind(':');
@@ -39,6 +48,9 @@ bool readRefusal(std::string_view text, MarketBehaviour& market) {
 bool readSwitch(std::string_view name, std::string_view value, SandboxOptions& options) {
     if (name == "--latency-ms") {
         return readMilliseconds(value, options.latency);
+    }
+    if (name == "--picture-latency-ms") {
+        return readPictureLatency(value, options);
     }
     if (name == "--idle-close-ms") {
         return readMilliseconds(value, options.idleClose);

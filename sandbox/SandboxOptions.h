@@ -3,7 +3,9 @@
 //   tavelund-sandbox --port P [--latency-ms N] [--log FILE] [--seed N] [--refuse-key KEY:N]...
 //                    [--malformed-every N] [--gateway-hang-every N] [--picture-fault-every N]
 //                    [--config-answer credentials|empty|error] [--idle-close-ms N] [--ca-out FILE]
-// --port 0 picks a free port; --latency-ms delays every answer; --log appends a record of every
+//                    [--picture-latency-ms N]
+// --port 0 picks a free port; --latency-ms delays every answer; --picture-latency-ms delays the
+// picture hosts' answers by N instead; --log appends a record of every
 // request to FILE (see RequestLog.h); --seed chooses the catalogue; --refuse-key (repeatable)
 // has the gateway refuse KEY's next N calls; --malformed-every breaks every N-th item answer;
 // --gateway-hang-every leaves every N-th item answer unanswered; --picture-fault-every faults
@@ -24,6 +26,7 @@ namespace tavelund::sandbox {
 struct SandboxOptions {
     unsigned short port = 0;
     std::chrono::milliseconds latency{0};
+    std::optional<std::chrono::milliseconds> pictureLatency;  // none: `latency`
     std::string logPath;
     std::chrono::milliseconds idleClose{5000};
     std::string authorityPath;  // where the TLS authority's certificate goes; empty: nowhere

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
                      "                        [--refuse-key KEY:N]... [--malformed-every N]\n"
                      "                        [--gateway-hang-every N] [--picture-fault-every N]\n"
                      "                        [--config-answer credentials|empty|error]\n"
-                     "                        [--idle-close-ms N] [--ca-out FILE]\n";
+                     "                        [--idle-close-ms N] [--ca-out FILE]\n"
+                     "                        [--picture-latency-ms N]\n";
         return 2;
     }
     try {

@@ -85,13 +85,23 @@ std::uint32_t codePointOf(std::string_view sequence) {
     return code;
 }
 
-// UTF-8 as GBK, as utf8ToGbk converts it, except that a character GBK cannot hold (an emoji)
-// becomes its character reference ("&#x1F600;") instead of "?": the texts read from the
+// A byte search from one to the next: answers hold few, and a count that looks at every byte
+// took as long as the conversion itself.
+std::size_t questionMarks(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find('?'); at != npos; at = text.find('?', at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// UTF-8 as GBK into `converted`, as utf8ToGbk converts it, except that a character GBK cannot hold
+// (an emoji) becomes its character reference ("&#x1F600;") instead of "?": the texts read from the
 // document decode it and can tell what they lost.
-std::string utf8ToGbkKeepingReferences(std::string_view utf8) {
-    std::string converted = utf8ToGbk(utf8);
-    if (std::ranges::count(converted, '?') == std::ranges::count(utf8, '?')) {
-        return converted;  // nothing was lost
+void utf8ToGbkKeepingReferences(std::string_view utf8, std::string& converted) {
+    utf8ToGbk(utf8, converted);
+    if (questionMarks(converted) == questionMarks(utf8)) {
+        return;  // nothing was lost
     }
     converted.clear();
     std::size_t pos = 0;
@@ -117,7 +127,6 @@ std::string utf8ToGbkKeepingReferences(std::string_view utf8) {
         }
         pos = end;
     }
-    return converted;
 }
 
 std::string markerWithNumber(std::size_t number) {
@@ -289,13 +298,13 @@ std::int64_t stepNumber(std::string_view rest) {
 
 Status XmlDocument::load(std::string_view bytes) {
     clear();
-    std::string converted;
     if (declaresUtf8(bytes)) {
-        converted = utf8ToGbkKeepingReferences(bytes.substr(0, bytes.find('\0')));
-        bytes = converted;
+        utf8ToGbkKeepingReferences(bytes.substr(0, bytes.find('\0')), converted_);
+        bytes = converted_;
     }
     cdataMarker_ = chooseMarker(bytes);
-    Status read = readPieces(liftCdataSections(bytes));
+    liftCdataSections(bytes);
+    Status read = readPieces(lifted_);
     if (!read) {
         clear();
     }
@@ -316,6 +325,7 @@ void XmlDocument::clear() {
     nodes_.clear();
     root_ = 0;
     cdataSections_.clear();
+    cdataText_.clear();
     cdataMarker_.clear();
 }
 
@@ -334,12 +344,12 @@ std::string XmlDocument::chooseMarker(std::string_view bytes) const {
 // Each section, "<![CDATA[" through the first "]]>" after it, becomes the marker, ",", its number
 // and ".". A section without "]]>", and every section when no marker is free, stays as written;
 // the cutting then skips its "<![CDATA[" piece like any other "<!" piece.
-std::string XmlDocument::liftCdataSections(std::string_view document) {
+void XmlDocument::liftCdataSections(std::string_view document) {
+    lifted_.clear();
     if (cdataMarker_.empty()) {
-        return std::string(document);
+        lifted_.append(document);
+        return;
     }
-    std::string lifted;
-    lifted.reserve(document.size());
     std::size_t done = 0;
     for (std::size_t start = document.find(kCdataStart); start != npos;
          start = document.find(kCdataStart, done)) {
@@ -349,16 +359,16 @@ std::string XmlDocument::liftCdataSections(std::string_view document) {
         if (length == kNotFound) {
             break;
         }
-        cdataSections_.emplace_back(document.substr(contentStart, length));
-        lifted.append(document.substr(done, start - done));
-        lifted += cdataMarker_;
-        lifted += ',';
-        lifted += std::to_string(cdataSections_.size());
-        lifted += '.';
+        cdataSections_.emplace_back(cdataText_.size(), length);
+        cdataText_.append(document.substr(contentStart, length));
+        lifted_.append(document.substr(done, start - done));
+        lifted_ += cdataMarker_;
+        lifted_ += ',';
+        lifted_ += std::to_string(cdataSections_.size());
+        lifted_ += '.';
         done = contentStart + length + kCdataEnd.size();
     }
-    lifted.append(document.substr(done));
-    return lifted;
+    lifted_.append(document.substr(done));
 }
 
 Status XmlDocument::readPieces(std::string_view document) {
@@ -449,7 +459,8 @@ std::string XmlDocument::restoredValue(std::string_view value) const {
     if (error != std::errc() || end != last || number < 1 || number > cdataSections_.size()) {
         return std::string(value);
     }
-    return cdataSections_[number - 1];
+    const auto [offset, length] = cdataSections_[number - 1];
+    return cdataText_.substr(offset, length);
 }
 
 const XmlNode* XmlDocument::select(std::string_view path) const {

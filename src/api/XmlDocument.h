@@ -50,7 +50,7 @@ public:
 
 private:
     std::string chooseMarker(std::string_view bytes) const;
-    std::string liftCdataSections(std::string_view document);
+    void liftCdataSections(std::string_view document);
     Status readPieces(std::string_view document);
     Status readPiece(std::string_view piece, std::vector<XmlNode>& open);
     void closeElement(std::vector<XmlNode>& open);
@@ -64,7 +64,13 @@ private:
     std::vector<XmlNode> nodes_;
     // Node number of the element closed last; 0 when the document is empty.
     std::int32_t root_ = 0;
-    std::vector<std::string> cdataSections_;
+    // The buffers of a load, kept with their room for the next: a worker loads one answer of
+    // tens of kilobytes after another. The UTF-8 answer as GBK; the document with its CDATA
+    // sections lifted; their contents one after another, and where each lies in it.
+    std::string converted_;
+    std::string lifted_;
+    std::string cdataText_;
+    std::vector<std::pair<std::size_t, std::size_t>> cdataSections_;
     // "@" and five letters absent from the loaded bytes; empty when no such marker was left.
     std::string cdataMarker_;
 };

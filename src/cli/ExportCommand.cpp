@@ -236,7 +236,10 @@ int exportList(const ExportArguments& arguments, const ServiceSettings& service,
         printError("the list " + arguments.list.string() + " holds no items");
         return kExitFailed;
     }
-    const TransferLimits limits{.caFile = service.caFile, .connectTo = service.connectTo};
+    const TransferLimits limits{.caFile = service.caFile,
+                                .connectTo = service.connectTo,
+                                .picturesAtOnce = service.picturesAtOnce,
+                                .picturesInJob = service.picturesInJob};
     CredentialList credentials;
     const Status document = credentials.load(Transfers(limits), service.configBaseUrl);
     const CredentialStore credentialStore(arguments.credentialFile);

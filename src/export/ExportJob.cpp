@@ -11,6 +11,14 @@
 #include "text/SystemTexts.h"
 
 namespace tavelund {
+
+ExportJob::ExportJob(ExportJobSetup setup)
+    : setup_(setup),
+      transfers_(setup.limits),
+      pictureThreads_(setup.limits.picturesAtOnce > 1 ? std::make_unique<DownloadThreads>(
+                                                            std::max(1, setup.limits.picturesInJob))
+                                                      : nullptr) {}
+
 ExportJob::~ExportJob() {
     std::lock_guard command(commandMutex_);
     requestStopAndJoin();
@@ -171,6 +179,8 @@ WorkerContext ExportJob::workerContext(int workerNumber) {
                 [this](std::string_view address) {
                     return fetchBytes(transfers_, address, &control_.cancelToken());
                 },
+            .downloadThreads = pictureThreads_.get(),
+            .picturesAtOnce = setup_.limits.picturesAtOnce,
             .endJob = [this](const std::string& line) { endForAll(line); }};
 }
 

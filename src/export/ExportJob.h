@@ -17,6 +17,7 @@
 #include "export/ItemStages.h"
 #include "export/JobControl.h"
 #include "export/PackageWriter.h"
+#include "export/PictureDownloads.h"
 #include "export/WorkerJob.h"
 #include "net/Transfers.h"
 #include "text/Result.h"
@@ -49,7 +50,7 @@ class ExportJob : private WorkerJob {
 public:
     static constexpr int kWorkerCount = 5;
 
-    explicit ExportJob(ExportJobSetup setup) : setup_(setup), transfers_(setup.limits) {}
+    explicit ExportJob(ExportJobSetup setup);
     // A running job is stopped; its workers end before the job is gone.
     ~ExportJob();
     ExportJob(const ExportJob&) = delete;
@@ -119,6 +120,8 @@ private:
     ExportJobSetup setup_;
     JobControl control_;
     Transfers transfers_;
+    // Null when an item's pictures come one after another.
+    std::unique_ptr<DownloadThreads> pictureThreads_;
 
     // Written by start only, before the workers exist.
     int rowCount_ = 0;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "export/PictureDownloads.h"
 #include "export/PictureFiles.h"
 #include "export/PictureWriter.h"
 #include "text/Encoding.h"
@@ -60,48 +61,61 @@ std::vector<int> placingOrder(const XmlDocument& document, const PictureKind& ki
     return order;
 }
 
-// The picture at `address`, asked for once more when the first download fails.
-Result<std::string> downloadedTwice(WorkerContext& context, const std::string& address) {
-    Result<std::string> bytes = context.fetchPicture(address);
-    if (!bytes && !context.cancelToken.cancelled() && context.pausePoint()) {
-        bytes = context.fetchPicture(address);
+// A kind's pictures in their placing order: where each sits in the answer, and its address.
+struct PlacedPictures {
+    const PictureKind& kind;
+    std::vector<std::string> paths;
+    std::vector<std::string> addresses;
+};
+
+PlacedPictures placedPictures(const XmlDocument& document, const PictureKind& kind) {
+    PlacedPictures placed{kind, {}, {}};
+    const int count = document.childCount(kind.listPath);
+    for (const int number : placingOrder(document, kind, count)) {
+        placed.paths.push_back(kind.listPath + "/@" + std::to_string(number));
+        placed.addresses.push_back(document.text(placed.paths.back() + "/url"));
     }
-    return bytes;
+    return placed;
 }
 
-// Fails when a stop ended the stage; the pictures' files are written behind it, into `writes`.
+// The one place a main or property picture's file is handed to the package: recorded, then
+// written behind the downloads, into `writes`.
+void writePicture(DataPackage& package, PendingWrites& writes, const std::filesystem::path& file,
+                  std::string bytes) {
+    writes.add("the picture", file, package.storePicture(file, std::move(bytes)));
+}
+
+// Takes the kind's pictures from `ahead`, the first at `first`. Fails when a stop ended the
+// stage; the pictures' files are written behind it, into `writes`.
 Status downloadKind(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
-                    DataPackage& package, const PictureKind& kind, PendingWrites& writes) {
-    const std::string caption = systemText(kind.caption);
+                    DataPackage& package, const PlacedPictures& pictures, PicturesAhead& ahead,
+                    std::size_t first, PendingWrites& writes) {
+    const std::string caption = systemText(pictures.kind.caption);
     context.log.write(
         systemText(Text::PicturesStart, context.itemNumber, context.rowCount, caption));
-    const int count = document.childCount(kind.listPath);
+    const int count = static_cast<int>(pictures.paths.size());
     const std::filesystem::path folder = package.packageFolder();
-    const std::vector<int> order = placingOrder(document, kind, count);
     for (int number = 1; number <= count; ++number) {
         if (!context.pausePoint()) {
             return Failure{"stopped"};
         }
         context.log.write(systemText(Text::PictureDownloading, number, count, caption));
-        const std::string picturePath =
-            kind.listPath + "/@" + std::to_string(order[static_cast<std::size_t>(number - 1)]);
-        const std::string address = document.text(picturePath + "/url");
-        Result<std::string> bytes = downloadedTwice(context, address);
+        const auto index = static_cast<std::size_t>(number - 1);
+        Result<std::string> bytes = ahead.take(first + index);
         if (context.cancelToken.cancelled()) {
             return Failure{"stopped"};
         }
         if (!bytes) {
             // The package does without it: no entry, no empty file.
-            context.log.write(systemText(Text::PictureFailed, number, count, caption, address,
-                                         utf8ToGbk(bytes.reason())));
+            context.log.write(systemText(Text::PictureFailed, number, count, caption,
+                                         pictures.addresses[index], utf8ToGbk(bytes.reason())));
             ++context.lostPictures;
             continue;
         }
         const std::string name = package.pictureNames().next(record.title, context.itemId);
-        const std::filesystem::path file = folder / (name + ".tbi");
-        writes.add("the picture", file, package.storePicture(file, std::move(*bytes)));
-        record.picture +=
-            name + kind.entryTail(document, picturePath, number, context.packageVersion);
+        writePicture(package, writes, folder / (name + ".tbi"), std::move(*bytes));
+        record.picture += name + pictures.kind.entryTail(document, pictures.paths[index], number,
+                                                         context.packageVersion);
     }
     context.log.write(
         systemText(Text::PicturesDone, context.itemNumber, context.rowCount, caption));
@@ -117,11 +131,22 @@ Status ImageStage::run(WorkerContext& context, const XmlDocument& document, Item
                                    mainEntryTail};
     const PictureKind propertyPictures{"item_get_response/item/prop_imgs", false,
                                        Text::PropertyPictures, propertyEntryTail};
+    const PlacedPictures main = placedPictures(document, mainPictures);
+    const PlacedPictures property = placedPictures(document, propertyPictures);
+    std::vector<std::string> addresses = main.addresses;
+    addresses.insert(addresses.end(), property.addresses.begin(), property.addresses.end());
     PendingWrites writes;
-    Status stored = downloadKind(context, document, record, package, mainPictures, writes);
-    if (stored) {
-        stored = downloadKind(context, document, record, package, propertyPictures, writes);
-    }
+    Status stored = [&] {
+        // Both kinds' pictures are one burst; the writes outlive it, and it ends (every download
+        // still running with it) before the stage waits for them.
+        PicturesAhead ahead(context, std::move(addresses));
+        Status done = downloadKind(context, document, record, package, main, ahead, 0, writes);
+        if (done) {
+            done = downloadKind(context, document, record, package, property, ahead,
+                                main.addresses.size(), writes);
+        }
+        return done;
+    }();
     if (Status written = writes.wait(); !written) {
         // No entry may name a file the package does not have.
         record.picture.clear();

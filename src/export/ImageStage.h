@@ -1,7 +1,7 @@
 #pragma once
 // The item's main pictures ("宝贝主图") and sales-property pictures ("销售属性图片"): downloaded
-// one after another into the package folder as ".tbi" files, and listed in the record's picture
-// text.
+// into the package folder as ".tbi" files, up to `context.picturesAtOnce` at once, and listed in
+// the record's picture text in their order.
 
 #include "api/XmlDocument.h"
 #include "export/DataPackage.h"
@@ -17,8 +17,10 @@ public:
     // to the package folder under a name of `package.pictureNames()`. A picture that cannot be
     // had is left out of the text, with no file, a log line naming its address and why, and one
     // more `context.lostPictures`. The version's tags come from `context.packageVersion`. Waits
-    // at a pause point before each download. Fails when a picture cannot be written (the item
-    // cannot go into the package whole) and when a stop ends the stage.
+    // at a pause point before taking each picture (and before each download started ahead of
+    // its turn); the log's lines come in the pictures' order however the downloads end. Fails when
+    // a picture cannot be written (the item cannot go into the package whole) and when a stop ends
+    // the stage.
     static Status run(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
                       DataPackage& package);
 };

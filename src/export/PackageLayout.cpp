@@ -152,40 +152,35 @@ consteval ColumnPositions positionsOf(std::span<const PackageColumn> columns) {
 constexpr PackageLayout kPackage4{4, kLayout4, false, positionsOf(kLayout4)};
 constexpr PackageLayout kPackage5{5, kLayout5, true, positionsOf(kLayout5)};
 
-std::string quotedField(std::string_view value) {
-    return '"' + replaceAll(markBrokenCharacters(value), "\"", "\"\"") + '"';
-}
-
-std::string writtenField(std::string_view value, Quoting quoting) {
-    switch (quoting) {
-        case Plain: {
-            std::string text = markBrokenCharacters(value);
-            return text.find_first_of(",\"\r\n") == std::string::npos ? text : quotedField(text);
-        }
-        case Quoted:
-            return quotedField(value);
-        case QuotedAsIs:
-            return '"' + markBrokenCharacters(value) + '"';
+// Appends the value as its column writes it. A plain value is quoted when it holds a comma, a
+// quote or a line break: marking a broken character leaves those bytes as they are.
+void appendField(std::string& line, std::string_view value, Quoting quoting) {
+    const bool quoted =
+        quoting != Plain || value.find_first_of(",\"\r\n") != std::string_view::npos;
+    if (quoted) {
+        line += '"';
     }
-    return {};
+    appendMarkingBrokenCharacters(line, value, quoting != QuotedAsIs && quoted);
+    if (quoted) {
+        line += '"';
+    }
 }
 
-// The column's value as it stands in the line.
-std::string fieldOf(const PackageColumn& column, const LineSource& source) {
+// Calls `use` with the column's value for the line.
+template <typename Use>
+void withValueOf(const PackageColumn& column, const LineSource& source, Use use) {
     struct Visitor {
         const LineSource& source;
-        Quoting quoting;
-        std::string operator()(std::string_view fixed) const {
-            return writtenField(fixed, quoting);
+        Use& use;
+        void operator()(std::string_view fixed) const { use(fixed); }
+        void operator()(std::string ItemRecord::*member) const {
+            use(std::string_view(source.record.*member));
         }
-        std::string operator()(std::string ItemRecord::*member) const {
-            return writtenField(source.record.*member, quoting);
-        }
-        std::string operator()(std::string (*made)(const LineSource&)) const {
-            return writtenField(made(source), quoting);
+        void operator()(std::string (*made)(const LineSource&)) const {
+            use(std::string_view(made(source)));
         }
     };
-    return std::visit(Visitor{source, column.quoting}, column.value);
+    std::visit(Visitor{source, use}, column.value);
 }
 
 // The texts of `columns` chosen by `part`, joined by commas, then the line end.
@@ -222,17 +217,21 @@ const std::string& packageHeader(int packageVersion) {
 }
 
 std::string packageLine(const PackageLayout& layout, const LineSource& source) {
-    std::vector<std::string> fields;
-    fields.reserve(layout.columns.size());
-    std::size_t size = layout.columns.size() + kLineEnd.size();
+    // One allocation for the whole line, whatever the size of the description (quotes doubled
+    // may add a few bytes).
+    std::size_t size = 3 * layout.columns.size() + kLineEnd.size();
     for (const PackageColumn& column : layout.columns) {
-        fields.push_back(fieldOf(column, source));
-        size += fields.back().size();
+        withValueOf(column, source, [&size](std::string_view value) { size += value.size(); });
     }
     std::string line;
-    line.reserve(size);  // one allocation, whatever the size of the description
-    for (const std::string& field : fields) {
-        line.append(&field == fields.data() ? "" : ",").append(field);
+    line.reserve(size);
+    for (const PackageColumn& column : layout.columns) {
+        if (&column != layout.columns.data()) {
+            line += ',';
+        }
+        withValueOf(column, source, [&line, &column](std::string_view value) {
+            appendField(line, value, column.quoting);
+        });
     }
     return line.append(kLineEnd);
 }

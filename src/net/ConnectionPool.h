@@ -9,6 +9,8 @@
 // Bounded: at most kConnectionsPerHandle connections in a handle, at most kIdleHandles handles
 // kept between calls, and a connection unused for kIdleSeconds is closed: libcurl does not reuse
 // it, and a handle unused that long is closed with its connections when the next call borrows.
+// kIdleHandles covers an export's five workers and its pictures downloaded side by side: a handle
+// given back beyond it closes its connections, and each closed one lingers in TIME_WAIT.
 
 #include <curl/curl.h>
 
@@ -25,7 +27,7 @@ bool initialiseCurl();
 class ConnectionPool {
 public:
     static constexpr long kConnectionsPerHandle = 4;
-    static constexpr std::size_t kIdleHandles = 8;
+    static constexpr std::size_t kIdleHandles = 32;
     static constexpr long kIdleSeconds = 20;
 
     ConnectionPool();

@@ -63,6 +63,11 @@ struct ServiceSettings {
     // gateway is asked again, doubled for each later try (default 1000).
     int banWaitLimitSeconds = 600;
     int retryPauseMilliseconds = 1000;
+    // "pictures_at_once": how many of an item's pictures an export downloads at once (default 4;
+    // 1 downloads them one after another); "pictures_in_job": how many at once over the whole
+    // export (default 16).
+    int picturesAtOnce = 4;
+    int picturesInJob = 16;
 };
 
 // Each missing or empty key takes its default; the default of "config" is the options folder

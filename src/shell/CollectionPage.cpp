@@ -54,7 +54,9 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
         [this](const std::filesystem::path& list) { retryFailed(list); },
         [this] { openPackageFolder(); });
     const TransferLimits limits{.caFile = setup.services.caFile,
-                                .connectTo = setup.services.connectTo};
+                                .connectTo = setup.services.connectTo,
+                                .picturesAtOnce = setup.services.picturesAtOnce,
+                                .picturesInJob = setup.services.picturesInJob};
     job_ = std::make_unique<ExportJob>(ExportJobSetup{setup.items, setup.log, options,
                                                       *exportButtons, setup.stages, setup.package,
                                                       setup.credentials, limits});

@@ -191,8 +191,14 @@ Status checkEncodings() {
 // before a byte that is no continuation byte, where iconv's reading and the "?" rule stop anyway,
 // so the result is byte for byte what converting the whole text with iconv gives.
 std::string utf8ToGbk(std::string_view utf8) {
+    std::string gbk;
+    utf8ToGbk(utf8, gbk);
+    return gbk;
+}
+
+void utf8ToGbk(std::string_view utf8, std::string& gbk) {
     const std::uint16_t* codes = gbkCodes().data();
-    std::string gbk(utf8.size(), '\0');  // the table never writes more bytes than it reads
+    gbk.assign(utf8.size(), '\0');  // the table never writes more bytes than it reads
     std::size_t written = 0;
     for (std::size_t pos = 0, length = 0; pos < utf8.size();) {
         if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
@@ -225,7 +231,6 @@ std::string utf8ToGbk(std::string_view utf8) {
         pos = end;
     }
     gbk.resize(written);
-    return gbk;
 }
 
 std::string gbkToUtf8(std::string_view gbk) {

@@ -16,6 +16,9 @@ Status checkEncodings();
 
 // Characters that GBK cannot represent, and bytes that are not UTF-8, become "?".
 std::string utf8ToGbk(std::string_view utf8);
+// The same into `gbk`, whose content it replaces and whose room it reuses: a reader that
+// converts one large answer after another keeps one buffer.
+void utf8ToGbk(std::string_view utf8, std::string& gbk);
 // Bytes that are not GBK become "?".
 std::string gbkToUtf8(std::string_view gbk);
 

@@ -187,15 +187,32 @@ std::string trimSpaces(std::string_view text) {
     return std::string(text.substr(0, end));
 }
 
+void appendMarkingBrokenCharacters(std::string& out, std::string_view text, bool doubleQuotes) {
+    // Whole runs are appended at once: a package line takes the whole description through here.
+    std::size_t run = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (isGbkLeadByte(byte)) {
+            if (pos + 1 < text.size() &&
+                isGbkTrailByte(static_cast<unsigned char>(text[pos + 1]))) {
+                ++pos;  // a whole character
+                continue;
+            }
+            out.append(text, run, pos - run).append(1, '?');
+            run = pos + 1;
+        } else if (byte == '"' && doubleQuotes) {
+            // Never a second byte: every quote of the marked text stands for itself.
+            out.append(text, run, pos + 1 - run).append(1, '"');
+            run = pos + 1;
+        }
+    }
+    out.append(text, run);
+}
+
 std::string markBrokenCharacters(std::string_view text) {
     std::string result;
     result.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t len = gbkCharLength(text, pos);
-        const bool broken = len == 1 && isGbkLeadByte(static_cast<unsigned char>(text[pos]));
-        result.append(broken ? std::string_view("?") : text.substr(pos, len));
-        pos += len;
-    }
+    appendMarkingBrokenCharacters(result, text, false);
     return result;
 }
 

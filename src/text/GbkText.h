@@ -57,6 +57,9 @@ std::string_view trimLeadingSpaces(std::string_view text);
 // the conversion from Unicode marks what GBK cannot hold: what is left is whole characters, which
 // every GBK reader splits the same.
 std::string markBrokenCharacters(std::string_view text);
+// The same appended to `out`, with every double quote doubled when `doubleQuotes` (the quotes of
+// a CSV field: once the broken characters are marked, a quote byte always stands for itself).
+void appendMarkingBrokenCharacters(std::string& out, std::string_view text, bool doubleQuotes);
 
 // Whether the text holds nothing but ASCII spaces (the empty text too).
 bool isAllSpaces(std::string_view text);

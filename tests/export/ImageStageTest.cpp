@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <set>
+#include <thread>
+
+#include "export/PictureDownloads.h"
 
 #include "sandbox/Pictures.h"
 #include "support/FileSizeLimit.h"
@@ -255,6 +262,107 @@ TEST_F(ImageStageTest, AStopBetweenDownloadsEndsTheStageAtOnce) {
     const std::vector<std::string> messages = log.messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages.back(), "  正在下载 第：1/4  张 宝贝主图数据... \r\n");
+}
+
+// Downloads side by side: the stage still takes the pictures in their order, so the entries, the
+// files, the log and the pictures left out are those of one download after another.
+class PicturesAtOnceTest : public ImageStageTest {
+protected:
+    PicturesAtOnceTest() {
+        context.downloadThreads = &threads;
+        context.picturesAtOnce = 3;
+        context.fetchPicture = [this](std::string_view address) {
+            const int now = ++inFlight;
+            {
+                std::unique_lock lock(mutex);
+                mostAtOnce = std::max(mostAtOnce, now);
+                changed.notify_all();
+                // The first of the burst are held until all have begun, so that they overlap.
+                if (++begun <= context.picturesAtOnce) {
+                    changed.wait_for(lock, std::chrono::seconds(2),
+                                     [this] { return inFlight >= context.picturesAtOnce; });
+                }
+            }
+            Result<std::string> bytes = fetchBytes(worker.transfers, address, &worker.cancel);
+            --inFlight;
+            return bytes;
+        };
+    }
+
+    DownloadThreads threads{8};
+    std::atomic<int> inFlight{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    int mostAtOnce = 0;
+    int begun = 0;
+};
+
+TEST_F(PicturesAtOnceTest, KeepOrderNamesLogAndTheRetryOfOneAfterAnother) {
+    const std::string resetReason = reasonOf("/fault/reset");
+    ASSERT_TRUE(ImageStage::run(context, answer(), record, package));
+    EXPECT_EQ(mostAtOnce, 3);  // never more than the item's bound
+
+    const std::vector<Entry> entries = entriesOf(record.picture);
+    ASSERT_EQ(entries.size(), 4u);
+    const std::string tails[] = {":1:0:", ":1:1:", ":1:2:", ":2:0:1627207:28320"};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].tail, tails[i]);
+    }
+    EXPECT_EQ(pictureFile(entries[0].name), sandbox::jpegPicture());
+    EXPECT_EQ(pictureFile(entries[1].name), sandbox::pngPicture());
+    EXPECT_EQ(pictureFile(entries[2].name), sandbox::gifPicture());
+    EXPECT_EQ(pictureFile(entries[3].name), sandbox::gifPicture());
+    EXPECT_EQ(context.lostPictures, 2);
+
+    const std::vector<std::string> expectedLog = {
+        "  开始下载 第：4/9  个宝贝   宝贝主图数据！\r\n",
+        "  正在下载 第：1/4  张 宝贝主图数据... \r\n",
+        "  正在下载 第：2/4  张 宝贝主图数据... \r\n",
+        "  正在下载 第：3/4  张 宝贝主图数据... \r\n",
+        "  正在下载 第：4/4  张 宝贝主图数据... \r\n",
+        "  下载失败 第：4/4  张 宝贝主图数据 " + url("static", "/fault/reset") + "：" +
+            resetReason + "\r\n",
+        "  下载完毕 第：4/9  个宝贝   宝贝主图数据！\r\n",
+        "  开始下载 第：4/9  个宝贝   销售属性图片数据！\r\n",
+        "  正在下载 第：1/2  张 销售属性图片数据... \r\n",
+        "  正在下载 第：2/2  张 销售属性图片数据... \r\n",
+        "  下载失败 第：2/2  张 销售属性图片数据 " + url("static", "/fault/404") + "：HTTP 404\r\n",
+        "  下载完毕 第：4/9  个宝贝   销售属性图片数据！\r\n",
+    };
+    EXPECT_EQ(log.messages(), expectedLog);
+
+    // A failed picture is asked for twice, however the requests interleave.
+    std::multiset<std::string> targets;
+    for (const testing::LoggedRequest& request : sandbox().requests()) {
+        targets.insert(request.target);
+    }
+    EXPECT_EQ(targets.count("/fault/404"), 2u);
+    EXPECT_GE(targets.count("/fault/reset"), 2u);
+    EXPECT_EQ(targets.count("/picture.gif"), 2u);
+}
+
+TEST_F(PicturesAtOnceTest, AStopDuringABurstEndsEveryDownloadAtOnce) {
+    XmlDocument document;
+    std::string pictures;
+    for (int i = 0; i < 6; ++i) {
+        pictures += "<item_img><url>" + url("static", "/fault/stall") + "</url></item_img>";
+    }
+    ASSERT_TRUE(document.load("<item_get_response><item><item_imgs>" + pictures +
+                              "</item_imgs></item></item_get_response>"));
+    worker.pausePoint = [this] { return !worker.cancel.cancelled(); };
+    std::jthread stopper([this] {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return mostAtOnce >= 3; });
+        lock.unlock();
+        worker.cancel.cancel();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ImageStage::run(context, document, record, package).reason(), "stopped");
+    // The stage returns once every download it started has ended, far before the pictures come.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(inFlight, 0);
+    EXPECT_EQ(record.picture, "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "export/DataPackage.h"
 #include "export/ExportJob.h"
+#include "export/ExportJournal.h"
 #include "export/MarketplaceStages.h"
 #include "export/PackageLayout.h"
 #include "export/PackageReader.h"
@@ -276,6 +277,34 @@ TEST_F(ExportFaultsTest, StopDuringHungRequestsEndsTheJobAtOnce) {
     EXPECT_TRUE(observer.completions().empty());
     EXPECT_FALSE(fs::exists(dir.path() / "宝贝包.csv"));
     EXPECT_TRUE(observer.lastControls().startEnabled);
+}
+
+TEST_F(ExportFaultsTest, StopDuringABurstOfPicturesEndsAtOnceWithTheJournalWhole) {
+    // Every fourth picture stalls, so each burst has downloads on their way when the stop comes.
+    fault("/picture-faults?every=4&kind=stall");
+    ASSERT_TRUE(testing::started(job->start()));
+    ASSERT_TRUE(testing::waitFor([] { return sandbox().requests().size() >= 40; }));
+
+    const auto pressed = Clock::now();
+    job->stop();
+    const double seconds = std::chrono::duration<double>(Clock::now() - pressed).count();
+    // The bound is a second; the margin is for a loaded machine.
+    EXPECT_LT(seconds, 2.0);
+
+    // What the journal holds resumes whole: each item it records names only picture files the
+    // package folder has.
+    const Result<JournalContents> journal =
+        ExportJournal::read(journalPathOf(dir.path() / "宝贝包.csv"));
+    ASSERT_TRUE(journal) << journal.reason();
+    for (const JournalItem& item : journal->items) {
+        const auto records = csvRecords(item.line);
+        ASSERT_TRUE(records && records->size() == 1u) << item.line;
+        const std::string& picture = records->front()[kPictureColumn];
+        for (std::size_t at = 0, end; (end = picture.find("|;", at)) != std::string::npos;
+             at = end + 2) {
+            EXPECT_TRUE(fs::exists(packageFolder() / (picture.substr(at, 32) + ".tbi")));
+        }
+    }
 }
 
 }  // namespace

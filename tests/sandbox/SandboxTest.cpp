@@ -36,6 +36,26 @@ TEST(SandboxTest, TheLatencySwitchDelaysEveryAnswer) {
     }
 }
 
+// How long one answer of `address` takes, whatever it is.
+Clock::duration answerTime(const std::string& address) {
+    const auto start = Clock::now();
+    (void)fetchBytes(Transfers(), address);
+    return Clock::now() - start;
+}
+
+TEST(SandboxTest, PicturesTakeTheirOwnLatency) {
+    {
+        testing::SandboxProcess sandbox({"--picture-latency-ms", "300"});
+        EXPECT_GE(answerTime(sandbox.url("img.taobaocdn", "/none.jpg")),
+                  std::chrono::milliseconds(300));
+    }
+    testing::SandboxProcess sandbox({"--latency-ms", "1500", "--picture-latency-ms", "0"});
+    EXPECT_GE(answerTime(sandbox.url("static", "/index.html")), std::chrono::milliseconds(1500));
+    // Answered at once: the server's latency does not hold the pictures back.
+    EXPECT_LT(answerTime(sandbox.url("img.taobaocdn", "/none.jpg")),
+              std::chrono::milliseconds(1500));
+}
+
 TEST(SandboxTest, HungAndEndlessConnectionsLeaveOthersServed) {
     testing::SandboxProcess sandbox;
     CancelToken stop;
