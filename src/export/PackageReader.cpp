@@ -8,7 +8,7 @@
 namespace tavelund {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kCrLf = "\r\n";
 
 // The quoted field that starts at `pos` (its opening quote), unquoted; `pos` moves past it.
 Result<std::string> quotedField(std::string_view text, std::size_t& pos) {
@@ -30,7 +30,7 @@ Result<std::string> quotedField(std::string_view text, std::size_t& pos) {
         }
         field += text[pos++];
     }
-    if (pos < text.size() && text[pos] != ',' && text.substr(pos, 2) != kLineEnd) {
+    if (pos < text.size() && text[pos] != ',' && text.substr(pos, 2) != kCrLf) {
         return Failure{"a quoted field from byte " + std::to_string(start + 1) +
                        " is followed by text before its separator"};
     }
@@ -55,7 +55,7 @@ Result<std::vector<CsvRecord>> csvRecords(std::string_view text) {
             record.push_back(std::move(field));
             field.clear();
             ++pos;
-        } else if (text.substr(pos, 2) == kLineEnd) {
+        } else if (text.substr(pos, 2) == kCrLf) {
             record.push_back(std::move(field));
             field.clear();
             records.push_back(std::move(record));
@@ -77,7 +77,7 @@ std::pair<std::size_t, std::size_t> editorLineAt(std::string_view text, std::siz
     if (end == std::string_view::npos) {
         return {text.size(), text.size()};
     }
-    return {end, end + (text.substr(end, 2) == kLineEnd ? 2 : 1)};
+    return {end, end + (text.substr(end, 2) == kCrLf ? 2 : 1)};
 }
 
 std::size_t editorLineEnds(std::string_view text) {
@@ -139,7 +139,7 @@ Result<PackageRecord> PackageReader::next() {
         // A line of the file holds no "\n" but its last byte; a lone CR within it ends an
         // editor's line too.
         lines_ += editorLineEnds(line);
-        if (line.ends_with(kLineEnd) && !quoted) {
+        if (line.ends_with(kCrLf) && !quoted) {
             return record;
         }
         if (in_.peek() == std::ifstream::traits_type::eof()) {

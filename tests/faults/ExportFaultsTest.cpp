@@ -299,7 +299,7 @@ TEST_F(ExportFaultsTest, StopDuringABurstOfPicturesEndsAtOnceWithTheJournalWhole
     for (const JournalItem& item : journal->items) {
         const auto records = csvRecords(item.line);
         ASSERT_TRUE(records && records->size() == 1u) << item.line;
-        const std::string& picture = records->front()[kPictureColumn];
+        const std::string& picture = records->front()[packageLayout(5).positions.picture];
         for (std::size_t at = 0, end; (end = picture.find("|;", at)) != std::string::npos;
              at = end + 2) {
             EXPECT_TRUE(fs::exists(packageFolder() / (picture.substr(at, 32) + ".tbi")));
