@@ -99,7 +99,11 @@ Status downloadKind(WorkerContext& context, const XmlDocument& document, ItemRec
         }
         const std::string name = package.pictureNames().next(record.title, context.itemId);
         const std::filesystem::path file = folder / (name + ".tbi");
-        writes.add("the picture", file, package.storePicture(file, std::move(*bytes)));
+        writes.add("the picture", file,
+                   package.storePicture(file, std::move(*bytes),
+                                        context.options.exportOptions().fitPictures
+                                            ? DataPackage::PictureUse::Listed
+                                            : DataPackage::PictureUse::AsDownloaded));
         record.picture +=
             name + kind.entryTail(document, picturePath, number, context.packageVersion);
     }

@@ -146,7 +146,15 @@ consteval ColumnPositions positionsOf(std::span<const PackageColumn> columns) {
             .desc = positionOf(columns, "description"),
             .picture = positionOf(columns, "picture"),
             .skuProps = positionOf(columns, "skuProps"),
-            .itemId = positionOf(columns, "num_id")};
+            .itemId = positionOf(columns, "num_id"),
+            .title = positionOf(columns, "title"),
+            .props = positionOf(columns, "cateProps"),
+            .inputStr = positionOf(columns, "inputValues"),
+            .outerId = positionOf(columns, "outer_id"),
+            .propertyAlias = positionOf(columns, "propAlias"),
+            .freightPayer = positionOf(columns, "freight_payer"),
+            .expressFee = positionOf(columns, "express_fee"),
+            .postageId = positionOf(columns, "postage_id")};
 }
 
 constexpr PackageLayout kPackage4{4, kLayout4, false, positionsOf(kLayout4)};
@@ -233,6 +241,18 @@ std::string packageLine(const PackageLayout& layout, const LineSource& source) {
     line.reserve(size);  // one allocation, whatever the size of the description
     for (const std::string& field : fields) {
         line.append(&field == fields.data() ? "" : ",").append(field);
+    }
+    return line.append(kLineEnd);
+}
+
+std::string packageLineOfFields(const PackageLayout& layout,
+                                const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t at = 0; at < fields.size(); ++at) {
+        const Quoting quoting = at < layout.columns.size() ? layout.columns[at].quoting : Quoted;
+        // A field read back holds its quotes once: they are doubled again, the description's too.
+        line.append(at == 0 ? "" : ",")
+            .append(writtenField(fields[at], quoting == QuotedAsIs ? Quoted : quoting));
     }
     return line.append(kLineEnd);
 }

@@ -156,7 +156,7 @@ TEST_F(ExportCommandTest, CheckSaysWhatTheListingToolWouldRefuse) {
     ASSERT_TRUE(writeFileAtomically(package, packageHeader(5) + "\"a\",\"b\"\r\n"));
     CliRun run = runCli({"check", package.string()}, dir.path());
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_EQ(run.out, "第 4 行：有 2 个字段，应为 47 个\n");
+    EXPECT_EQ(run.out, "第 4 行：有 2 个字段，应为 47 个\n汇总：1 行不合淘宝助理的数据包格式\n");
     EXPECT_NE(run.err.find("1 problems found"), std::string::npos) << run.err;
 
     ASSERT_TRUE(writeFileAtomically(package, packageHeader(4)));
