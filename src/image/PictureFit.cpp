@@ -137,6 +137,20 @@ int nextLongSide(int longSide, int originalLongSide, double weight, std::size_t 
     return next;
 }
 
+// What the whole picture likely weighs as a JPEG at quality 90: a JPEG about four fifths of
+// itself (sellers' photographs come at 95 or more), a WebP a third more; 0, to be measured, for
+// the rest.
+double likelyFirstWeight(PictureFormat format, std::size_t bytes) {
+    switch (format) {
+        case PictureFormat::Jpeg:
+            return 0.8 * static_cast<double>(bytes);
+        case PictureFormat::WebP:
+            return 1.3 * static_cast<double>(bytes);
+        default:
+            return 0;
+    }
+}
+
 // A quality step of the whole picture, or a failure that says why.
 struct Attempt {
     std::string jpeg;
@@ -193,29 +207,32 @@ Result<FittedPicture> fitPicture(std::string bytes, std::size_t limit) {
         return Failure{started.reason()};
     }
     fitted.reencoded = true;
-    std::size_t firstWeight = 0;
-    double weightAtLast = 0;  // the whole picture's at the last quality step, measured or likely
+    // The header alone: the size, and whether the bytes are a picture at all.
+    Result<Image> header = wholePicture(bytes);
+    if (!header) {
+        return Failure{header.reason()};
+    }
+    fitted.before = sizeOf(bytes.size(), *header);
+    // What quality 90 likely weighs: measured once tried; before that told by the file, so that
+    // a picture far over the limit is not encoded whole in vain.
+    double firstWeight = likelyFirstWeight(format, bytes.size());
+    double weightAtLast = firstWeight * kShareOfFirstQuality.back();
     for (std::size_t step = 0; step < kQualities.size(); ++step) {
-        if (step > 0 && static_cast<double>(firstWeight) * kShareOfFirstQuality[step] >
-                            1.1 * static_cast<double>(limit)) {
+        if (firstWeight * kShareOfFirstQuality[step] > 1.1 * static_cast<double>(limit)) {
             continue;
         }
         Result<Attempt> attempt = wholeAt(bytes, kQualities[step]);
         if (!attempt) {
             return Failure{attempt.reason()};
         }
-        const std::size_t weight = attempt->jpeg.size();
-        if (step == 0) {
-            fitted.before = sizeOf(bytes.size(), attempt->image);
-            firstWeight = weight;
-        }
-        if (weight <= limit) {
-            fitted.after = sizeOf(weight, attempt->image);
+        const auto weight = static_cast<double>(attempt->jpeg.size());
+        if (attempt->jpeg.size() <= limit) {
+            fitted.after = sizeOf(attempt->jpeg.size(), attempt->image);
             fitted.bytes = std::move(attempt->jpeg);
             return fitted;
         }
-        weightAtLast =
-            static_cast<double>(weight) * kShareOfFirstQuality.back() / kShareOfFirstQuality[step];
+        firstWeight = weight / kShareOfFirstQuality[step];
+        weightAtLast = firstWeight * kShareOfFirstQuality.back();
     }
     const int originalLongSide = std::max(fitted.before.width, fitted.before.height);
     for (int longSide = originalLongSide;;) {
