@@ -79,19 +79,19 @@ VipsImage* alphaChannel(Images& images, int width, int height) {
     return images.keep(alpha);
 }
 
-std::string saved(VipsImage* image, SampleFormat format) {
+std::string saved(VipsImage* image, SampleFormat format, int quality) {
     void* buffer = nullptr;
     std::size_t length = 0;
     int failed = 0;
     switch (format) {
         case SampleFormat::Jpeg:
-            failed = vips_jpegsave_buffer(image, &buffer, &length, "Q", 95, nullptr);
+            failed = vips_jpegsave_buffer(image, &buffer, &length, "Q", quality, nullptr);
             break;
         case SampleFormat::Png:
             failed = vips_pngsave_buffer(image, &buffer, &length, "compression", 1, nullptr);
             break;
         case SampleFormat::WebP:
-            failed = vips_webpsave_buffer(image, &buffer, &length, "Q", 95, nullptr);
+            failed = vips_webpsave_buffer(image, &buffer, &length, "Q", quality, nullptr);
             break;
     }
     if (failed != 0) {
@@ -104,7 +104,8 @@ std::string saved(VipsImage* image, SampleFormat format) {
 
 }  // namespace
 
-std::string samplePicture(int width, int height, SampleFormat format, int grain, bool alpha) {
+std::string samplePicture(int width, int height, SampleFormat format, int grain, bool alpha,
+                          int quality) {
     if (!startVips()) {
         return {};
     }
@@ -128,7 +129,7 @@ std::string samplePicture(int width, int height, SampleFormat format, int grain,
     if (vips_copy(picture, &colour, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr) != 0) {
         return {};
     }
-    return saved(images.keep(colour), format);
+    return saved(images.keep(colour), format, quality);
 }
 
 std::pair<int, int> decodedSize(std::string_view bytes) {

@@ -16,9 +16,9 @@
 namespace tavelund::cli {
 namespace {
 
-std::string linePrefix(std::size_t line, const std::string& itemId) {
-    return "第 " + std::to_string(line) + " 行" +
-           (itemId.empty() ? std::string() : "（宝贝 " + gbkToUtf8(itemId) + "）") + "：";
+// A change told as a finding is: on its line, with its item.
+std::string changeLine(const PackageChange& change, const std::string& what) {
+    return gbkToUtf8(findingLine({change.line, {}, FindingKind::Format, change.itemId})) + what;
 }
 
 // A system line without its leading space and its line end.
@@ -49,7 +49,7 @@ int fix(const std::filesystem::path& package) {
         return kExitFailed;
     }
     for (const PackageChange& change : fixed->changes) {
-        std::cout << linePrefix(change.line, change.itemId) << changeText(change) << '\n';
+        std::cout << changeLine(change, changeText(change)) << '\n';
     }
     std::cout.flush();
     return kExitDone;
@@ -76,7 +76,7 @@ int runCheckCommand(const std::vector<std::string>& arguments, const std::filesy
         return kExitFailed;
     }
     for (const PackageFinding& finding : check->findings) {
-        std::cout << linePrefix(finding.line, finding.itemId) << gbkToUtf8(finding.what) << '\n';
+        std::cout << gbkToUtf8(findingLine(finding)) << '\n';
     }
     for (const std::string& kind : findingSummary(check->findings)) {
         std::cout << "汇总：" << gbkToUtf8(kind) << '\n';

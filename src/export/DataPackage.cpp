@@ -202,9 +202,14 @@ PackageSettlement DataPackage::settle(const std::vector<ItemListRow>& failedRows
     if (check) {
         removeUnnamedPictures(check->pictures);
         settled.findings = check->findings.size();
+        settled.itemsWithFindings = itemsWithFindings(check->findings);
         log_.write(verdictLine(*check));
-        for (const std::string& kind : findingSummary(check->findings)) {
+        for (const PackageFinding& finding : check->findings) {
+            settled.findingLines.push_back(findingLine(finding));
+        }
+        for (std::string& kind : findingSummary(check->findings)) {
             log_.write(systemText(Text::PackageCheckSummary, kind));
+            settled.findingLines.push_back(std::move(kind));
         }
     } else {
         settled.findings = 1;

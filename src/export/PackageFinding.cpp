@@ -29,6 +29,12 @@ static_assert(kSummaries.size() == static_cast<std::size_t>(FindingKind::Freight
 
 }  // namespace
 
+std::string findingLine(const PackageFinding& finding) {
+    return finding.itemId.empty() ? systemText(Text::CheckFindingLine, finding.line, finding.what)
+                                  : systemText(Text::CheckFindingLineOfItem, finding.line,
+                                               finding.itemId, finding.what);
+}
+
 std::vector<std::string> findingSummary(const std::vector<PackageFinding>& findings) {
     std::array<std::set<std::size_t>, kSummaries.size()> lines;
     for (const PackageFinding& finding : findings) {

@@ -33,6 +33,9 @@ struct PackageFinding {
     std::string itemId{};  // of the line's item; empty for the header or a line cut short
 };
 
+// "第 N 行（宝贝 ID）：what" (GBK, no line end); without the id where the line has none.
+std::string findingLine(const PackageFinding& finding);
+
 // One text per kind found (GBK, no line end), in the order of the kinds: how many items (lines)
 // have findings of that kind.
 std::vector<std::string> findingSummary(const std::vector<PackageFinding>& findings);

@@ -174,6 +174,8 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
     {Text::CheckBytes, "字节"},
     {Text::CheckCharacters, "字"},
     {Text::PackageCheckSummary, " 数据包检查：{}\r\n"},
+    {Text::CheckFindingLine, "第 {} 行：{}"},
+    {Text::CheckFindingLineOfItem, "第 {} 行（宝贝 {}）：{}"},
     {Text::SummaryFormat, "{} 行不合淘宝助理的数据包格式"},
     {Text::SummaryPictures, "{} 个宝贝的图片缺失或不是图片"},
     {Text::SummaryPictureTooLarge, "{} 个宝贝的图片超过 500 KB"},

@@ -158,6 +158,8 @@ enum class Text {
     CheckBytes,
     CheckCharacters,
     PackageCheckSummary,
+    CheckFindingLine,
+    CheckFindingLineOfItem,
     SummaryFormat,
     SummaryPictures,
     SummaryPictureTooLarge,
