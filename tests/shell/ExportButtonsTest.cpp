@@ -134,12 +134,14 @@ TEST_F(ExportButtonsTest, FollowTheJobThroughPauseStopAndCompletion) {
 
     CompletionWindow* done = completion();
     EXPECT_EQ(done->windowTitle(), QStringLiteral("复制完成！"));
-    EXPECT_EQ(done->size(), QSize(236, 182 + 34));  // with the offer to retry the failed item
-    EXPECT_THAT(
-        testing::labelTexts(*done),
-        ::testing::ElementsAre(QStringLiteral("复制已经完成："), QStringLiteral("下载总数： 3"),
-                               QStringLiteral("成功下载： 2"), QStringLiteral("下载失败： 1"),
-                               QStringLiteral("图片失败： 0")));
+    // With the offer to retry the failed item, and the check's word on the stand-in lines of a
+    // single field.
+    EXPECT_EQ(done->size(), QSize(236, 182 + 34 + 30));
+    EXPECT_THAT(testing::labelTexts(*done),
+                ::testing::ElementsAre(
+                    QStringLiteral("复制已经完成："), QStringLiteral("下载总数： 3"),
+                    QStringLiteral("成功下载： 2"), QStringLiteral("下载失败： 1"),
+                    QStringLiteral("图片失败： 0"), QStringLiteral("检查问题： 2 个宝贝")));
     // Over the main window, where the seller is looking.
     EXPECT_TRUE(window->frameGeometry().contains(done->frameGeometry().center()));
     EXPECT_TRUE(done->findChild<QPushButton*>(QStringLiteral("重试按钮"))->isVisible());
@@ -179,11 +181,11 @@ TEST_F(ExportButtonsTest, TheCompletionWindowRetriesTheFailedRowsIntoThePackage)
     find<QMenu>("列表菜单")->actions().last()->trigger();
     EXPECT_EQ(items.size(), 3u);
     // The totals of the whole package, the carried items with those of this job.
-    EXPECT_THAT(
-        testing::labelTexts(*completion()),
-        ::testing::ElementsAre(QStringLiteral("复制已经完成："), QStringLiteral("下载总数： 3"),
-                               QStringLiteral("成功下载： 2"), QStringLiteral("下载失败： 1"),
-                               QStringLiteral("图片失败： 0")));
+    EXPECT_THAT(testing::labelTexts(*completion()),
+                ::testing::ElementsAre(
+                    QStringLiteral("复制已经完成："), QStringLiteral("下载总数： 3"),
+                    QStringLiteral("成功下载： 2"), QStringLiteral("下载失败： 1"),
+                    QStringLiteral("图片失败： 0"), QStringLiteral("检查问题： 2 个宝贝")));
     EXPECT_THAT(packageText(), ::testing::AnyOf(packageHeader(5) + "\"1\"\r\n\"3\"\r\n",
                                                 packageHeader(5) + "\"3\"\r\n\"1\"\r\n"));
 }
