@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 
+#include "LimitShowcases.h"
 #include "Pictures.h"
 #include "text/Md5Text.h"
 
@@ -457,6 +458,11 @@ Catalogue::Catalogue(std::uint32_t seed) {
         numIid += 1 + generator.below(100000);
         items_.push_back(generator.showcase(static_cast<int>(items_.size()), numIid, inCdata));
     }
+    for (const LimitCase which : kLimitCases) {
+        numIid += 1 + generator.below(100000);
+        items_.push_back(
+            sandbox::limitShowcase(generator.item(static_cast<int>(items_.size()), numIid), which));
+    }
     for (std::size_t i = 0; i < kDrawnItemCount; ++i) {
         asToday(items_[i], i);
     }
@@ -480,6 +486,10 @@ const CatalogueItem& Catalogue::pictureShowcase(bool inCdata) const {
     return items_[kDrawnItemCount + (inCdata ? 0 : 1)];
 }
 
+const CatalogueItem& Catalogue::limitShowcase(int which) const {
+    return items_[static_cast<std::size_t>(kDrawnItemCount + 2 + which)];
+}
+
 const CataloguePicture* Catalogue::findPicture(std::string_view host,
                                                std::string_view target) const {
     const auto found = pictures_.find(std::string(host) + " " + std::string(target));
@@ -487,6 +497,9 @@ const CataloguePicture* Catalogue::findPicture(std::string_view host,
 }
 
 std::string Catalogue::pictureBytes(const CataloguePicture& picture) {
+    if (std::optional<std::string> made = limitPictureBytes(picture.target)) {
+        return std::move(*made);
+    }
     const std::string_view path =
         std::string_view(picture.target).substr(0, picture.target.find('?'));
     std::string_view base = jpegPicture();

@@ -110,9 +110,11 @@ struct CatalogueItem {
 
 class Catalogue {
 public:
-    // Items drawn from the seed, followed by the two picture showcases.
+    // Items drawn from the seed, followed by the two picture showcases and the showcases of the
+    // listing tool's limits (LimitShowcases.h), one a case.
     static constexpr int kDrawnItemCount = 300;
-    static constexpr int kItemCount = kDrawnItemCount + 2;
+    static constexpr int kLimitShowcaseCount = 6;
+    static constexpr int kItemCount = kDrawnItemCount + 2 + kLimitShowcaseCount;
 
     // The first items carry, one each, a title with "&amp;", "&amp;amp;", "amp;", "&apos;",
     // "*", "|", "<" and ">" (in CDATA), ".", "?", a double quote, "亅" (whose second GBK byte
@@ -147,6 +149,8 @@ public:
     //   <P><img src="URL0"></P>CRLF
     //   <TABLE><TR><TD background="URL7">细节</TD><td BACKGROUND='URL8'>尺码</td></TR></TABLE>
     const CatalogueItem& pictureShowcase(bool inCdata) const;
+    // The item of case `which` of LimitShowcases.h (`LimitCase`, by its number).
+    const CatalogueItem& limitShowcase(int which) const;
     Catalogue(const Catalogue&) = delete;
     Catalogue& operator=(const Catalogue&) = delete;
 

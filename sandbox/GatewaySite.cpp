@@ -271,8 +271,10 @@ std::optional<CatalogueItem> GatewaySite::itemOf(const std::string& numIid) cons
     if (!listing) {
         return std::nullopt;
     }
+    // The limit showcases stay out: a shop's items export as they always did.
     const auto& items = catalogue_.items();
-    CatalogueItem item = items[std::stoull(numIid) % items.size()];
+    CatalogueItem item =
+        items[std::stoull(numIid) % (items.size() - Catalogue::kLimitShowcaseCount)];
     item.numIid = numIid;
     item.title = gbkToUtf8(listing->title);
     item.titleInCdata = false;

@@ -32,7 +32,7 @@ int runCollectCommand(const std::vector<std::string>& arguments,
 int runExportCommand(const std::vector<std::string>& arguments,
                      const std::filesystem::path& programDir);
 
-// tavelund-cli check PACKAGE.csv
+// tavelund-cli check PACKAGE.csv [--fix]
 int runCheckCommand(const std::vector<std::string>& arguments,
                     const std::filesystem::path& programDir);
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/ExportOptions.h"
 #include "text/Result.h"
@@ -73,13 +74,18 @@ struct JobTotals {
     int packageFindings = 0;          // what the check of the written package found wrong
     std::filesystem::path retryList;  // the failed rows as a list file; empty when none
     std::string firstFailure{};       // why the first row that failed did (UTF-8); empty when none
+    // The items (lines) of the written package the check found a problem with, and every
+    // finding as a line "第 N 行（宝贝 ID）：what", then the summary by kind (GBK).
+    int itemsWithFindings = 0;
+    std::vector<std::string> findings{};
 
     friend bool operator==(const JobTotals& a, const JobTotals& b) {
         return a.rowCount == b.rowCount && a.successCount == b.successCount &&
                a.failureCount == b.failureCount && a.picturesFailed == b.picturesFailed &&
                a.package.ok() == b.package.ok() && a.package.reason() == b.package.reason() &&
                a.packageFindings == b.packageFindings && a.retryList == b.retryList &&
-               a.firstFailure == b.firstFailure;
+               a.firstFailure == b.firstFailure && a.itemsWithFindings == b.itemsWithFindings &&
+               a.findings == b.findings;
     }
 };
 

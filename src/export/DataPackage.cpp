@@ -12,6 +12,22 @@
 #include "text/SystemTexts.h"
 
 namespace tavelund {
+namespace {
+
+// A main or property picture as the listing tool takes it, logged when written anew.
+Result<std::string> fittedPicture(OperationLog& log, const std::filesystem::path& file,
+                                  std::string bytes) {
+    Result<FittedPicture> fitted = fitPicture(std::move(bytes));
+    if (!fitted) {
+        return Failure{"is no picture the listing tool can take: " + fitted.reason()};
+    }
+    if (fitted->reencoded) {
+        log.write(fittedPictureLine(pathText(file.filename()), *fitted));
+    }
+    return std::move(fitted->bytes);
+}
+
+}  // namespace
 
 void DataPackage::deriveFolder(const std::filesystem::path& savePath) {
     std::lock_guard lock(mutex_);
@@ -149,9 +165,16 @@ Status DataPackage::recordLine(const std::string& itemId, const std::string& lin
     return journal_.recordItem({itemId, line});
 }
 
-std::future<Status> DataPackage::storePicture(const std::filesystem::path& file,
-                                              std::string bytes) {
-    return pictureWriter_.post([this, file, bytes = std::move(bytes)] {
+std::future<Status> DataPackage::storePicture(const std::filesystem::path& file, std::string bytes,
+                                              PictureUse use) {
+    return pictureWriter_.post([this, file, bytes = std::move(bytes), use]() mutable {
+        if (use == PictureUse::Listed) {
+            Result<std::string> fitted = fittedPicture(log_, file, std::move(bytes));
+            if (!fitted) {
+                return fitted.status();
+            }
+            bytes = std::move(*fitted);
+        }
         if (Status recorded = journal_.recordPicture(file.lexically_relative(packageFolder()));
             !recorded) {
             return recorded;
@@ -179,7 +202,15 @@ PackageSettlement DataPackage::settle(const std::vector<ItemListRow>& failedRows
     if (check) {
         removeUnnamedPictures(check->pictures);
         settled.findings = check->findings.size();
+        settled.itemsWithFindings = itemsWithFindings(check->findings);
         log_.write(verdictLine(*check));
+        for (const PackageFinding& finding : check->findings) {
+            settled.findingLines.push_back(findingLine(finding));
+        }
+        for (std::string& kind : findingSummary(check->findings)) {
+            log_.write(systemText(Text::PackageCheckSummary, kind));
+            settled.findingLines.push_back(std::move(kind));
+        }
     } else {
         settled.findings = 1;
         log_.write(systemText(Text::PackageCheckUnreadable, utf8ToGbk(check.reason())));

@@ -277,6 +277,8 @@ void ExportJob::complete() {
         }
         const PackageSettlement settled = setup_.packageWriter.settle(failed);
         totals.packageFindings = static_cast<int>(settled.findings);
+        totals.itemsWithFindings = static_cast<int>(settled.itemsWithFindings);
+        totals.findings = settled.findingLines;
         totals.retryList = settled.retryList;
         setup_.log.write(systemText(Text::JobTotals, totals.successCount, totals.failureCount,
                                     totals.picturesFailed));

@@ -81,8 +81,8 @@ PlacedPictures placedPictures(const XmlDocument& document, const PictureKind& ki
 // The one place a main or property picture's file is handed to the package: recorded, then
 // written behind the downloads, into `writes`.
 void writePicture(DataPackage& package, PendingWrites& writes, const std::filesystem::path& file,
-                  std::string bytes) {
-    writes.add("the picture", file, package.storePicture(file, std::move(bytes)));
+                  std::string bytes, DataPackage::PictureUse use) {
+    writes.add("the picture", file, package.storePicture(file, std::move(bytes), use));
 }
 
 // Takes the kind's pictures from `ahead`, the first at `first`. Fails when a stop ended the
@@ -113,7 +113,10 @@ Status downloadKind(WorkerContext& context, const XmlDocument& document, ItemRec
             continue;
         }
         const std::string name = package.pictureNames().next(record.title, context.itemId);
-        writePicture(package, writes, folder / (name + ".tbi"), std::move(*bytes));
+        writePicture(package, writes, folder / (name + ".tbi"), std::move(*bytes),
+                     context.options.exportOptions().fitPictures
+                         ? DataPackage::PictureUse::Listed
+                         : DataPackage::PictureUse::AsDownloaded);
         record.picture += name + pictures.kind.entryTail(document, pictures.paths[index], number,
                                                          context.packageVersion);
     }

@@ -14,20 +14,6 @@ namespace {
 
 constexpr std::string_view kItem = "item_get_response/item/";
 
-std::string freightPayerCode(const std::string& payer, int packageVersion) {
-    const bool version4 = packageVersion == 4;
-    if (payer == "seller") {
-        return version4 ? "2" : "1";
-    }
-    if (payer == "buyer") {
-        return version4 ? "1" : "2";
-    }
-    if (payer.empty()) {
-        return "0";
-    }
-    return payer;
-}
-
 std::string approveStatusCode(const std::string& status) {
     if (status.empty()) {
         return "100";
@@ -120,6 +106,20 @@ std::string quantityOf(const Skus& skus, const std::string& num, const StockRule
 }
 
 }  // namespace
+
+std::string freightPayerCode(const std::string& payer, int packageVersion) {
+    const bool version4 = packageVersion == 4;
+    if (payer == "seller") {
+        return version4 ? "2" : "1";
+    }
+    if (payer == "buyer") {
+        return version4 ? "1" : "2";
+    }
+    if (payer.empty()) {
+        return "0";
+    }
+    return payer;
+}
 
 std::string cleanTitle(std::string_view title) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kCleaning{{

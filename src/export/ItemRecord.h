@@ -60,4 +60,8 @@ struct ItemRecord {
 // (one space, nothing, "'", then a space each), stepping over double-byte characters; not trimmed.
 std::string cleanTitle(std::string_view title);
 
+// The package's code of the gateway's "freight_payer" for `packageVersion`: "seller" 2 in 4.x and
+// 1 in 5.x, "buyer" the other, nothing "0", any other word as it is.
+std::string freightPayerCode(const std::string& payer, int packageVersion);
+
 }  // namespace tavelund

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "export/ImageStage.h"
+#include "export/ListingLimits.h"
 #include "text/Encoding.h"
 #include "text/SystemTexts.h"
 
@@ -45,6 +46,14 @@ Result<ItemRecord> MarketplaceStages::readRecord(WorkerContext& context,
         context.log.write(systemText(Text::ItemCharactersLeftOut, context.workerNumber,
                                      context.itemNumber, context.rowCount,
                                      characterNames(record.leftOut)));
+    }
+    if (context.options.exportOptions().cutLongTitles) {
+        TitleCut cut = cutTitle(record.title);
+        if (!cut.cutOff.empty()) {
+            context.log.write(systemText(Text::TitleCut, context.workerNumber, context.itemNumber,
+                                         context.rowCount, context.itemId, cut.cutOff));
+            record.title = std::move(cut.kept);
+        }
     }
     return record;
 }

@@ -10,11 +10,13 @@
 #include <set>
 #include <unordered_map>
 
+#include "export/ListingLimits.h"
 #include "export/PackageLayout.h"
 #include "export/PackagePaths.h"
 #include "export/PackageReader.h"
 #include "export/PictureAddress.h"
 #include "export/PictureFiles.h"
+#include "image/PictureFit.h"
 #include "text/GbkText.h"
 #include "text/SystemTexts.h"
 
@@ -22,15 +24,6 @@ namespace tavelund {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<double> numberOf(std::string_view text) {
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 // The first byte from which `bytes` is no GBK text; none when all of it is.
 std::optional<std::size_t> firstNonGbkByte(std::string_view bytes) {
@@ -78,6 +71,7 @@ public:
                 }
                 continue;
             }
+            itemId_.clear();
             checkBytes(record->firstLine, record->text);
             for (const CsvRecord& itemFields : *fields) {
                 ++check_.items;
@@ -92,14 +86,14 @@ public:
     }
 
 private:
-    void find(std::size_t line, std::string what) {
-        check_.findings.push_back({line, std::move(what)});
+    void find(std::size_t line, FindingKind kind, std::string what) {
+        check_.findings.push_back({line, std::move(what), kind, itemId_});
     }
 
     // The header's lines, then the bytes of each.
     void checkHeader(std::string_view headerText) {
         if (!headerText.starts_with(packageHeader(check_.version))) {
-            find(1, systemText(Text::CheckHeader, check_.version));
+            find(1, FindingKind::Format, systemText(Text::CheckHeader, check_.version));
         }
         checkBytes(1, headerText);
     }
@@ -111,7 +105,7 @@ private:
             const std::size_t next = editorLineAt(text, start).second;
             if (const std::optional<std::size_t> at =
                     firstNonGbkByte(text.substr(start, next - start))) {
-                find(line, systemText(Text::CheckNotGbk, *at + 1));
+                find(line, FindingKind::Format, systemText(Text::CheckNotGbk, *at + 1));
             }
             start = next;
         }
@@ -119,16 +113,41 @@ private:
 
     void checkLine(std::size_t line, const CsvRecord& record) {
         if (record.size() != columns_.fields) {
-            find(line, systemText(Text::CheckFieldCount, record.size(), columns_.fields));
+            itemId_.clear();
+            find(line, FindingKind::Format,
+                 systemText(Text::CheckFieldCount, record.size(), columns_.fields));
             return;
         }
+        itemId_ = record[columns_.itemId];
         const std::optional<double> price =
-            checkAmount(line, record[columns_.price], Text::CheckPriceName);
-        checkAmount(line, record[columns_.num], Text::CheckNumName);
+            checkAmount(line, record[columns_.price], Text::CheckPriceName, FindingKind::Price);
+        checkAmount(line, record[columns_.num], Text::CheckNumName, FindingKind::Quantity);
         checkPictures(line, record[columns_.picture]);
         checkDescription(line, record[columns_.desc]);
-        checkSkus(line, record[columns_.skuProps], price);
+        const std::vector<ListedSku> skus = listedSkus(record[columns_.skuProps]);
+        checkSkus(line, skus, price);
+        checkLimits(line, record, skus);
         checkItemOnce(line, record[columns_.itemId]);
+    }
+
+    void checkLimits(std::size_t line, const CsvRecord& record,
+                     const std::vector<ListedSku>& skus) {
+        const ListedItem item{.version = check_.version,
+                              .title = record[columns_.title],
+                              .desc = record[columns_.desc],
+                              .picture = record[columns_.picture],
+                              .props = record[columns_.props],
+                              .inputStr = record[columns_.inputStr],
+                              .outerId = record[columns_.outerId],
+                              .propertyAlias = record[columns_.propertyAlias],
+                              .num = record[columns_.num],
+                              .freightPayer = record[columns_.freightPayer],
+                              .expressFee = record[columns_.expressFee],
+                              .postageId = record[columns_.postageId],
+                              .skus = skus};
+        for (LimitBreach& breach : limitBreaches(item)) {
+            find(line, breach.kind, std::move(breach.what));
+        }
     }
 
     // The listing tool refuses an item's second copy.
@@ -138,17 +157,19 @@ private:
         }
         const auto [first, isNew] = itemLines_.emplace(itemId, line);
         if (!isNew) {
-            find(line, systemText(Text::CheckDuplicateItem, itemId, first->second));
+            find(line, FindingKind::DuplicateItem,
+                 systemText(Text::CheckDuplicateItem, itemId, first->second));
         }
     }
 
     // A price or quantity: a number, not negative.
-    std::optional<double> checkAmount(std::size_t line, const std::string& text, Text name) {
-        const std::optional<double> value = numberOf(text);
+    std::optional<double> checkAmount(std::size_t line, const std::string& text, Text name,
+                                      FindingKind kind) {
+        const std::optional<double> value = packageNumber(text);
         if (!value) {
-            find(line, systemText(Text::CheckNotANumber, systemText(name), text));
+            find(line, kind, systemText(Text::CheckNotANumber, systemText(name), text));
         } else if (*value < 0) {
-            find(line, systemText(Text::CheckNegative, systemText(name), text));
+            find(line, kind, systemText(Text::CheckNegative, systemText(name), text));
         }
         return value;
     }
@@ -175,14 +196,20 @@ private:
             ::close(fd);
         }
         if (read < 0) {
-            find(line, systemText(Text::CheckPictureMissing, name));
+            find(line, FindingKind::Pictures, systemText(Text::CheckPictureMissing, name));
             return;
         }
         const std::string_view bytes(head, static_cast<std::size_t>(read));
         if (bytes.empty()) {
-            find(line, systemText(Text::CheckPictureEmpty, name));
+            find(line, FindingKind::Pictures, systemText(Text::CheckPictureEmpty, name));
         } else if (imageTypeOf(bytes).ends_with(".JPG")) {
-            find(line, systemText(Text::CheckNotAPicture, name));
+            find(line, FindingKind::Pictures, systemText(Text::CheckNotAPicture, name));
+        } else if (const PictureFormat format = pictureFormatOf(bytes);
+                   format == PictureFormat::WebP || format == PictureFormat::Other) {
+            find(line, FindingKind::PictureFormat, systemText(Text::CheckPictureFormat, name));
+        } else if (static_cast<std::size_t>(status.st_size) > kListedPictureLimit) {
+            find(line, FindingKind::PictureTooLarge,
+                 systemText(Text::CheckPictureTooLarge, name, (status.st_size + 1023) / 1024));
         }
     }
 
@@ -195,54 +222,36 @@ private:
             check_.pictures.push_back(found->localFile.native());
             std::error_code error;
             if (!fs::is_regular_file(found->localFile, error)) {
-                find(line, systemText(Text::CheckDescriptionPictureMissing,
-                                      desc.substr(found->start, found->end - found->start)));
+                find(line, FindingKind::Pictures,
+                     systemText(Text::CheckDescriptionPictureMissing,
+                                desc.substr(found->start, found->end - found->start)));
             }
         }
     }
 
-    // "price:quantity:outer id:pid:vid;pid:vid;...;" per SKU, then ";": a SKU starts with a
-    // piece of more than one ":", its properties' further pairs have one.
-    void checkSkus(std::size_t line, std::string_view skus, std::optional<double> itemPrice) {
-        struct Sku {
-            std::string price, quantity, properties;
-        };
-        std::vector<Sku> parsed;
-        for (std::string_view rest = skus; !rest.empty();) {
-            const std::size_t end = std::min(rest.find(';'), rest.size());
-            const std::string_view piece = rest.substr(0, end);
-            rest.remove_prefix(std::min(end + 1, rest.size()));
-            if (std::ranges::count(piece, ':') > 1) {
-                const std::size_t first = piece.find(':');
-                const std::size_t second = piece.find(':', first + 1);
-                const std::size_t third = piece.find(':', second + 1);
-                parsed.push_back({std::string(piece.substr(0, first)),
-                                  std::string(piece.substr(first + 1, second - first - 1)),
-                                  third == std::string_view::npos
-                                      ? std::string()
-                                      : std::string(piece.substr(third + 1))});
-            } else if (!piece.empty() && !parsed.empty()) {
-                parsed.back().properties += ";" + std::string(piece);
-            }
-        }
+    // The SKUs' prices and quantities, their price range and their property combinations.
+    void checkSkus(std::size_t line, const std::vector<ListedSku>& skus,
+                   std::optional<double> itemPrice) {
         std::set<std::string> combinations;
         std::optional<double> lowest;
         std::optional<double> highest;
-        for (const Sku& sku : parsed) {
+        for (const ListedSku& sku : skus) {
             const std::optional<double> price =
-                checkAmount(line, sku.price, Text::CheckSkuPriceName);
-            checkAmount(line, sku.quantity, Text::CheckSkuQuantityName);
+                checkAmount(line, sku.price, Text::CheckSkuPriceName, FindingKind::Price);
+            checkAmount(line, sku.quantity, Text::CheckSkuQuantityName, FindingKind::Quantity);
             if (price) {
                 lowest = std::min(lowest.value_or(*price), *price);
                 highest = std::max(highest.value_or(*price), *price);
             }
             if (!sku.properties.empty() && !combinations.insert(sku.properties).second) {
-                find(line, systemText(Text::CheckDuplicateSku, sku.properties));
+                find(line, FindingKind::DuplicateSku,
+                     systemText(Text::CheckDuplicateSku, sku.properties));
             }
         }
         if (itemPrice && lowest && (*itemPrice < *lowest || *itemPrice > *highest)) {
-            find(line, systemText(Text::CheckPriceOutsideSkus, writtenNumber(*itemPrice),
-                                  writtenNumber(*lowest), writtenNumber(*highest)));
+            find(line, FindingKind::Price,
+                 systemText(Text::CheckPriceOutsideSkus, writtenNumber(*itemPrice),
+                            writtenNumber(*lowest), writtenNumber(*highest)));
         }
     }
 
@@ -257,6 +266,7 @@ private:
     ColumnPositions columns_{};
     PackageCheck check_;
     std::unordered_map<std::string, std::size_t> itemLines_;  // each item id's first line
+    std::string itemId_;                                      // of the line being checked
 };
 
 }  // namespace

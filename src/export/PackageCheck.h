@@ -7,14 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "export/PackageFinding.h"
 #include "text/Result.h"
 
 namespace tavelund {
-
-struct PackageFinding {
-    std::size_t line = 0;  // of the file, from 1
-    std::string what;      // GBK, one of the system's texts
-};
 
 struct PackageCheck {
     int version = 0;        // the layout checked: 4 or 5
@@ -30,8 +26,9 @@ struct PackageCheck {
 // after it): the header and the field count of every line, that every byte is GBK, that the
 // picture text names picture files that are there, not empty and pictures, that the
 // description's local pictures are there, that prices and stock are numbers and not negative,
-// that the item's price lies within its SKUs' prices, that no SKU's properties come twice, and
-// that no item id comes twice.
+// that the item's price lies within its SKUs' prices, that no SKU's properties come twice, that
+// no item id comes twice, that the main and property pictures are JPEG, PNG or GIF files of at
+// most 500 KB, and every other limit of export/ListingLimits.h.
 // Fails only when the file cannot be read as CSV text.
 Result<PackageCheck> checkPackage(const std::filesystem::path& packageFile);
 

@@ -146,7 +146,15 @@ consteval ColumnPositions positionsOf(std::span<const PackageColumn> columns) {
             .desc = positionOf(columns, "description"),
             .picture = positionOf(columns, "picture"),
             .skuProps = positionOf(columns, "skuProps"),
-            .itemId = positionOf(columns, "num_id")};
+            .itemId = positionOf(columns, "num_id"),
+            .title = positionOf(columns, "title"),
+            .props = positionOf(columns, "cateProps"),
+            .inputStr = positionOf(columns, "inputValues"),
+            .outerId = positionOf(columns, "outer_id"),
+            .propertyAlias = positionOf(columns, "propAlias"),
+            .freightPayer = positionOf(columns, "freight_payer"),
+            .expressFee = positionOf(columns, "express_fee"),
+            .postageId = positionOf(columns, "postage_id")};
 }
 
 constexpr PackageLayout kPackage4{4, kLayout4, false, positionsOf(kLayout4)};
@@ -232,6 +240,18 @@ std::string packageLine(const PackageLayout& layout, const LineSource& source) {
         withValueOf(column, source, [&line, &column](std::string_view value) {
             appendField(line, value, column.quoting);
         });
+    }
+    return line.append(kLineEnd);
+}
+
+std::string packageLineOfFields(const PackageLayout& layout,
+                                const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t at = 0; at < fields.size(); ++at) {
+        const Quoting quoting = at < layout.columns.size() ? layout.columns[at].quoting : Quoted;
+        // A field read back holds its quotes once: they are doubled again, the description's too.
+        line.append(at == 0 ? "" : ",");
+        appendField(line, fields[at], quoting == QuotedAsIs ? Quoted : quoting);
     }
     return line.append(kLineEnd);
 }

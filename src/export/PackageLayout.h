@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "export/ItemRecord.h"
 
@@ -52,6 +53,14 @@ struct ColumnPositions {
     std::size_t picture;
     std::size_t skuProps;
     std::size_t itemId;  // the plain number
+    std::size_t title;
+    std::size_t props;
+    std::size_t inputStr;
+    std::size_t outerId;
+    std::size_t propertyAlias;
+    std::size_t freightPayer;
+    std::size_t expressFee;
+    std::size_t postageId;
 };
 
 struct PackageLayout {
@@ -71,5 +80,10 @@ const std::string& packageHeader(int packageVersion);
 // The item's line (the layout's fields, then CRLF), quoted as CSV whatever the texts hold, so
 // that a CSV reader always finds the layout's number of fields.
 std::string packageLine(const PackageLayout& layout, const LineSource& source);
+
+// An item's line of fields read back from a package (PackageReader.h), written again as the
+// layout quotes its columns: a line the export wrote comes out as it was.
+std::string packageLineOfFields(const PackageLayout& layout,
+                                const std::vector<std::string>& fields);
 
 }  // namespace tavelund

@@ -30,8 +30,10 @@ struct PackageStart {
 
 // What the end of a job left beside its package file.
 struct PackageSettlement {
-    std::size_t findings = 0;         // what the check of the written package found
-    std::filesystem::path retryList;  // the list of the failed rows; empty when none
+    std::size_t findings = 0;  // what the check of the written package found
+    std::size_t itemsWithFindings = 0;
+    std::vector<std::string> findingLines{};  // each finding, then the summary (GBK)
+    std::filesystem::path retryList;          // the list of the failed rows; empty when none
 };
 
 // Where a job puts its package: the folder for the pictures, made when the job starts, the

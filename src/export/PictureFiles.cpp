@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "text/Md5Text.h"
+#include "text/SystemTexts.h"
 #include "text/TimeText.h"
 
 namespace tavelund {
@@ -103,6 +104,13 @@ Status writePictureFile(const std::filesystem::path& path, std::string_view byte
         return Failure{reason};
     }
     return {};
+}
+
+std::string fittedPictureLine(std::string_view fileName, const FittedPicture& fitted) {
+    const auto kilobytes = [](std::size_t bytes) { return (bytes + 1023) / 1024; };
+    return systemText(Text::PictureFitted, fileName, kilobytes(fitted.before.bytes),
+                      fitted.before.width, fitted.before.height, kilobytes(fitted.after.bytes),
+                      fitted.after.width, fitted.after.height);
 }
 
 }  // namespace tavelund

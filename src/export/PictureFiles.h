@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "image/PictureFit.h"
 #include "text/Result.h"
 
 namespace tavelund {
@@ -53,5 +54,9 @@ std::string imageTypeOf(std::string_view bytes);
 // (Written in place rather than through a temporary file and a rename, which cost the 10,000-item
 // soak a few per cent of its pace.)
 Status writePictureFile(const std::filesystem::path& path, std::string_view bytes);
+
+// The log line of a picture written anew to fit the listing tool (GBK, with its line end): its
+// file's name, from what size to what size.
+std::string fittedPictureLine(std::string_view fileName, const FittedPicture& fitted);
 
 }  // namespace tavelund

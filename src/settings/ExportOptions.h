@@ -34,6 +34,11 @@ struct ExportOptions {
     // as typed): description pictures are then named as the listing tool reads them there.
     // Empty: the package is imported on this machine.
     std::string importFolder;
+    // What the listing tool would refuse, made to fit as the item is stored: a title over 60
+    // GBK bytes cut at a character boundary, a main or property picture over 500 KB or in a
+    // format it does not take written anew as a JPEG. Off, the package check reports them.
+    bool cutLongTitles = true;
+    bool fitPictures = true;
 };
 
 // Whether the price and stock rules can be applied as they stand: a ticked "价格调整" needs a

@@ -17,6 +17,10 @@ constexpr std::string_view kFindKeys[3] = {"1", "2", "3"};
 constexpr std::string_view kReplaceKeys[3] = {"to1", "to3", "to2"};
 // Our own key of "SAVE": where the package folder will be on the machine that imports it.
 constexpr std::string_view kImportFolderKey = "import_folder";
+// Our own keys of "SAVE" without a control: whether long titles are cut and pictures made to fit
+// the listing tool.
+constexpr std::string_view kCutTitleKey = "cut_title";
+constexpr std::string_view kFitPicturesKey = "fit_pictures";
 
 bool ticked(const IniContent& settings, std::string_view section, std::string_view key) {
     return settings.value(section, key) == systemText(Text::Yes);
@@ -108,6 +112,8 @@ void SettingsStore::fill(const IniContent& settings, SettingsPage& page) {
     page.version4Selected = settings.value("SAVE", "type") == "4";
     packageVersion_ = page.version4Selected ? 4 : 5;
     page.importFolder = settings.value("SAVE", kImportFolderKey);
+    cutLongTitles_ = settings.value("SAVE", kCutTitleKey) != systemText(Text::No);
+    fitPictures_ = settings.value("SAVE", kFitPicturesKey) != systemText(Text::No);
 }
 
 UserMessage SettingsStore::save(const SettingsPage& page) {
@@ -176,6 +182,8 @@ ExportOptions SettingsStore::exportOptions(const SettingsPage& page) const {
     options.replacements = page.replacements;
     options.packageVersion = packageVersion_.load();
     options.importFolder = page.importFolder;
+    options.cutLongTitles = cutLongTitles_.load();
+    options.fitPictures = fitPictures_.load();
     return options;
 }
 

@@ -57,9 +57,11 @@ public:
     // it is set or the file holds one, so a file of a seller who never set it keeps its keys.
     UserMessage save(const SettingsPage& page);
 
-    // The page as it stands plus the two held values: the failure mode and the package version
+    // The page as it stands plus the held values: the failure mode and the package version
     // are held apart from the page, so that a change of the combo box or the radio buttons
-    // counts only once saved (None and 0 before the first load).
+    // counts only once saved (None and 0 before the first load); the title cut and the picture
+    // fit, keys of our own in "SAVE" ("cut_title", "fit_pictures"), have no control on the page:
+    // on unless the file says "假", and never written by a save.
     ExportOptions exportOptions(const SettingsPage& page) const;
 
 private:
@@ -68,6 +70,8 @@ private:
     IniFile ini_;
     std::atomic<ImageFailureMode> imageFailureMode_{ImageFailureMode::None};
     std::atomic<int> packageVersion_{0};
+    std::atomic<bool> cutLongTitles_{true};
+    std::atomic<bool> fitPictures_{true};
 };
 
 }  // namespace tavelund

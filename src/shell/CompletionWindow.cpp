@@ -2,10 +2,14 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include <algorithm>
+
+#include "shell/QtText.h"
 
 namespace tavelund {
 namespace {
@@ -24,6 +28,28 @@ QPushButton* button(QWidget* window, const char* name, const QString& caption, Q
     return button;
 }
 
+// The check's findings, one a line, to read, select and copy; it goes with the window over it.
+void showFindings(QWidget* owner, const std::vector<std::string>& findings) {
+    auto* window = new QWidget(owner, Qt::Window);
+    window->setObjectName(QStringLiteral("检查结果窗口"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QStringLiteral("检查结果"));
+    auto* text = new QPlainTextEdit(window);
+    text->setObjectName(QStringLiteral("检查结果"));
+    text->setReadOnly(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QStringList lines;
+    for (const std::string& finding : findings) {
+        lines.append(fromGbk(finding));
+    }
+    text->setPlainText(lines.join(QLatin1Char('\n')));
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(text);
+    window->resize(560, 360);
+    window->show();
+}
+
 }  // namespace
 
 CompletionWindow::CompletionWindow(const JobTotals& totals, QWidget* parent,
@@ -33,7 +59,9 @@ CompletionWindow::CompletionWindow(const JobTotals& totals, QWidget* parent,
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("复制完成！"));
     const bool offerRetry = !totals.retryList.empty() && retry;
-    const int height = offerRetry ? kHeight + kRetryHeight : kHeight;
+    const bool tellFindings = totals.itemsWithFindings > 0;
+    const int height =
+        kHeight + (offerRetry ? kRetryHeight : 0) + (tellFindings ? kFindingsHeight : 0);
     setFixedSize(kWidth, height);
     // A package that could not be written is no finished copy, whatever the counts say.
     line(this, "标签1",
@@ -47,6 +75,15 @@ CompletionWindow::CompletionWindow(const JobTotals& totals, QWidget* parent,
     line(this, "标签4", QStringLiteral("下载失败： %1").arg(totals.failureCount), 100);
     line(this, "图片失败标签", QStringLiteral("图片失败： %1").arg(totals.picturesFailed), 124, 20);
     int y = 148;
+    if (tellFindings) {
+        line(this, "检查问题标签",
+             QStringLiteral("检查问题： %1 个宝贝").arg(totals.itemsWithFindings), y + 2, 20)
+            ->setFixedWidth(120);
+        connect(button(this, "查看问题按钮", QStringLiteral("查看问题"), {146, y, 66, 24}),
+                &QPushButton::clicked, this,
+                [this, findings = totals.findings] { showFindings(this, findings); });
+        y += kFindingsHeight;
+    }
     if (offerRetry) {
         connect(button(this, "重试按钮", QStringLiteral("重新导出失败的宝贝"), {24, y, 188, 26}),
                 &QPushButton::clicked, this,

@@ -106,6 +106,26 @@ std::size_t gbkCharLength(std::string_view text, std::size_t pos) {
                : 1;
 }
 
+std::size_t gbkCharacterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size(); pos += gbkCharLength(text, pos)) {
+        ++count;
+    }
+    return count;
+}
+
+std::size_t gbkPrefixLength(std::string_view text, std::size_t maxBytes) {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t next = end + gbkCharLength(text, end);
+        if (next > maxBytes) {
+            break;
+        }
+        end = next;
+    }
+    return end;
+}
+
 std::size_t findText(std::string_view text, std::string_view needle, std::size_t from) {
     return findFromBoundary(text, needle, from, 0);
 }

@@ -28,6 +28,12 @@ constexpr bool isGbkTrailByte(unsigned char byte) {
 // anything else (a lead byte at the very end or before a byte that cannot follow it too).
 std::size_t gbkCharLength(std::string_view text, std::size_t pos);
 
+// The number of characters of `text`, a double-byte character counting one.
+std::size_t gbkCharacterCount(std::string_view text);
+// The length of the longest start of `text` of at most `maxBytes` bytes that ends between two
+// characters, so that a cut there leaves no character cut short.
+std::size_t gbkPrefixLength(std::string_view text, std::size_t maxBytes);
+
 // First occurrence of `needle` that starts on a character boundary at or after `from`.
 // An empty needle is never found.
 std::size_t findText(std::string_view text, std::string_view needle, std::size_t from = 0);

@@ -149,6 +149,43 @@ TEST_F(ExportCommandTest, ResumingAFinishedExportSaysItIsCompleteAndChangesNothi
     EXPECT_FALSE(std::filesystem::exists(journalPathOf(packagePath())));
 }
 
+// The marketplace's items the listing tool would refuse: what the export can fit it fits (the
+// title cut, the large and WebP pictures written anew), the rest the check reports by kind.
+TEST_F(ExportCommandTest, TheLimitShowcasesAreMadeToFitOrReported) {
+    std::vector<ItemListRow> rows;
+    for (int i = 0; i < sandbox::Catalogue::kLimitShowcaseCount; ++i) {
+        const sandbox::CatalogueItem& item = catalogue.limitShowcase(i);
+        rows.push_back({gbk("宝贝") + std::to_string(i), item.price,
+                        "http://item.localhost/item.htm?id=" + item.numIid, item.numIid});
+    }
+    ASSERT_TRUE(ItemListFile::save(list(), rows));
+    const CliRun run = exportTo(packagePath());
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    const auto count = [&](const std::string& text) {
+        std::size_t found = 0;
+        for (std::size_t at = 0; (at = run.out.find(text, at)) != std::string::npos; ++at) {
+            ++found;
+        }
+        return found;
+    };
+    EXPECT_EQ(count("标题超过 60 字节，已截去：标题超长标题超长标题\n"), 1u) << run.out;
+    EXPECT_EQ(count(" 已重新编码为 JPEG："), 8u) << run.out;
+    EXPECT_EQ(count(" 3000x3000 -> "), 5u);
+    EXPECT_EQ(count(" 1200x1200 -> "), 3u);
+    for (const char* summary :
+         {"个宝贝的描述不在 5 至 25000 字之间", "个宝贝的销售属性图片超过 24 张或不属于颜色",
+          "个宝贝由买家承担运费却没有快递费用"}) {
+        EXPECT_EQ(count(summary), 1u) << summary << "\n" << run.out;
+    }
+    for (const char* fitted : {"标题超过 60 字节\n", "图片超过 500 KB", "图片格式淘宝助理不接受"}) {
+        EXPECT_EQ(count(fitted), 0u) << fitted;
+    }
+    const CliRun check = runCli({"check", packagePath().string()}, dir.path());
+    EXPECT_EQ(check.exitCode, 3);
+    EXPECT_NE(check.out.find("汇总：1 个宝贝的描述不在 5 至 25000 字之间\n"), std::string::npos)
+        << check.out;
+}
+
 // tavelund-cli check says line by line what is wrong and tells by its exit code whether
 // anything is.
 TEST_F(ExportCommandTest, CheckSaysWhatTheListingToolWouldRefuse) {
@@ -156,7 +193,7 @@ TEST_F(ExportCommandTest, CheckSaysWhatTheListingToolWouldRefuse) {
     ASSERT_TRUE(writeFileAtomically(package, packageHeader(5) + "\"a\",\"b\"\r\n"));
     CliRun run = runCli({"check", package.string()}, dir.path());
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_EQ(run.out, "第 4 行：有 2 个字段，应为 47 个\n");
+    EXPECT_EQ(run.out, "第 4 行：有 2 个字段，应为 47 个\n汇总：1 行不合淘宝助理的数据包格式\n");
     EXPECT_NE(run.err.find("1 problems found"), std::string::npos) << run.err;
 
     ASSERT_TRUE(writeFileAtomically(package, packageHeader(4)));

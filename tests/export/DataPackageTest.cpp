@@ -437,6 +437,7 @@ TEST_F(DataPackageTest, TheEndSweepsThePicturesNoLineNames) {
     const std::filesystem::path folder = dir.path() / "包";
     const auto pictureLine = [&](const std::string& name) {
         ItemRecord record = itemWithoutSkus(5);
+        record.desc = "<p>A description the listing tool takes.</p>";
         record.picture = name + ":1:0:|;";
         return package.buildLine(record, "1", 5);
     };

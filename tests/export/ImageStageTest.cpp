@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
 
 #include "export/PictureDownloads.h"
 
+#include "image/PictureFit.h"
 #include "sandbox/Pictures.h"
+#include "sandbox/SamplePictures.h"
 #include "support/FileSizeLimit.h"
 #include "support/FileText.h"
 #include "support/Gbk.h"
@@ -216,6 +220,88 @@ TEST_F(ImageStageTest, APictureThatCannotBeWrittenFailsTheItemAndLeavesNoFile) {
         << stored.reason();
     EXPECT_EQ(record.picture, "");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
+}
+
+// Main and property pictures the listing tool would refuse are stored as JPEGs that fit, under
+// the names the text gives them, each with a log line; the others as they came.
+class PictureFittingTest : public ImageStageTest {
+protected:
+    PictureFittingTest() {
+        pictures["/large.jpg"] = sandbox::samplePicture(3000, 2000, sandbox::SampleFormat::Jpeg, 6);
+        pictures["/served-as.jpg"] =
+            sandbox::samplePicture(500, 500, sandbox::SampleFormat::WebP, 8);
+        pictures["/small.jpg"] = std::string(sandbox::jpegPicture());
+        pictures["/error-page.jpg"] = "<html><body>gone</body></html>";
+        context.fetchPicture = [this](std::string_view address) -> Result<std::string> {
+            return pictures.at(std::string(address));
+        };
+    }
+
+    XmlDocument answerOf(const std::string& main, const std::string& property) const {
+        XmlDocument document;
+        EXPECT_TRUE(document.load(
+            "<item_get_response><item><item_imgs><item_img><url>" + main +
+            "</url></item_img></item_imgs><prop_imgs><prop_img><properties>1627207:28320"
+            "</properties><url>" +
+            property + "</url></prop_img></prop_imgs></item></item_get_response>"));
+        return document;
+    }
+
+    std::map<std::string, std::string> pictures;
+};
+
+TEST_F(PictureFittingTest, PicturesTheToolRefusesAreStoredAsJpegsThatFit) {
+    ASSERT_TRUE(
+        ImageStage::run(context, answerOf("/large.jpg", "/served-as.jpg"), record, package));
+    const std::vector<Entry> entries = entriesOf(record.picture);
+    ASSERT_EQ(entries.size(), 2u);
+    const std::string large = pictureFile(entries[0].name);
+    EXPECT_TRUE(fitsListingTool(large));
+    const auto [width, height] = sandbox::decodedSize(large);
+    EXPECT_NEAR(static_cast<double>(width) / height, 1.5, 1.0 / height);  // the aspect kept
+    const std::string served = pictureFile(entries[1].name);
+    EXPECT_EQ(pictureFormatOf(served), PictureFormat::Jpeg);
+    EXPECT_EQ(sandbox::decodedSize(served), std::make_pair(500, 500));
+    int fittedLines = 0;
+    for (const std::string& line : log.messages()) {
+        fittedLines += line.find(" 已重新编码为 JPEG：") != std::string::npos;
+    }
+    EXPECT_EQ(fittedLines, 2);
+    EXPECT_TRUE(std::ranges::any_of(log.messages(), [&](const std::string& line) {
+        return line.starts_with(" 图片 " + entries[0].name + ".tbi 已重新编码为 JPEG：") &&
+               line.find(" 3000x2000 -> ") != std::string::npos;
+    }));
+}
+
+TEST_F(PictureFittingTest, APictureTheToolTakesIsStoredAsItCame) {
+    ASSERT_TRUE(ImageStage::run(context, answerOf("/small.jpg", "/small.jpg"), record, package));
+    for (const Entry& entry : entriesOf(record.picture)) {
+        EXPECT_EQ(pictureFile(entry.name), sandbox::jpegPicture());
+    }
+}
+
+TEST_F(PictureFittingTest, WithTheSettingOffEveryPictureIsStoredAsItCame) {
+    ExportOptions options;
+    options.fitPictures = false;
+    worker.options.set(options);
+    ASSERT_TRUE(
+        ImageStage::run(context, answerOf("/served-as.jpg", "/error-page.jpg"), record, package));
+    const std::vector<Entry> entries = entriesOf(record.picture);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(pictureFile(entries[0].name), pictures["/served-as.jpg"]);
+    EXPECT_EQ(pictureFile(entries[1].name), pictures["/error-page.jpg"]);
+}
+
+TEST_F(PictureFittingTest, APictureThatCannotBeDecodedFailsTheItemWithTheReason) {
+    const Status stored =
+        ImageStage::run(context, answerOf("/small.jpg", "/error-page.jpg"), record, package);
+    ASSERT_FALSE(stored);
+    EXPECT_TRUE(stored.reason().starts_with("the picture " + pathUtf8(dir.path() / "宝贝包")))
+        << stored.reason();
+    EXPECT_NE(stored.reason().find("is no picture the listing tool can take: cannot be decoded"),
+              std::string::npos)
+        << stored.reason();
+    EXPECT_EQ(record.picture, "");
 }
 
 TEST_F(ImageStageTest, ASlowPictureArrivesAndACutOneIsLeftOut) {

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "api/GatewayRequest.h"
+#include "export/Answers.h"
 #include "export/ExportJob.h"
 #include "export/PackageLayout.h"
 #include "export/PackageReader.h"
@@ -23,6 +24,7 @@
 #include "support/Gbk.h"
 #include "support/RecordingLog.h"
 #include "support/SandboxSuite.h"
+#include "support/StageSetUp.h"
 #include "support/TempDir.h"
 #include "support/WaitFor.h"
 #include "text/Encoding.h"
@@ -102,6 +104,43 @@ std::vector<PictureEntry> pictureEntries(const std::string& picture) {
         start = end + 2;
     }
     return entries;
+}
+
+// A title over 60 GBK bytes is cut at a character boundary as the record is read, the cut-off
+// text logged with the item; with the setting off it stays whole, for the check to report.
+TEST(MarketplaceStagesTest, ALongTitleIsCutAtACharacterBoundaryWhenTheSettingSays) {
+    testing::TempDir dir;
+    testing::StageSetUp worker;
+    worker.context.workerNumber = 3;
+    worker.context.itemNumber = 2;
+    worker.context.rowCount = 5;
+    worker.context.itemId = "520001";
+    DataPackage package{worker.log, "detail.tmall.localhost"};
+    MarketplaceStages stages(GatewayRequest("http://gw.localhost/router/rest"), worker.transfers,
+                             package);
+    std::string answer = testing::answerWithoutSkus();
+    const std::string title =
+        "x" + std::string(20, 'a') + "春夏新款韩版修身显瘦连衣裙女装中长款雪纺裙";
+    const std::size_t start = answer.find("<title>") + 7;
+    answer.replace(start, answer.find("</title>") - start, title);
+    XmlDocument document;
+    ASSERT_TRUE(document.load(answer));
+
+    Result<ItemRecord> record = stages.readRecord(worker.context, document);
+    ASSERT_TRUE(record) << record.reason();
+    // 21 bytes and 19 characters of two: the 20th would end at byte 61.
+    EXPECT_EQ(record->title,
+              testing::gbk("x" + std::string(20, 'a') + "春夏新款韩版修身显瘦连衣裙女装中长款雪"));
+    EXPECT_EQ(worker.log.messages(),
+              (std::vector<std::string>{
+                  " 线程：3 第：2/5 个宝贝（ID 520001）标题超过 60 字节，已截去：纺裙\r\n"}));
+
+    ExportOptions whole;
+    whole.cutLongTitles = false;
+    worker.options.set(whole);
+    record = stages.readRecord(worker.context, document);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->title, testing::gbk(title));
 }
 
 class MarketplaceExportTest : public testing::SandboxSuite {

@@ -183,6 +183,149 @@ TEST_P(PackageCheckTest, AWrongHeaderAndTextThatIsNoCsvAreSaid) {
     EXPECT_FALSE(checkPackage(packageFile()));
 }
 
+// Each limit of the listing tool, one item breaking it, found on its line with its item id and
+// counted in the summary under its kind.
+TEST_P(PackageCheckTest, FindsEachLimitOfTheListingTool) {
+    const ColumnPositions columns = packageLayout(version()).positions;
+    const std::string n = std::to_string(itemLine()) + " ";
+    const std::string propertyTag = version() == 4 ? ":1:0:" : ":2:0:";
+    const fs::path picture = folder() / (kPictureName + ".tbi");
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::string>&)> change;
+        std::string finding;
+        std::string summary;
+    };
+    const std::vector<Case> cases = {
+        {"title", [&](auto& f) { f[columns.title] = std::string(59, 'a') + gbk("宝"); },
+         n + "标题有 61 字节，超过 60 字节", "1 个宝贝的标题超过 60 字节"},
+        {"description too long", [&](auto& f) { f[columns.desc] = std::string(25'000, 'x'); },
+         n + "描述有 25000 字，应多于 5 字、少于 25000 字", "1 个宝贝的描述不在 5 至 25000 字之间"},
+        {"description too short", [&](auto& f) { f[columns.desc] = gbk("宝贝描述好"); },
+         n + "描述有 5 字，应多于 5 字、少于 25000 字", "1 个宝贝的描述不在 5 至 25000 字之间"},
+        {"picture over 500 KB",
+         [&](auto&) {
+             (void)writeFileAtomically(picture, std::string(kPng) + std::string(600 * 1024, '\0'));
+         },
+         n + "图片 " + kPictureName + ".tbi 有 601 KB，超过 500 KB", "1 个宝贝的图片超过 500 KB"},
+        {"WebP picture",
+         [&](auto&) {
+             (void)writeFileAtomically(picture, std::string("RIFF\0\0\0\0WEBPVP8 ", 16));
+         },
+         n + "图片 " + kPictureName + ".tbi 的格式淘宝助理不接受（只接受 JPEG、PNG、GIF）",
+         "1 个宝贝的图片格式淘宝助理不接受"},
+        {"25 property pictures",
+         [&](auto& f) {
+             f[columns.picture].clear();
+             for (int i = 0; i < 25; ++i) {
+                 f[columns.picture] += kPictureName + propertyTag + "1627207:28320|;";
+             }
+         },
+         n + "销售属性图片有 25 张，超过 24 张", "1 个宝贝的销售属性图片超过 24 张或不属于颜色"},
+        {"property picture of another property",
+         [&](auto& f) { f[columns.picture] = kPictureName + propertyTag + "20509:28314|;"; },
+         n + "销售属性图片 20509:28314 不属于颜色属性",
+         "1 个宝贝的销售属性图片超过 24 张或不属于颜色"},
+        {"merchant code", [&](auto& f) { f[columns.outerId] = std::string(65, 'c'); },
+         n + "商家编码有 65 字节，超过 64 字节", "1 个宝贝的商家编码超过 64 字节"},
+        {"SKU merchant code",
+         [&](auto& f) {
+             f[columns.skuProps] =
+                 "10:1:" + std::string(65, 'c') + ":1627207:28320;20:2::1627207:28321;";
+         },
+         n + "SKU 商家编码有 65 字节，超过 64 字节", "1 个宝贝的商家编码超过 64 字节"},
+        {"quantity over the most",
+         [&](auto& f) {
+             f[columns.num] = "900000001";
+             f[columns.skuProps] = "";
+         },
+         n + "宝贝数量 900000001 不在 0 至 900000000 之间", "1 个宝贝的数量不合要求"},
+        {"quantity not the SKUs' sum", [&](auto& f) { f[columns.num] = "4"; },
+         n + "宝贝数量 4 不等于 SKU 库存之和 3", "1 个宝贝的数量不合要求"},
+        {"SKU properties",
+         [&](auto& f) {
+             f[columns.skuProps] =
+                 "10:1::1627207:" + std::string(505, '1') + ";20:2::1627207:28321;";
+         },
+         n + "SKU 属性有 513 字节，超过 512 字节", "1 个宝贝的属性文字超过长度限制"},
+        {"item properties' bytes",
+         [&](auto& f) { f[columns.props] = "1:" + std::string(548, '2'); },
+         n + "宝贝属性有 550 字节，超过 549 字节", "1 个宝贝的属性文字超过长度限制"},
+        {"item properties' pairs",
+         [&](auto& f) {
+             for (int i = 0; i < 36; ++i) {
+                 f[columns.props] += "1:2;";
+             }
+         },
+         n + "宝贝属性有 36 对，超过 35 对", "1 个宝贝的属性文字超过长度限制"},
+        {"alias",
+         [&](auto& f) {
+             for (int i = 0; i < 801; ++i) {
+                 f[columns.propertyAlias] += gbk("红");
+             }
+         },
+         n + "销售属性别名有 801 字，超过 800 字", "1 个宝贝的属性文字超过长度限制"},
+        {"custom property texts", [&](auto& f) { f[columns.inputStr] = std::string(4000, 'i'); },
+         n + "用户输入名-值对有 4000 字节，超过 3999 字节", "1 个宝贝的属性文字超过长度限制"},
+        {"buyer pays without a fee",
+         [&](auto& f) { f[columns.freightPayer] = version() == 4 ? "1" : "2"; },
+         n + "运费由买家承担，却没有快递费用，也没有运费模板",
+         "1 个宝贝由买家承担运费却没有快递费用"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fields[columns.itemId] = "42";
+        c.change(fields);
+        EXPECT_THAT(findings(packageHeader(version()) + line()), ::testing::ElementsAre(c.finding));
+        const Result<PackageCheck> check = checkPackage(packageFile());
+        ASSERT_TRUE(check);
+        ASSERT_EQ(check->findings.size(), 1u);
+        EXPECT_EQ(check->findings[0].itemId, "42");
+        EXPECT_THAT(findingSummary(check->findings), ::testing::ElementsAre(gbk(c.summary)));
+    }
+}
+
+// What stays inside the limits is no finding: a title of 60 bytes, a buyer who pays with an
+// express fee or a freight template, exactly 24 colour pictures.
+TEST_P(PackageCheckTest, WhatFitsTheLimitsIsNoFinding) {
+    const ColumnPositions columns = packageLayout(version()).positions;
+    fields[columns.title] = std::string(58, 'a') + gbk("宝");
+    fields[columns.freightPayer] = version() == 4 ? "1" : "2";
+    fields[columns.expressFee] = "10";
+    fields[columns.picture].clear();
+    for (int i = 0; i < 24; ++i) {
+        fields[columns.picture] +=
+            kPictureName + (version() == 4 ? ":1:0:" : ":2:0:") + "1627207:28320|;";
+    }
+    std::string text = packageHeader(version()) + line();
+    fields[columns.expressFee] = "";
+    fields[columns.postageId] = "7";
+    text += line();
+    EXPECT_THAT(findings(text), ::testing::IsEmpty());
+}
+
+// The summary counts items, not findings, per kind, in the order of the kinds.
+TEST_P(PackageCheckTest, TheSummaryCountsItemsByKind) {
+    const ColumnPositions columns = packageLayout(version()).positions;
+    std::string text = packageHeader(version());
+    fields[columns.title] = std::string(70, 'a');
+    fields[columns.outerId] = std::string(70, 'c');
+    text += line();
+    fields[columns.freightPayer] = version() == 4 ? "1" : "2";
+    text += line();
+    fields[columns.title] = "short";
+    text += line() + line();
+    ASSERT_EQ(findings(text).size(), 9u);
+    const Result<PackageCheck> check = checkPackage(packageFile());
+    ASSERT_TRUE(check);
+    EXPECT_THAT(findingSummary(check->findings),
+                ::testing::ElementsAre(gbk("2 个宝贝的标题超过 60 字节"),
+                                       gbk("4 个宝贝的商家编码超过 64 字节"),
+                                       gbk("3 个宝贝由买家承担运费却没有快递费用")));
+    EXPECT_EQ(itemsWithFindings(check->findings), 4u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothVersions, PackageCheckTest, ::testing::Values(4, 5));
 
 // A 5.x package of one item with pictures in its description.

@@ -12,7 +12,9 @@
 
 #include "api/GatewayRequest.h"
 #include "api/XmlDocument.h"
+#include "sandbox/LimitShowcases.h"
 #include "sandbox/Pictures.h"
+#include "sandbox/SamplePictures.h"
 #include "sandbox/ShopCatalogue.h"
 #include "support/Gbk.h"
 #include "text/Md5Text.h"
@@ -111,6 +113,36 @@ TEST(CatalogueTest, TheSeedDecidesTheItems) {
         EXPECT_EQ(first.items()[i].desc(1), again.items()[i].desc(1));
     }
     EXPECT_NE(first.items()[5].numIid, other.items()[5].numIid);
+}
+
+// One item for each limit of the listing tool, as the marketplace gives it.
+TEST(CatalogueTest, LimitShowcasesBreakTheListingToolsLimits) {
+    using sandbox::LimitCase;
+    const Catalogue catalogue;
+    const auto showcase = [&](LimitCase which) -> const CatalogueItem& {
+        return catalogue.limitShowcase(static_cast<int>(which));
+    };
+    const CatalogueItem& large = showcase(LimitCase::LargePictures);
+    ASSERT_EQ(large.itemImgs.size(), 5u);
+    for (const sandbox::CataloguePicture& picture : large.itemImgs) {
+        const std::string bytes = Catalogue::pictureBytes(picture);
+        EXPECT_GE(bytes.size(), 1'000'000u) << picture.target;
+        EXPECT_LE(bytes.size(), 4'000'000u) << picture.target;
+        EXPECT_EQ(sandbox::decodedSize(bytes), std::make_pair(3000, 3000));
+        EXPECT_EQ(bytes, Catalogue::pictureBytes(picture));  // made once, the same each time
+    }
+    for (const sandbox::CataloguePicture& picture : showcase(LimitCase::WebPPictures).itemImgs) {
+        EXPECT_TRUE(picture.target.ends_with(".jpg"));
+        const std::string bytes = Catalogue::pictureBytes(picture);
+        EXPECT_EQ(bytes.substr(8, 4), "WEBP");
+        EXPECT_EQ(sandbox::decodedSize(bytes), std::make_pair(1200, 1200));
+    }
+    EXPECT_GT(gbk(showcase(LimitCase::LongTitle).title).size(), 60u);
+    EXPECT_GT(showcase(LimitCase::LongDescription).desc(1).size(), 25'000u * 3);
+    EXPECT_GT(showcase(LimitCase::ManyPropertyPictures).propImgs.size(), 24u);
+    const CatalogueItem& buyerPays = showcase(LimitCase::BuyerPaysWithoutFees);
+    EXPECT_EQ(buyerPays.freightPayer, "buyer");
+    EXPECT_EQ(buyerPays.expressFee + buyerPays.postFee + buyerPays.emsFee, "");
 }
 
 TEST(CatalogueTest, ItemsCoverWhatAPackageMustHandle) {
@@ -385,10 +417,13 @@ TEST_F(MarketplaceTest, ARefusedKeyIsRefusedForItsNextCallsOnly) {
 
 TEST_F(MarketplaceTest, TheControlSiteListsTheItemIdsForScripts) {
     std::string ids;
+    std::string limitIds;
     for (const CatalogueItem& item : catalogue.items()) {
-        ids += item.numIid + "\n";
+        (&item < &catalogue.limitShowcase(0) ? ids : limitIds) += item.numIid + "\n";
     }
     EXPECT_EQ(answer(get("control.localhost", "/items")).body, ids);
+    EXPECT_EQ(answer(get("control.localhost", "/limit-items")).body, limitIds);
+    EXPECT_EQ(std::ranges::count(limitIds, '\n'), Catalogue::kLimitShowcaseCount);
 }
 
 TEST_F(MarketplaceTest, EveryNthItemAnswerCanBeBroken) {

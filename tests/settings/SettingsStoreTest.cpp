@@ -137,6 +137,27 @@ TEST_F(SettingsStoreTest, OnlyTypeFourSelectsTheFourLayout) {
     }
 }
 
+// The title cut and the picture fit have no control: on unless "SAVE" says "假", and a save
+// leaves their keys as the file holds them.
+TEST_F(SettingsStoreTest, OnlyFalseTurnsTheTitleCutAndThePictureFitOff) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", true}, {"真", true}, {"x", true}, {"假", false}};
+    for (const auto& [value, on] : cases) {
+        writeFile(std::string("[SAVE]\ncut_title=") + value + "\nfit_pictures=" + value + "\n");
+        SettingsStore store(file());
+        SettingsPage page;
+        ASSERT_TRUE(store.load(page));
+        EXPECT_EQ(store.exportOptions(page).cutLongTitles, on) << value;
+        EXPECT_EQ(store.exportOptions(page).fitPictures, on) << value;
+    }
+    SettingsStore store(file());
+    SettingsPage page;
+    ASSERT_TRUE(store.load(page));
+    store.save(editedPage());
+    EXPECT_NE(contents().find(gbk("cut_title=假\r\nfit_pictures=假\r\n")), std::string::npos);
+    EXPECT_TRUE(SettingsStore(dir.path() / "none.ini").exportOptions({}).fitPictures);
+}
+
 TEST_F(SettingsStoreTest, TheSecondAndThirdReplacementsAreStoredCrossed) {
     writeFile("[REPLACE]\n1=a\nto1=A\n2=b\nto2=C\n3=c\nto3=B\n");
     SettingsStore store(file());

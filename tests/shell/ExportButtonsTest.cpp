@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -132,12 +134,14 @@ TEST_F(ExportButtonsTest, FollowTheJobThroughPauseStopAndCompletion) {
 
     CompletionWindow* done = completion();
     EXPECT_EQ(done->windowTitle(), QStringLiteral("复制完成！"));
-    EXPECT_EQ(done->size(), QSize(236, 182 + 34));  // with the offer to retry the failed item
-    EXPECT_THAT(
-        testing::labelTexts(*done),
-        ::testing::ElementsAre(QStringLiteral("复制已经完成："), QStringLiteral("下载总数： 3"),
-                               QStringLiteral("成功下载： 2"), QStringLiteral("下载失败： 1"),
-                               QStringLiteral("图片失败： 0")));
+    // With the offer to retry the failed item, and the check's word on the stand-in lines of a
+    // single field.
+    EXPECT_EQ(done->size(), QSize(236, 182 + 34 + 30));
+    EXPECT_THAT(testing::labelTexts(*done),
+                ::testing::ElementsAre(
+                    QStringLiteral("复制已经完成："), QStringLiteral("下载总数： 3"),
+                    QStringLiteral("成功下载： 2"), QStringLiteral("下载失败： 1"),
+                    QStringLiteral("图片失败： 0"), QStringLiteral("检查问题： 2 个宝贝")));
     // Over the main window, where the seller is looking.
     EXPECT_TRUE(window->frameGeometry().contains(done->frameGeometry().center()));
     EXPECT_TRUE(done->findChild<QPushButton*>(QStringLiteral("重试按钮"))->isVisible());
@@ -177,11 +181,11 @@ TEST_F(ExportButtonsTest, TheCompletionWindowRetriesTheFailedRowsIntoThePackage)
     find<QMenu>("列表菜单")->actions().last()->trigger();
     EXPECT_EQ(items.size(), 3u);
     // The totals of the whole package, the carried items with those of this job.
-    EXPECT_THAT(
-        testing::labelTexts(*completion()),
-        ::testing::ElementsAre(QStringLiteral("复制已经完成："), QStringLiteral("下载总数： 3"),
-                               QStringLiteral("成功下载： 2"), QStringLiteral("下载失败： 1"),
-                               QStringLiteral("图片失败： 0")));
+    EXPECT_THAT(testing::labelTexts(*completion()),
+                ::testing::ElementsAre(
+                    QStringLiteral("复制已经完成："), QStringLiteral("下载总数： 3"),
+                    QStringLiteral("成功下载： 2"), QStringLiteral("下载失败： 1"),
+                    QStringLiteral("图片失败： 0"), QStringLiteral("检查问题： 2 个宝贝")));
     EXPECT_THAT(packageText(), ::testing::AnyOf(packageHeader(5) + "\"1\"\r\n\"3\"\r\n",
                                                 packageHeader(5) + "\"3\"\r\n\"1\"\r\n"));
 }
@@ -509,6 +513,50 @@ TEST(CompletionWindowTest, TellsOfLostPicturesAndOfAPackageNotWritten) {
         ::testing::ElementsAre(QStringLiteral("数据包写入失败！"), QStringLiteral("下载总数： 5"),
                                QStringLiteral("成功下载： 4"), QStringLiteral("下载失败： 1"),
                                QStringLiteral("图片失败： 7")));
+}
+
+// Before the seller imports: how many items the check of the package found a problem with,
+// and the findings themselves in a window to read, select and copy.
+TEST(CompletionWindowTest, TellsOfTheItemsTheCheckFoundAndShowsTheFindingsToCopy) {
+    JobTotals totals;
+    totals.rowCount = 3;
+    totals.successCount = 3;
+    totals.package = Status();
+    totals.itemsWithFindings = 2;
+    const QStringList findings = {
+        QStringLiteral("第 4 行（宝贝 1001）：标题有 61 字节，超过 60 字节"),
+        QStringLiteral("第 5 行（宝贝 1002）：运费由买家承担，却没有快递费用，也没有运费模板"),
+        QStringLiteral("1 个宝贝的标题超过 60 字节"),
+        QStringLiteral("1 个宝贝由买家承担运费却没有快递费用")};
+    for (const QString& finding : findings) {
+        totals.findings.push_back(gbk(finding.toStdString()));
+    }
+    auto* window = new CompletionWindow(totals);
+    window->show();
+    QPointer<CompletionWindow> alive(window);
+    EXPECT_THAT(testing::labelTexts(*window),
+                ::testing::Contains(QStringLiteral("检查问题： 2 个宝贝")));
+    EXPECT_EQ(window->height(), CompletionWindow::kHeight + CompletionWindow::kFindingsHeight);
+
+    window->findChild<QPushButton*>(QStringLiteral("查看问题按钮"))->click();
+    auto* list = window->findChild<QPlainTextEdit*>(QStringLiteral("检查结果"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(list->isReadOnly());
+    EXPECT_EQ(list->toPlainText(), findings.join(QLatin1Char('\n')));
+    list->selectAll();
+    list->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), findings.join(QLatin1Char('\n')));
+
+    window->close();
+    EXPECT_TRUE(waitForGui([&] { return alive.isNull(); }));
+
+    // A clean package: the window as it always was.
+    JobTotals cleanTotals;
+    cleanTotals.package = Status();
+    const CompletionWindow clean(cleanTotals);
+    EXPECT_EQ(clean.findChild<QPushButton*>(QStringLiteral("查看问题按钮")), nullptr);
+    EXPECT_EQ(clean.height(), CompletionWindow::kHeight);
 }
 
 TEST(CompletionWindowTest, SitsOverTheMainWindowAndOnTheScreen) {

@@ -58,6 +58,18 @@ TEST(GbkTextTest, FindTextSkipsMatchesOnSecondBytesAfterLongRuns) {
     }
 }
 
+TEST(GbkTextTest, PrefixesEndBetweenCharacters) {
+    const std::string text = gbk("ab宝贝c");  // 1 + 1 + 2 + 2 + 1 bytes
+    EXPECT_EQ(gbkCharacterCount(text), 5u);
+    EXPECT_EQ(gbkPrefixLength(text, 3), 2u);  // not inside "宝"
+    EXPECT_EQ(gbkPrefixLength(text, 4), 4u);
+    EXPECT_EQ(gbkPrefixLength(text, 100), text.size());
+    EXPECT_EQ(gbkPrefixLength(text, 0), 0u);
+    // A lead byte alone at the end is a character of its own.
+    EXPECT_EQ(gbkCharacterCount("a\xB1"), 2u);
+    EXPECT_EQ(gbkPrefixLength("a\xB1", 2), 2u);
+}
+
 TEST(GbkTextTest, ReplaceAllStepsOverDoubleByteCharacters) {
     EXPECT_EQ(replaceAll("a|b" + kBarTrail + "|", "|", " "), "a b" + kBarTrail + " ");
     EXPECT_EQ(replaceAll("&amp;amp;x", "&amp;", " "), " amp;x");
