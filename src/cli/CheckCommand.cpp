@@ -12,11 +12,15 @@
 namespace tavelund::cli {
 
 int runCheckCommand(const std::vector<std::string>& arguments, const std::filesystem::path&) {
-    if (arguments.size() != 1 || arguments[0].starts_with("--")) {
-        std::fputs("usage: tavelund-cli check PACKAGE.csv\n", stderr);
+    // --history is taken as by every command, for scripts that give it to all; a check reads
+    // only the package.
+    const bool history = arguments.size() == 3 && arguments[0] == "--history";
+    const std::size_t at = history ? 2 : 0;
+    if (arguments.size() != at + 1 || arguments[at].starts_with("--")) {
+        std::fputs("usage: tavelund-cli check [--history FILE] PACKAGE.csv\n", stderr);
         return kExitUsage;
     }
-    const std::filesystem::path package = arguments[0];
+    const std::filesystem::path package = arguments[at];
     const Result<PackageCheck> check = checkPackage(package);
     if (!check) {
         std::fprintf(stderr, "tavelund-cli check: %s cannot be read: %s\n",

@@ -16,7 +16,10 @@ struct ExportedLine {
     // "properties=quantity;" per SKU, likewise.
     std::string skuQuantities;
     std::string descriptionHash;  // of the description as the gateway gave it
-    std::string picturesHash;     // of the main and property pictures' addresses, in order
+    std::string picturesHash;     // of the main and property pictures' addresses, sorted
+    // The name of the first main picture's file in the package folder (without ".tbi"), for a
+    // report to show; the history does not keep it.
+    std::string mainPicture{};
     friend bool operator==(const ExportedLine&, const ExportedLine&) = default;
 };
 

@@ -1,0 +1,41 @@
+#pragma once
+// An export job as tavelund-cli runs it, for export and sync alike.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "cli/CommandLine.h"
+#include "cli/StopSignals.h"
+#include "core/ItemList.h"
+#include "export/PackageWriter.h"
+#include "history/HistoryDatabase.h"
+
+namespace tavelund::cli {
+
+struct ExportRun {
+    std::string command;  // "export" or "sync", named in every message
+    std::filesystem::path out;
+    std::filesystem::path options;
+    StartMode mode = StartMode::Fresh;
+    std::filesystem::path credentialFile;  // the pairs the user entered in the desktop program
+    std::filesystem::path programDir;
+};
+
+// "tavelund-cli <command>: <utf8>" on standard error.
+void printError(std::string_view command, const std::string& utf8);
+std::string settingsUnreadable(const std::filesystem::path& options, const Status& read);
+
+struct ExportOutcome {
+    int exitStatus = kExitFailed;       // as tavelund-cli export's (0, 3, 1, 2, or the signal's)
+    bool stopped = false;               // by a signal
+    std::vector<ExportedLine> lines{};  // of a package written
+};
+
+// One export job over `items` into `run.out`, with the settings of `run.options`: waits for its
+// end, or stops it at the first of `signals`, and records the lines of a written package in
+// `history`.
+ExportOutcome exportItems(const ExportRun& run, ItemList& items, HistoryDatabase& history,
+                          StopSignals& signals);
+
+}  // namespace tavelund::cli

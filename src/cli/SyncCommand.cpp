@@ -1,0 +1,198 @@
+// tavelund-cli sync: a shop copied before collected again and compared with the shop history;
+// its new items exported into the package, every change written beside it.
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "cli/Collecting.h"
+#include "cli/CommandLine.h"
+#include "cli/ExportRun.h"
+#include "cli/StopSignals.h"
+#include "export/PackagePaths.h"
+#include "history/ShopChanges.h"
+#include "history/SyncLock.h"
+#include "history/SyncReport.h"
+#include "settings/SettingsFile.h"
+#include "text/Encoding.h"
+#include "text/FileWriting.h"
+
+namespace tavelund::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tavelund-cli sync --url SHOP --out PACKAGE.csv [--options OPTIONS.ini] [--recheck]\n"
+    "                         [--report REPORT.html] [--history FILE]\n";
+
+struct SyncArguments {
+    std::string url;  // UTF-8, as typed
+    ExportRun run;
+    std::filesystem::path history;
+    std::filesystem::path report;  // empty: none
+};
+
+Result<SyncArguments> parse(const std::vector<std::string>& arguments,
+                            const std::filesystem::path& programDir) {
+    const Result<Switches> switches =
+        parseSwitches(arguments, {"url", "out"}, {"options", "report", "history"});
+    if (!switches) {
+        return Failure{switches.reason()};
+    }
+    const ProgramFolders folders = programFolders(programDir);
+    SyncArguments parsed{switches->at("url"),
+                         {"sync", switches->at("out"), folders.settingsFile, StartMode::Fresh,
+                          folders.credentialFile, programDir},
+                         historyFileOf(*switches, programDir),
+                         switches->contains("report") ? switches->at("report") : std::string()};
+    if (const Status named = checkSavePath(parsed.run.out); !named) {
+        return Failure{named.reason() + " (--out " + pathUtf8(parsed.run.out) + ")"};
+    }
+    if (switches->contains("options")) {
+        parsed.run.options = switches->at("options");
+        if (const Status usable = checkOptionsFile(parsed.run.options); !usable) {
+            return Failure{usable.reason()};
+        }
+    }
+    return parsed;
+}
+
+// `<package without ".csv">.<suffix>.csv`: the files a sync writes beside its package.
+std::filesystem::path besidePackage(const std::filesystem::path& out, const char* suffix) {
+    std::filesystem::path path = out;
+    path.replace_extension();
+    path += std::string(".") + suffix + ".csv";
+    return path;
+}
+
+// The first main picture of each line, read from the package folder.
+void addThumbnails(const std::filesystem::path& package, const std::vector<ExportedLine>& lines,
+                   std::map<std::string, std::string>& thumbnails) {
+    for (const ExportedLine& line : lines) {
+        if (!line.mainPicture.empty()) {
+            Result<std::string> bytes =
+                readWholeFile(packageFolderOf(package) / gbkPath(line.mainPicture + ".tbi"));
+            if (bytes) {
+                thumbnails[line.itemId] = std::move(*bytes);
+            }
+        }
+    }
+}
+
+std::size_t countOf(const std::vector<ShopChange>& changes, ChangeKind kind) {
+    return static_cast<std::size_t>(std::ranges::count(changes, kind, &ShopChange::kind));
+}
+
+// What the sync found, on standard error.
+void summarise(const SyncArguments& arguments, const std::vector<ShopChange>& changes,
+               const std::filesystem::path& changesFile) {
+    printError("sync", std::to_string(countOf(changes, ChangeKind::New)) + " new, " +
+                           std::to_string(countOf(changes, ChangeKind::Gone)) + " gone, " +
+                           std::to_string(countOf(changes, ChangeKind::Back)) + " back, " +
+                           std::to_string(countOf(changes, ChangeKind::Price)) +
+                           " price changes; every change is in " + pathUtf8(changesFile) +
+                           (arguments.report.empty() ? "" : " and " + pathUtf8(arguments.report)));
+}
+
+// Writes the changes beside the package and, when asked, the report; fails saying which.
+Status writeChanges(const SyncArguments& arguments, const CollectedShop& fresh,
+                    const std::vector<ShopChange>& changes,
+                    const std::map<std::string, std::string>& thumbnails) {
+    const std::filesystem::path changesFile = besidePackage(arguments.run.out, "changes");
+    if (const Status written = writeFileAtomically(changesFile, changesCsv(changes)); !written) {
+        return written;
+    }
+    if (!arguments.report.empty()) {
+        const std::string page =
+            syncReportPage({fresh.address, fresh.time, fresh.rows.size()}, changes, thumbnails);
+        if (const Status written = writeFileAtomically(arguments.report, page); !written) {
+            return written;
+        }
+    }
+    summarise(arguments, changes, changesFile);
+    return {};
+}
+
+int sync(const SyncArguments& arguments, const ServiceSettings& services, HistoryDatabase& history,
+         StopSignals& signals) {
+    const Collected collected = collectAddress(CollectionMode::Shop, arguments.url, services);
+    const CollectedShop fresh = collectedShopOf(CollectionMode::Shop, arguments.url, collected);
+    if (fresh.rows.empty()) {
+        printError("sync", "no item was collected from " + arguments.url + "; the history and " +
+                               pathUtf8(arguments.run.out) + " are left as they were");
+        return kExitFailed;
+    }
+    const Result<std::optional<HistoryShop>> shop = history.shop(fresh.address);
+    const Result<std::vector<HistoryItem>> known =
+        shop && *shop ? history.itemsOf((*shop)->id) : std::vector<HistoryItem>();
+    if (!shop || !known) {
+        printError("sync", "the shop history " + pathUtf8(history.file()) +
+                               " cannot be read: " + shop.reason() + known.reason());
+        return kExitFailed;
+    }
+    const ShopComparison comparison = compareShop(*shop, *known, fresh);
+    int status = collected.crawl.pagesFailed > 0 ? kExitIncomplete : kExitDone;
+    std::map<std::string, std::string> thumbnails;
+    if (comparison.newRows.empty()) {
+        printError("sync", "no new item: " + pathUtf8(arguments.run.out) + " was not written");
+    } else {
+        ItemList items;
+        items.replaceAll(comparison.newRows);
+        const ExportOutcome exported = exportItems(arguments.run, items, history, signals);
+        // The collection is recorded only once its new items are in a package, so a sync that
+        // wrote none finds them new again.
+        if (exported.stopped || exported.exitStatus == kExitFailed ||
+            exported.exitStatus == kExitUsage) {
+            return exported.exitStatus;
+        }
+        status = std::max(status, exported.exitStatus);
+        addThumbnails(arguments.run.out, exported.lines, thumbnails);
+    }
+    if (const Status written = writeChanges(arguments, fresh, comparison.changes, thumbnails);
+        !written) {
+        printError("sync", written.reason());
+        return kExitFailed;
+    }
+    if (const Status recorded = history.recordCollection(fresh); !recorded) {
+        printError("sync", recorded.reason());
+        return kExitIncomplete;
+    }
+    if (collected.crawl.pagesFailed > 0) {
+        printError("sync", std::to_string(collected.crawl.pagesFailed) + " of " +
+                               std::to_string(collected.crawl.pageCount) +
+                               " pages could not be read: no item is called gone this time");
+    }
+    return status;
+}
+
+}  // namespace
+
+int runSyncCommand(const std::vector<std::string>& arguments,
+                   const std::filesystem::path& programDir) {
+    StopSignals signals;
+    const Result<SyncArguments> parsed = parse(arguments, programDir);
+    if (!parsed) {
+        printError("sync", parsed.reason());
+        std::fputs(kUsage, stderr);
+        return kExitUsage;
+    }
+    const Result<ServiceSettings> services =
+        loadServiceSettings(IniFile(parsed->run.options), programDir);
+    if (!services) {
+        printError("sync", settingsUnreadable(parsed->run.options, services.status()));
+        return kExitFailed;
+    }
+    Result<HistoryDatabase> history = HistoryDatabase::open(parsed->history);
+    if (!history) {
+        printError("sync", history.reason());
+        return kExitFailed;
+    }
+    const Result<SyncLock> lock = SyncLock::take(
+        history->file(), collectedShopOf(CollectionMode::Shop, parsed->url, {}).address);
+    if (!lock) {
+        printError("sync", lock.reason());
+        return kExitFailed;
+    }
+    return sync(*parsed, *services, *history, signals);
+}
+
+}  // namespace tavelund::cli
