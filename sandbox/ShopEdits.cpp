@@ -62,6 +62,8 @@ bool editShop(const Request& request, ShopEdits& edits) {
             edit.dropSku = value == "drop";
         } else if (name == "pictures") {
             edit.dropPicture = value == "drop";
+        } else if (name == "description") {
+            edit.longerDescription = value == "more";
         } else {
             changed = name == "item";
         }
@@ -102,6 +104,8 @@ void applyItemEdit(CatalogueItem& item, const ShopEdits& edits) {
         return;
     }
     const ItemEdit& edit = found->second;
+    // As the catalogue writes such titles.
+    item.titleInCdata = item.title.find_first_of("<>") != std::string::npos;
     if (edit.quantity) {
         (item.skus.empty() ? item.num : item.skus.front().quantity) = *edit.quantity;
     }
@@ -113,6 +117,9 @@ void applyItemEdit(CatalogueItem& item, const ShopEdits& edits) {
     }
     if (edit.dropPicture && !item.itemImgs.empty()) {
         item.itemImgs.pop_back();
+    }
+    if (edit.longerDescription) {
+        item.descTemplate += item.descInCdata ? "<p>new</p>" : "&lt;p&gt;new&lt;/p&gt;";
     }
 }
 

@@ -11,6 +11,7 @@
 //   /shop-edit?item=ID&sku_price=P      the record's first SKU's price
 //   /shop-edit?item=ID&skus=drop        the record's last SKU removed
 //   /shop-edit?item=ID&pictures=drop    the record's last main picture removed
+//   /shop-edit?item=ID&description=more the record's description gains a paragraph
 // "/reset" undoes them all.
 
 #include <map>
@@ -31,6 +32,7 @@ struct ItemEdit {
     std::optional<std::string> skuPrice;
     bool dropSku = false;
     bool dropPicture = false;
+    bool longerDescription = false;
 };
 
 struct ShopEdits {

@@ -220,24 +220,14 @@ ExportOutcome runJob(const ExportRun& arguments, ItemList& items, const ServiceS
                      StopSignals& signals) {
     const TransferLimits limits{.caFile = service.caFile, .connectTo = service.connectTo};
     CredentialList credentials;
-    const Status document = credentials.load(Transfers(limits), service.configBaseUrl);
-    const CredentialStore credentialStore(arguments.credentialFile);
-    const Result<std::vector<AppCredential>> stored = credentialStore.read();
-    credentials.setStored(stored.valueOr({}));
-    if (credentials.empty()) {
-        printError(arguments.command,
-                   gbkToUtf8(systemText(Text::CredentialsMissing)) + " (" + document.reason() +
-                       "; " + pathUtf8(credentialStore.file()) + ": " +
-                       (stored ? std::string("none stored") : stored.reason()) + ")");
+    if (!loadCredentials(arguments, service, credentials)) {
         return {kExitFailed};
     }
-    SettingsStore store(arguments.options);
-    SettingsPage page;
-    if (const Status loaded = store.load(page); !loaded) {
-        printError(arguments.command, settingsUnreadable(arguments.options, loaded));
+    const std::optional<ExportOptions> read = readExportOptions(arguments);
+    if (!read) {
         return {kExitFailed};
     }
-    OptionsSnapshot options(store.exportOptions(page));
+    OptionsSnapshot options(*read);
 
     MarketplaceStagesFactory marketplace(service.gatewayEndpoint, package,
                                          gatewayPatienceOf(service));
@@ -282,6 +272,33 @@ ExportOutcome runJob(const ExportRun& arguments, ItemList& items, const ServiceS
 }
 
 }  // namespace
+
+bool loadCredentials(const ExportRun& run, const ServiceSettings& service,
+                     CredentialList& credentials) {
+    const TransferLimits limits{.caFile = service.caFile, .connectTo = service.connectTo};
+    const Status document = credentials.load(Transfers(limits), service.configBaseUrl);
+    const CredentialStore credentialStore(run.credentialFile);
+    const Result<std::vector<AppCredential>> stored = credentialStore.read();
+    credentials.setStored(stored.valueOr({}));
+    if (credentials.empty()) {
+        printError(run.command, gbkToUtf8(systemText(Text::CredentialsMissing)) + " (" +
+                                    document.reason() + "; " + pathUtf8(credentialStore.file()) +
+                                    ": " + (stored ? std::string("none stored") : stored.reason()) +
+                                    ")");
+        return false;
+    }
+    return true;
+}
+
+std::optional<ExportOptions> readExportOptions(const ExportRun& run) {
+    SettingsStore store(run.options);
+    SettingsPage page;
+    if (const Status loaded = store.load(page); !loaded) {
+        printError(run.command, settingsUnreadable(run.options, loaded));
+        return std::nullopt;
+    }
+    return store.exportOptions(page);
+}
 
 void printError(std::string_view command, const std::string& utf8) {
     std::fprintf(stderr, "tavelund-cli %.*s: %s\n", static_cast<int>(command.size()),

@@ -2,14 +2,17 @@
 // An export job as tavelund-cli runs it, for export and sync alike.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "api/CredentialList.h"
 #include "cli/CommandLine.h"
 #include "cli/StopSignals.h"
 #include "core/ItemList.h"
 #include "export/PackageWriter.h"
 #include "history/HistoryDatabase.h"
+#include "settings/SettingsFile.h"
 
 namespace tavelund::cli {
 
@@ -25,6 +28,15 @@ struct ExportRun {
 // "tavelund-cli <command>: <utf8>" on standard error.
 void printError(std::string_view command, const std::string& utf8);
 std::string settingsUnreadable(const std::filesystem::path& options, const Status& read);
+
+// The application credentials: the credential document's, then the user's own; false, having
+// said why on standard error, when there is none.
+bool loadCredentials(const ExportRun& run, const ServiceSettings& service,
+                     CredentialList& credentials);
+
+// The export's settings of `run.options`; none, having said why on standard error, when the file
+// cannot be read.
+std::optional<ExportOptions> readExportOptions(const ExportRun& run);
 
 struct ExportOutcome {
     int exitStatus = kExitFailed;       // as tavelund-cli export's (0, 3, 1, 2, or the signal's)

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <map>
 
 #include "cli/Collecting.h"
 #include "cli/CommandLine.h"
 #include "cli/ExportRun.h"
 #include "cli/StopSignals.h"
+#include "export/LineRecheck.h"
+#include "export/MarketplaceStages.h"
 #include "export/PackagePaths.h"
 #include "history/ShopChanges.h"
 #include "history/SyncLock.h"
@@ -29,12 +32,13 @@ struct SyncArguments {
     ExportRun run;
     std::filesystem::path history;
     std::filesystem::path report;  // empty: none
+    bool recheck = false;
 };
 
 Result<SyncArguments> parse(const std::vector<std::string>& arguments,
                             const std::filesystem::path& programDir) {
     const Result<Switches> switches =
-        parseSwitches(arguments, {"url", "out"}, {"options", "report", "history"});
+        parseSwitches(arguments, {"url", "out"}, {"options", "report", "history"}, {"recheck"});
     if (!switches) {
         return Failure{switches.reason()};
     }
@@ -43,7 +47,8 @@ Result<SyncArguments> parse(const std::vector<std::string>& arguments,
                          {"sync", switches->at("out"), folders.settingsFile, StartMode::Fresh,
                           folders.credentialFile, programDir},
                          historyFileOf(*switches, programDir),
-                         switches->contains("report") ? switches->at("report") : std::string()};
+                         switches->contains("report") ? switches->at("report") : std::string(),
+                         switches->contains("recheck")};
     if (const Status named = checkSavePath(parsed.run.out); !named) {
         return Failure{named.reason() + " (--out " + pathUtf8(parsed.run.out) + ")"};
     }
@@ -82,6 +87,57 @@ std::size_t countOf(const std::vector<ShopChange>& changes, ChangeKind kind) {
     return static_cast<std::size_t>(std::ranges::count(changes, kind, &ShopChange::kind));
 }
 
+// The items of `rows` exported before whose line would now differ from their last export: the
+// changes, and their rows; an item the gateway no longer gives is left out, saying so.
+struct Recheck {
+    std::vector<ShopChange> changes;
+    std::vector<ItemListRow> rows;
+};
+
+Result<Recheck> recheckExported(const SyncArguments& arguments, const ServiceSettings& services,
+                                const std::vector<ItemListRow>& rows, HistoryDatabase& history) {
+    std::vector<std::string> ids;
+    for (const ItemListRow& row : rows) {
+        ids.push_back(row.itemId);
+    }
+    const Result<std::map<std::string, ExportedLine>> before = history.lastExportedLines(ids);
+    if (!before) {
+        return Failure{"the shop history " + pathUtf8(history.file()) +
+                       " cannot be read: " + before.reason()};
+    }
+    const std::optional<ExportOptions> options = readExportOptions(arguments.run);
+    CredentialList credentials;
+    if (!options || !loadCredentials(arguments.run, services, credentials)) {
+        return Failure{"the items exported before were not checked again"};
+    }
+    const OptionsSnapshot snapshot(*options);
+    CliLog log(std::cout);
+    LineRecheck recheck(services.gatewayEndpoint, credentials,
+                        {.caFile = services.caFile, .connectTo = services.connectTo},
+                        gatewayPatienceOf(services), snapshot, log);
+    Recheck found;
+    for (const ItemListRow& row : rows) {
+        const auto last = before->find(row.itemId);
+        if (last == before->end()) {
+            continue;
+        }
+        const Result<ExportedLine> now = recheck.recheck(row.itemId);
+        if (!now) {
+            printError("sync", "item " + row.itemId + " was not checked again: " + now.reason());
+            continue;
+        }
+        std::vector<ShopChange> changes = compareLines(last->second, *now);
+        for (ShopChange& change : changes) {
+            change.address = row.address;
+        }
+        if (!changes.empty()) {
+            found.changes.insert(found.changes.end(), changes.begin(), changes.end());
+            found.rows.push_back(row);
+        }
+    }
+    return found;
+}
+
 // What the sync found, on standard error.
 void summarise(const SyncArguments& arguments, const std::vector<ShopChange>& changes,
                const std::filesystem::path& changesFile) {
@@ -89,7 +145,10 @@ void summarise(const SyncArguments& arguments, const std::vector<ShopChange>& ch
                            std::to_string(countOf(changes, ChangeKind::Gone)) + " gone, " +
                            std::to_string(countOf(changes, ChangeKind::Back)) + " back, " +
                            std::to_string(countOf(changes, ChangeKind::Price)) +
-                           " price changes; every change is in " + pathUtf8(changesFile) +
+                           " price changes, " +
+                           std::to_string(countOf(changes, ChangeKind::Changed)) +
+                           " changes of items exported before; every change is in " +
+                           pathUtf8(changesFile) +
                            (arguments.report.empty() ? "" : " and " + pathUtf8(arguments.report)));
 }
 
@@ -112,6 +171,38 @@ Status writeChanges(const SyncArguments& arguments, const CollectedShop& fresh,
     return {};
 }
 
+// --recheck: the changes of the items exported before join `comparison`, and their new lines
+// go into PACKAGE.changed.csv; the exit status of that export (0 when nothing changed).
+int recheckInto(const SyncArguments& arguments, const ServiceSettings& services,
+                const std::vector<ItemListRow>& rows, HistoryDatabase& history,
+                StopSignals& signals, ShopComparison& comparison,
+                std::map<std::string, std::string>& thumbnails) {
+    std::vector<ItemListRow> exportedBefore;
+    for (const ItemListRow& row : rows) {
+        if (std::ranges::find(comparison.newRows, row.itemId, &ItemListRow::itemId) ==
+            comparison.newRows.end()) {
+            exportedBefore.push_back(row);
+        }
+    }
+    const Result<Recheck> found = recheckExported(arguments, services, exportedBefore, history);
+    if (!found) {
+        printError("sync", found.reason());
+        return kExitFailed;
+    }
+    comparison.changes.insert(comparison.changes.end(), found->changes.begin(),
+                              found->changes.end());
+    if (found->rows.empty()) {
+        return kExitDone;
+    }
+    ExportRun changed = arguments.run;
+    changed.out = besidePackage(arguments.run.out, "changed");
+    ItemList items;
+    items.replaceAll(found->rows);
+    const ExportOutcome exported = exportItems(changed, items, history, signals);
+    addThumbnails(changed.out, exported.lines, thumbnails);
+    return exported.exitStatus;
+}
+
 int sync(const SyncArguments& arguments, const ServiceSettings& services, HistoryDatabase& history,
          StopSignals& signals) {
     const Collected collected = collectAddress(CollectionMode::Shop, arguments.url, services);
@@ -129,7 +220,7 @@ int sync(const SyncArguments& arguments, const ServiceSettings& services, Histor
                                " cannot be read: " + shop.reason() + known.reason());
         return kExitFailed;
     }
-    const ShopComparison comparison = compareShop(*shop, *known, fresh);
+    ShopComparison comparison = compareShop(*shop, *known, fresh);
     int status = collected.crawl.pagesFailed > 0 ? kExitIncomplete : kExitDone;
     std::map<std::string, std::string> thumbnails;
     if (comparison.newRows.empty()) {
@@ -146,6 +237,14 @@ int sync(const SyncArguments& arguments, const ServiceSettings& services, Histor
         }
         status = std::max(status, exported.exitStatus);
         addThumbnails(arguments.run.out, exported.lines, thumbnails);
+    }
+    if (arguments.recheck) {
+        const int rechecked =
+            recheckInto(arguments, services, fresh.rows, history, signals, comparison, thumbnails);
+        if (rechecked == kExitFailed || rechecked == kExitUsage || rechecked > kExitIncomplete) {
+            return rechecked;
+        }
+        status = std::max(status, rechecked);
     }
     if (const Status written = writeChanges(arguments, fresh, comparison.changes, thumbnails);
         !written) {

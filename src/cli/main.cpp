@@ -27,7 +27,7 @@ constexpr std::string_view kHelp =
     "       tavelund-cli export --list LIST.txt --out PACKAGE.csv [--options OPTIONS.ini]\n"
     "                           [--resume | --restart]\n"
     "       tavelund-cli sync --url SHOP --out PACKAGE.csv [--options OPTIONS.ini]\n"
-    "                         [--report REPORT.html]\n"
+    "                         [--recheck] [--report REPORT.html]\n"
     "       tavelund-cli check PACKAGE.csv\n"
     "Every command takes --history FILE: the shop history to use instead of the program's.\n"
     "\n"

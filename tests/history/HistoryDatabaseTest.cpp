@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "history/HistoryFile.h"
+#include "history/SyncLock.h"
 #include "text/Encoding.h"
 #include "text/FileWriting.h"
 
@@ -164,6 +165,19 @@ TEST_F(HistoryDatabaseTest, AFreshFileGetsTheSchemaVersionAndWal) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "wal");
     sqlite3_finalize(statement);
     sqlite3_close(db);
+}
+
+TEST_F(HistoryDatabaseTest, OneSyncOfAShopAtATime) {
+    fs::create_directories(file_.parent_path());
+    Result<SyncLock> first = SyncLock::take(file_.parent_path() / "h.sqlite", "http://a/");
+    ASSERT_TRUE(first) << first.reason();
+    const Result<SyncLock> second = SyncLock::take(file_.parent_path() / "h.sqlite", "http://a/");
+    ASSERT_FALSE(second);
+    EXPECT_NE(second.reason().find("another sync of http://a/ is running"), std::string::npos)
+        << second.reason();
+    EXPECT_TRUE(SyncLock::take(file_.parent_path() / "h.sqlite", "http://b/"));
+    { const SyncLock released = std::move(*first); }
+    EXPECT_TRUE(SyncLock::take(file_.parent_path() / "h.sqlite", "http://a/"));
 }
 
 TEST(HistoryFileTest, LivesBesideTheSettingsOrInTheDataFolder) {
