@@ -10,7 +10,6 @@
 #include "cli/Collecting.h"
 #include "cli/CommandLine.h"
 #include "collect/ItemCollector.h"
-#include "collect/TypedAddress.h"
 #include "lists/ItemListFile.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"
@@ -98,9 +97,7 @@ Collected collectAddress(CollectionMode mode, const std::string& url,
 
 CollectedShop collectedShopOf(CollectionMode mode, const std::string& url,
                               const Collected& collected) {
-    const std::string typed = utf8ToGbk(url);
-    const std::optional<TypedAddress> address = typedAddress(typed);
-    return {address ? address->address : trimmedBoxText(typed), modeName(mode), collected.rows,
+    return {historyAddressOf(mode, utf8ToGbk(url)), modeName(mode), collected.rows,
             collected.crawl.pagesFailed == 0, secondsNow()};
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CollectedShop.h"
 #include "core/ExportedLine.h"
 #include "core/ItemList.h"
 #include "history/Sqlite.h"
@@ -37,15 +38,6 @@ struct HistoryItem {
     std::int64_t firstSeen = 0;
     std::int64_t lastSeen = 0;
     std::int64_t lastCollection = 0;  // the shop's collection that found it last
-};
-
-// One collection of a shop: the rows it found and whether it read every page.
-struct CollectedShop {
-    std::string address;
-    std::string kind;
-    std::vector<ItemListRow> rows;
-    bool complete = true;
-    std::int64_t time = 0;
 };
 
 class HistoryDatabase {

@@ -28,6 +28,7 @@
 #include "shell/OperationLogView.h"
 #include "shell/ProgressView.h"
 #include "shell/QtText.h"
+#include "shell/ShopHistoryRecorder.h"
 #include "shell/TabControlPage.h"
 #include "text/Encoding.h"
 #include "text/FileWriting.h"
@@ -63,13 +64,17 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
     connect(pauseButton_, &QPushButton::clicked, this, [this] { job_->pauseOrContinue(); });
     connect(exportButtons, &ExportButtons::pausedChanged, progress_, &ProgressView::showPaused);
     connect(exportButtons, &ExportButtons::completed, listActions_, &ListActions::markSaved);
+    if (setup.history != nullptr) {
+        connect(exportButtons, &ExportButtons::completed, this,
+                [history = setup.history] { history->exportEnded(); });
+    }
     connect(stopButton_, &QPushButton::clicked, this, [this] {
         job_->stop();
         progress_->showStopped();
     });
     collector_ = std::make_unique<ItemCollector>(
         ItemCollectorSetup{setup.items, setup.log, setup.services.marketplaceItemHost,
-                           setup.services.mallItemHost, limits});
+                           setup.services.mallItemHost, limits, setup.history});
     connect(addButton_, &QPushButton::clicked, this, &CollectionPage::addToList);
     connect(addressBox_, &QLineEdit::returnPressed, this, [this] {
         if (addButton_->isEnabled()) {
@@ -317,6 +322,9 @@ bool CollectionPage::confirmOverwrite() {
 }
 
 void CollectionPage::startJob(StartMode mode) {
+    if (setup_.history != nullptr) {
+        setup_.history->exportStarting(localPath(savePathBox_->text()));
+    }
     Result<JobStart> started = JobStart::NothingToDo;
     if (const Status ready = checkBeforeExport(); !ready) {
         started = Failure{ready.reason()};

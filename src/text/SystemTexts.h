@@ -156,6 +156,8 @@ enum class Text {
 
     // A package made for another machine.
     CopyForImport,
+    // The shop history could not be opened or written: why (UTF-8 reason converted).
+    HistoryNotRecorded,
 
     Count  // not a text: the number of texts
 };
