@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "export/PackageReader.h"
 #include "sandbox/Catalogue.h"
@@ -206,6 +210,34 @@ TEST_F(SyncCommandTest, FindsEveryKindOfChangeAndExportsExactlyWhatIsNewOrChange
     EXPECT_TRUE(changesIn("quiet.changes.csv").empty());
     EXPECT_FALSE(std::filesystem::exists(path("quiet.csv")));
     EXPECT_FALSE(std::filesystem::exists(path("quiet.changed.csv")));
+}
+
+// Killed while it exports its new items, a sync has recorded nothing of its collection: the
+// history reads as before and the next sync finds the same items new. Meanwhile a second sync of
+// the shop refuses to start.
+TEST_F(SyncCommandTest, AKilledSyncLeavesTheHistoryAsItWasAndHoldsOffASecond) {
+    ASSERT_EQ(sync("first").exitCode, 0);
+    edit("add=2");
+    ASSERT_EQ(control("/picture-faults?every=1&kind=stall"), "ok");
+    const pid_t pid =
+        testing::startCli({"sync", "--url", shop(), "--out", path("killed.csv").string(),
+                           "--options", options_.string(), "--history", history_.string()},
+                          dir_.path());
+    // Its package's folder appears once its export has begun.
+    for (int wait = 0; wait < 200 && !std::filesystem::exists(path("killed")); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const CliRun second = sync("second");
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_NE(second.err.find("another sync of"), std::string::npos) << second.err;
+    ::kill(pid, SIGKILL);
+    EXPECT_EQ(testing::waitForCli(pid), 128 + SIGKILL);
+
+    ASSERT_EQ(control("/picture-faults?every=0"), "ok");
+    const CliRun again = sync("again");
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(changesIn("again.changes.csv"),
+              (std::multiset<std::string>{"new 15000105 ", "new 15000106 "}));
 }
 
 TEST_F(SyncCommandTest, AHistoryThatIsNoDatabaseStopsTheSyncAndIsKept) {
