@@ -196,6 +196,11 @@ TEST_F(SyncCommandTest, FindsEveryKindOfChangeAndExportsExactlyWhatIsNewOrChange
                                            itemId(restocked),
                                            itemId(described)};
     EXPECT_EQ(itemsOf("news.changed.csv", changed), changed);
+    // The two packages share their folder; each still holds every picture it names.
+    for (const char* package : {"news.csv", "news.changed.csv"}) {
+        const CliRun check = runCli({"check", path(package).string()}, dir_.path());
+        EXPECT_EQ(check.exitCode, 0) << package << check.out << check.err;
+    }
 
     // The page shows the hostile title as text, loads nothing and runs nothing.
     const std::string page = testing::fileText(path("report.html"));
