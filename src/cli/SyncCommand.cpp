@@ -19,6 +19,7 @@
 #include "settings/SettingsFile.h"
 #include "text/Encoding.h"
 #include "text/FileWriting.h"
+#include "text/TimeText.h"
 
 namespace tavelund::cli {
 namespace {
@@ -162,7 +163,7 @@ Status writeChanges(const SyncArguments& arguments, const CollectedShop& fresh,
     }
     if (!arguments.report.empty()) {
         const std::string page =
-            syncReportPage({fresh.address, fresh.time, fresh.rows.size()}, changes, thumbnails);
+            syncReportPage({fresh.address, dateTimeText(), fresh.rows.size()}, changes, thumbnails);
         if (const Status written = writeFileAtomically(arguments.report, page); !written) {
             return written;
         }

@@ -278,16 +278,15 @@ HistoryShop shopOf(const SqliteStatement& row) {
             row.number(3), row.number(4),          row.number(5)};
 }
 
-constexpr const char* kShopColumns =
+constexpr const char* kShopQuery =
     "SELECT id, address, kind, collection, last_collected, "
     "(SELECT count(*) FROM items WHERE items.shop = shops.id "
-    "AND items.last_collection = shops.collection) FROM shops ";
+    "AND items.last_collection = shops.collection) FROM shops WHERE address = ?1";
 
 }  // namespace
 
 Result<std::optional<HistoryShop>> HistoryDatabase::shop(const std::string& address) {
-    Result<SqliteStatement> query =
-        connection_.prepare(std::string(kShopColumns) + "WHERE address = ?1");
+    Result<SqliteStatement> query = connection_.prepare(kShopQuery);
     if (!query) {
         return Failure{query.reason()};
     }
@@ -297,23 +296,6 @@ Result<std::optional<HistoryShop>> HistoryDatabase::shop(const std::string& addr
         return Failure{row.reason()};
     }
     return *row ? std::optional(shopOf(*query)) : std::nullopt;
-}
-
-Result<std::vector<HistoryShop>> HistoryDatabase::shops() {
-    Result<SqliteStatement> query =
-        connection_.prepare(std::string(kShopColumns) + "ORDER BY last_collected DESC, id");
-    if (!query) {
-        return Failure{query.reason()};
-    }
-    std::vector<HistoryShop> found;
-    Result<bool> row = query->step();
-    for (; row && *row; row = query->step()) {
-        found.push_back(shopOf(*query));
-    }
-    if (!row) {
-        return Failure{row.reason()};
-    }
-    return found;
 }
 
 Result<std::vector<HistoryItem>> HistoryDatabase::itemsOf(std::int64_t shopId) {

@@ -170,7 +170,8 @@ std::string syncReportPage(const SyncSummary& summary, const std::vector<ShopCha
         "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:4px}"
         "img{max-width:80px;max-height:80px}.up{color:#c00}.down{color:#080}</style>\n"
         "</head><body>\n<h1>同步店铺</h1>\n<p>店铺：" +
-        escapeHtml(gbkToUtf8(summary.shopAddress)) + "</p>\n<p>宝贝：" +
+        escapeHtml(gbkToUtf8(summary.shopAddress)) + "</p>\n<p>时间：" +
+        escapeHtml(gbkToUtf8(summary.time)) + "</p>\n<p>宝贝：" +
         std::to_string(summary.itemCount) + "</p>\n<ul>\n";
     std::string tables;
     for (const Section& section : kSections) {

@@ -18,7 +18,7 @@ std::string changesCsv(const std::vector<ShopChange>& changes);
 
 struct SyncSummary {
     std::string shopAddress;  // GBK
-    std::int64_t time = 0;    // seconds since the epoch
+    std::string time;         // when it was collected, GBK, as the log writes times
     std::size_t itemCount = 0;
 };
 

@@ -121,7 +121,7 @@ TEST_F(HistoryDatabaseTest, ALockedHistoryWaitsAndThenSaysSo) {
     EXPECT_NE(locked.reason().find("locked"), std::string::npos) << locked.reason();
     EXPECT_NE(locked.reason().find(file_.string()), std::string::npos);
     // Reading goes on beside a writer (WAL), and the write succeeds once the lock is gone.
-    EXPECT_TRUE(history.shops());
+    EXPECT_TRUE(history.shop("http://normal.localhost/search.htm"));
     ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
     EXPECT_TRUE(history.recordCollection(shopOf({{"a", "1", "u", "1"}})));
@@ -144,7 +144,7 @@ TEST_F(HistoryDatabaseTest, MigratesAnEmptyFileAndRefusesANewerSchema) {
         ASSERT_TRUE(history.recordCollection(shopOf({{"a", "1", "u", "1"}})));
     }
     // Opening again keeps what is there.
-    EXPECT_EQ(openHistory().shops()->size(), 1u);
+    EXPECT_TRUE(*openHistory().shop("http://normal.localhost/search.htm"));
     otherConnection("PRAGMA user_version = 99");
     const Result<HistoryDatabase> newer = HistoryDatabase::open(file_);
     ASSERT_FALSE(newer);

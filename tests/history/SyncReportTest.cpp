@@ -24,7 +24,7 @@ TEST(SyncReportTest, ThePageEscapesMarketplaceTextsAndLinksOnlyWebAddresses) {
         {ChangeKind::Price, "2", "a'b", "https://item/2?a=1&b=\"2\"", "price", "10", "12"},
         {ChangeKind::Price, "3", "c", "http://item/3", "price", "10", "8"},
     };
-    const std::string page = syncReportPage({"http://shop/<x>", 0, 3}, changes,
+    const std::string page = syncReportPage({"http://shop/<x>", "16:00", 3}, changes,
                                             {{"1", "\xFF\xD8jpeg"}, {"2", "<svg/>"}});
     EXPECT_EQ(page.find("<img src=x"), std::string::npos);
     EXPECT_NE(page.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
