@@ -9,6 +9,7 @@
 
 #include "cli/Collecting.h"
 #include "cli/CommandLine.h"
+#include "cli/ExportRun.h"
 #include "collect/ItemCollector.h"
 #include "lists/ItemListFile.h"
 #include "settings/IniFile.h"
@@ -115,11 +116,7 @@ int runCollectCommand(const std::vector<std::string>& arguments,
                   << " cannot be read: " << services.reason() << "\n";
         return kExitFailed;
     }
-    Result<HistoryDatabase> history = HistoryDatabase::open(parsed->history);
-    if (!history) {
-        std::cerr << "tavelund-cli collect: " << history.reason() << "\n";
-        return kExitFailed;
-    }
+    std::optional<HistoryDatabase> history = historyOrNone("collect", parsed->history);
     const Collected collected = collectAddress(parsed->mode, parsed->url, *services);
     if (collected.rows.empty()) {
         // As "导出列表" does with an empty list: an earlier file of that name stays as it was.
@@ -131,8 +128,9 @@ int runCollectCommand(const std::vector<std::string>& arguments,
         std::cerr << "tavelund-cli collect: " << saved.reason() << "\n";
         return kExitFailed;
     }
-    if (const Status recorded =
-            history->recordCollection(collectedShopOf(parsed->mode, parsed->url, collected));
+    if (const Status recorded = history ? history->recordCollection(
+                                              collectedShopOf(parsed->mode, parsed->url, collected))
+                                        : Status{};
         !recorded) {
         std::cerr << "tavelund-cli collect: " << recorded.reason() << "\n";
         return kExitIncomplete;

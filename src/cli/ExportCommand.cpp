@@ -76,12 +76,8 @@ int runExportCommand(const std::vector<std::string>& arguments,
         printError("export", "the list " + parsed->list.string() + " holds no items");
         return kExitFailed;
     }
-    Result<HistoryDatabase> history = HistoryDatabase::open(parsed->history);
-    if (!history) {
-        printError("export", history.reason());
-        return kExitFailed;
-    }
-    return exportItems(parsed->run, items, *history, signals).exitStatus;
+    std::optional<HistoryDatabase> history = historyOrNone("export", parsed->history);
+    return exportItems(parsed->run, items, history ? &*history : nullptr, signals).exitStatus;
 }
 
 }  // namespace tavelund::cli

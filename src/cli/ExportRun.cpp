@@ -199,13 +199,16 @@ int stoppedBy(int signal, const ExportRun& arguments, std::size_t rowCount) {
 // The exit status of a job that ended by itself, once a written package's lines are in the
 // history: a package the history could not take is written but not followed (3).
 ExportOutcome recordExport(const ExportRun& arguments, const JobTotals& totals,
-                           LineCollector& exported, HistoryDatabase& history) {
+                           LineCollector& exported, HistoryDatabase* history) {
     ExportOutcome outcome{exitCodeOf(arguments.command, totals, arguments.out)};
     if (!totals.package) {
         return outcome;
     }
     outcome.lines = exported.lines();
-    if (const Status recorded = history.recordExport(arguments.out, secondsNow(), outcome.lines);
+    if (history == nullptr) {
+        return outcome;
+    }
+    if (const Status recorded = history->recordExport(arguments.out, secondsNow(), outcome.lines);
         !recorded) {
         printError(arguments.command, recorded.reason());
         outcome.exitStatus = outcome.exitStatus == kExitDone ? kExitIncomplete : outcome.exitStatus;
@@ -216,7 +219,7 @@ ExportOutcome recordExport(const ExportRun& arguments, const JobTotals& totals,
 // One job over `items` into `package`, its settings from the settings file; waits for its end,
 // or stops it at the first of `signals`. The lines of a package written go into the history.
 ExportOutcome runJob(const ExportRun& arguments, ItemList& items, const ServiceSettings& service,
-                     DataPackage& package, OperationLog& log, HistoryDatabase& history,
+                     DataPackage& package, OperationLog& log, HistoryDatabase* history,
                      StopSignals& signals) {
     const TransferLimits limits{.caFile = service.caFile, .connectTo = service.connectTo};
     CredentialList credentials;
@@ -309,7 +312,22 @@ std::string settingsUnreadable(const std::filesystem::path& options, const Statu
     return "the settings file " + pathUtf8(options) + " cannot be read: " + read.reason();
 }
 
-ExportOutcome exportItems(const ExportRun& run, ItemList& items, HistoryDatabase& history,
+std::optional<HistoryDatabase> historyOrNone(std::string_view command,
+                                             const std::filesystem::path& file) {
+    Result<HistoryDatabase> history = HistoryDatabase::open(file);
+    if (!history) {
+        std::string said =
+            gbkToUtf8(systemText(Text::HistoryNotRecorded, utf8ToGbk(history.reason())));
+        // The log's line: its leading space and line end are not for the terminal.
+        said.erase(0, said.find_first_not_of(' '));
+        said.erase(said.find_last_not_of("\r\n") + 1);
+        printError(command, said);
+        return std::nullopt;
+    }
+    return std::move(*history);
+}
+
+ExportOutcome exportItems(const ExportRun& run, ItemList& items, HistoryDatabase* history,
                           StopSignals& signals) {
     CliLog log(std::cout);
     const Result<ServiceSettings> service =

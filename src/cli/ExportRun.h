@@ -46,8 +46,14 @@ struct ExportOutcome {
 
 // One export job over `items` into `run.out`, with the settings of `run.options`: waits for its
 // end, or stops it at the first of `signals`, and records the lines of a written package in
-// `history`.
-ExportOutcome exportItems(const ExportRun& run, ItemList& items, HistoryDatabase& history,
+// `history` (none: nowhere).
+ExportOutcome exportItems(const ExportRun& run, ItemList& items, HistoryDatabase* history,
                           StopSignals& signals);
+
+// The shop history at `file` for a command that goes on without it: none, having said once on
+// standard error that it is not recorded and why, when it cannot be opened. A seller's package
+// is never lost to the history.
+std::optional<HistoryDatabase> historyOrNone(std::string_view command,
+                                             const std::filesystem::path& file);
 
 }  // namespace tavelund::cli

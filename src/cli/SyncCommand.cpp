@@ -13,7 +13,7 @@
 #include "export/LineRecheck.h"
 #include "export/MarketplaceStages.h"
 #include "export/PackagePaths.h"
-#include "history/ShopChanges.h"
+#include "history/ShopSync.h"
 #include "history/SyncLock.h"
 #include "history/SyncReport.h"
 #include "settings/SettingsFile.h"
@@ -84,28 +84,10 @@ void addThumbnails(const std::filesystem::path& package, const std::vector<Expor
     }
 }
 
-std::size_t countOf(const std::vector<ShopChange>& changes, ChangeKind kind) {
-    return static_cast<std::size_t>(std::ranges::count(changes, kind, &ShopChange::kind));
-}
-
-// The items of `rows` exported before whose line would now differ from their last export: the
-// changes, and their rows; an item the gateway no longer gives is left out, saying so.
-struct Recheck {
-    std::vector<ShopChange> changes;
-    std::vector<ItemListRow> rows;
-};
-
-Result<Recheck> recheckExported(const SyncArguments& arguments, const ServiceSettings& services,
-                                const std::vector<ItemListRow>& rows, HistoryDatabase& history) {
-    std::vector<std::string> ids;
-    for (const ItemListRow& row : rows) {
-        ids.push_back(row.itemId);
-    }
-    const Result<std::map<std::string, ExportedLine>> before = history.lastExportedLines(ids);
-    if (!before) {
-        return Failure{"the shop history " + pathUtf8(history.file()) +
-                       " cannot be read: " + before.reason()};
-    }
+// The items of `rows` exported before whose line would now differ from their last export; an
+// item the gateway no longer gives is left out, saying so.
+Result<Recheck> recheckWithGateway(const SyncArguments& arguments, const ServiceSettings& services,
+                                   const std::vector<ItemListRow>& rows, HistoryDatabase& history) {
     const std::optional<ExportOptions> options = readExportOptions(arguments.run);
     CredentialList credentials;
     if (!options || !loadCredentials(arguments.run, services, credentials)) {
@@ -116,38 +98,21 @@ Result<Recheck> recheckExported(const SyncArguments& arguments, const ServiceSet
     LineRecheck recheck(services.gatewayEndpoint, credentials,
                         {.caFile = services.caFile, .connectTo = services.connectTo},
                         gatewayPatienceOf(services), snapshot, log);
-    Recheck found;
-    for (const ItemListRow& row : rows) {
-        const auto last = before->find(row.itemId);
-        if (last == before->end()) {
-            continue;
-        }
-        const Result<ExportedLine> now = recheck.recheck(row.itemId);
-        if (!now) {
-            printError("sync", "item " + row.itemId + " was not checked again: " + now.reason());
-            continue;
-        }
-        std::vector<ShopChange> changes = compareLines(last->second, *now);
-        for (ShopChange& change : changes) {
-            change.address = row.address;
-        }
-        if (!changes.empty()) {
-            found.changes.insert(found.changes.end(), changes.begin(), changes.end());
-            found.rows.push_back(row);
-        }
-    }
-    return found;
+    return recheckExported(
+        history, rows, [&recheck](const std::string& itemId) { return recheck.recheck(itemId); },
+        [](const std::string& itemId, const std::string& reason) {
+            printError("sync", "item " + itemId + " was not checked again: " + reason);
+        });
 }
 
 // What the sync found, on standard error.
 void summarise(const SyncArguments& arguments, const std::vector<ShopChange>& changes,
                const std::filesystem::path& changesFile) {
-    printError("sync", std::to_string(countOf(changes, ChangeKind::New)) + " new, " +
-                           std::to_string(countOf(changes, ChangeKind::Gone)) + " gone, " +
-                           std::to_string(countOf(changes, ChangeKind::Back)) + " back, " +
-                           std::to_string(countOf(changes, ChangeKind::Price)) +
-                           " price changes, " +
-                           std::to_string(countOf(changes, ChangeKind::Changed)) +
+    const ChangeCounts counts = countChanges(changes);
+    printError("sync", std::to_string(counts.fresh) + " new, " + std::to_string(counts.gone) +
+                           " gone, " + std::to_string(counts.back) + " back, " +
+                           std::to_string(counts.price) + " price changes, " +
+                           std::to_string(counts.changed) +
                            " changes of items exported before; every change is in " +
                            pathUtf8(changesFile) +
                            (arguments.report.empty() ? "" : " and " + pathUtf8(arguments.report)));
@@ -178,14 +143,8 @@ int recheckInto(const SyncArguments& arguments, const ServiceSettings& services,
                 const std::vector<ItemListRow>& rows, HistoryDatabase& history,
                 StopSignals& signals, ShopComparison& comparison,
                 std::map<std::string, std::string>& thumbnails) {
-    std::vector<ItemListRow> exportedBefore;
-    for (const ItemListRow& row : rows) {
-        if (std::ranges::find(comparison.newRows, row.itemId, &ItemListRow::itemId) ==
-            comparison.newRows.end()) {
-            exportedBefore.push_back(row);
-        }
-    }
-    const Result<Recheck> found = recheckExported(arguments, services, exportedBefore, history);
+    const Result<Recheck> found =
+        recheckWithGateway(arguments, services, rowsNotNew(rows, comparison), history);
     if (!found) {
         printError("sync", found.reason());
         return kExitFailed;
@@ -199,7 +158,7 @@ int recheckInto(const SyncArguments& arguments, const ServiceSettings& services,
     changed.out = besidePackage(arguments.run.out, "changed");
     ItemList items;
     items.replaceAll(found->rows);
-    const ExportOutcome exported = exportItems(changed, items, history, signals);
+    const ExportOutcome exported = exportItems(changed, items, &history, signals);
     addThumbnails(changed.out, exported.lines, thumbnails);
     return exported.exitStatus;
 }
@@ -213,15 +172,12 @@ int sync(const SyncArguments& arguments, const ServiceSettings& services, Histor
                                pathUtf8(arguments.run.out) + " are left as they were");
         return kExitFailed;
     }
-    const Result<std::optional<HistoryShop>> shop = history.shop(fresh.address);
-    const Result<std::vector<HistoryItem>> known =
-        shop && *shop ? history.itemsOf((*shop)->id) : std::vector<HistoryItem>();
-    if (!shop || !known) {
-        printError("sync", "the shop history " + pathUtf8(history.file()) +
-                               " cannot be read: " + shop.reason() + known.reason());
+    Result<ShopComparison> compared = compareWithHistory(history, fresh);
+    if (!compared) {
+        printError("sync", compared.reason());
         return kExitFailed;
     }
-    ShopComparison comparison = compareShop(*shop, *known, fresh);
+    ShopComparison& comparison = *compared;
     int status = collected.crawl.pagesFailed > 0 ? kExitIncomplete : kExitDone;
     std::map<std::string, std::string> thumbnails;
     if (comparison.newRows.empty()) {
@@ -229,7 +185,7 @@ int sync(const SyncArguments& arguments, const ServiceSettings& services, Histor
     } else {
         ItemList items;
         items.replaceAll(comparison.newRows);
-        const ExportOutcome exported = exportItems(arguments.run, items, history, signals);
+        const ExportOutcome exported = exportItems(arguments.run, items, &history, signals);
         // The collection is recorded only once its new items are in a package, so a sync that
         // wrote none finds them new again.
         if (exported.stopped || exported.exitStatus == kExitFailed ||

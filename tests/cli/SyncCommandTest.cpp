@@ -245,13 +245,33 @@ TEST_F(SyncCommandTest, AKilledSyncLeavesTheHistoryAsItWasAndHoldsOffASecond) {
               (std::multiset<std::string>{"new 15000105 ", "new 15000106 "}));
 }
 
-TEST_F(SyncCommandTest, AHistoryThatIsNoDatabaseStopsTheSyncAndIsKept) {
+// A history that cannot be opened stops a sync, which needs it; a collection and an export go
+// on without it and say so once. The file is kept as it was.
+TEST_F(SyncCommandTest, AHistoryThatIsNoDatabaseStopsTheSyncAloneAndIsKept) {
     ASSERT_TRUE(writeFileAtomically(history_, std::string(2048, 'x')));
     const CliRun run = sync("never");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find(history_.string()), std::string::npos) << run.err;
-    EXPECT_EQ(testing::fileText(history_), std::string(2048, 'x'));
     EXPECT_FALSE(std::filesystem::exists(path("never.csv")));
+
+    const std::string list = path("list.txt").string();
+    const CliRun collected =
+        runCli({"collect", "--mode", "shop", "--url", shop(), "--out", list, "--options",
+                options_.string(), "--history", history_.string()},
+               dir_.path());
+    const CliRun exported = runCli({"export", "--list", list, "--out", path("copy.csv").string(),
+                                    "--options", options_.string(), "--history", history_.string()},
+                                   dir_.path());
+    for (const CliRun* ran : {&collected, &exported}) {
+        EXPECT_EQ(ran->exitCode, 0) << ran->err;
+        const std::string said = "店铺历史没有记录：";
+        const std::size_t at = ran->err.find(said);
+        ASSERT_NE(at, std::string::npos) << ran->err;
+        EXPECT_NE(ran->err.find(history_.string(), at), std::string::npos) << ran->err;
+        EXPECT_EQ(ran->err.find(said, at + 1), std::string::npos) << ran->err;
+    }
+    EXPECT_EQ(itemsOf("copy.csv", {itemId(1), itemId(2), itemId(3), itemId(4)}).size(), 4u);
+    EXPECT_EQ(testing::fileText(history_), std::string(2048, 'x'));
 }
 
 }  // namespace
