@@ -278,15 +278,19 @@ HistoryShop shopOf(const SqliteStatement& row) {
             row.number(3), row.number(4),          row.number(5)};
 }
 
-constexpr const char* kShopQuery =
-    "SELECT id, address, kind, collection, last_collected, "
-    "(SELECT count(*) FROM items WHERE items.shop = shops.id "
-    "AND items.last_collection = shops.collection) FROM shops WHERE address = ?1";
+// A shop and the items its last complete collection found.
+std::string shopQuery(std::string_view rest) {
+    return std::string(
+               "SELECT id, address, kind, collection, last_collected, "
+               "(SELECT count(*) FROM items WHERE items.shop = shops.id "
+               "AND items.last_collection = shops.collection) FROM shops ") +
+           std::string(rest);
+}
 
 }  // namespace
 
 Result<std::optional<HistoryShop>> HistoryDatabase::shop(const std::string& address) {
-    Result<SqliteStatement> query = connection_.prepare(kShopQuery);
+    Result<SqliteStatement> query = connection_.prepare(shopQuery("WHERE address = ?1"));
     if (!query) {
         return Failure{query.reason()};
     }
@@ -296,6 +300,23 @@ Result<std::optional<HistoryShop>> HistoryDatabase::shop(const std::string& addr
         return Failure{row.reason()};
     }
     return *row ? std::optional(shopOf(*query)) : std::nullopt;
+}
+
+Result<std::vector<HistoryShop>> HistoryDatabase::shops() {
+    Result<SqliteStatement> query =
+        connection_.prepare(shopQuery("ORDER BY last_collected DESC, id"));
+    if (!query) {
+        return Failure{query.reason()};
+    }
+    std::vector<HistoryShop> shops;
+    Result<bool> row = query->step();
+    for (; row && *row; row = query->step()) {
+        shops.push_back(shopOf(*query));
+    }
+    if (!row) {
+        return Failure{row.reason()};
+    }
+    return shops;
 }
 
 Result<std::vector<HistoryItem>> HistoryDatabase::itemsOf(std::int64_t shopId) {

@@ -60,6 +60,8 @@ public:
                         const std::vector<ExportedLine>& lines);
 
     Result<std::optional<HistoryShop>> shop(const std::string& address);
+    // Every shop, the last collected first.
+    Result<std::vector<HistoryShop>> shops();
     Result<std::vector<HistoryItem>> itemsOf(std::int64_t shopId);
     // The line of each item's latest export, by item id, for the items of `itemIds` ever
     // exported.

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -29,6 +30,7 @@
 #include "shell/ProgressView.h"
 #include "shell/QtText.h"
 #include "shell/ShopHistoryRecorder.h"
+#include "shell/SyncAction.h"
 #include "shell/TabControlPage.h"
 #include "text/Encoding.h"
 #include "text/FileWriting.h"
@@ -76,6 +78,8 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
         ItemCollectorSetup{setup.items, setup.log, setup.services.marketplaceItemHost,
                            setup.services.mallItemHost, limits, setup.history});
     connect(addButton_, &QPushButton::clicked, this, &CollectionPage::addToList);
+    buildSyncMenu();
+    connect(exportButtons, &ExportButtons::completed, sync_, &SyncAction::exportCompleted);
     connect(addressBox_, &QLineEdit::returnPressed, this, [this] {
         if (addButton_->isEnabled()) {
             addToList();
@@ -96,12 +100,51 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
 
 CollectionPage::~CollectionPage() {
     endRecognition();
+    sync_->cancel();
     job_.reset();
     collector_.reset();
 }
 
 void CollectionPage::cancelCollection() {
     collector_->cancel();
+    sync_->cancel();
+}
+
+void CollectionPage::buildSyncMenu() {
+    sync_ = new SyncAction(setup_, work_, this);
+    syncButton_ = button(this, "同步", QStringLiteral("同步"), {656, 2, 38, 30});
+    auto* menu = new QMenu(syncButton_);
+    QAction* syncAction = menu->addAction(QStringLiteral("同步店铺"));
+    syncAction->setObjectName(QStringLiteral("同步店铺"));
+    QAction* history = menu->addAction(QStringLiteral("店铺历史"));
+    history->setObjectName(QStringLiteral("店铺历史"));
+    syncButton_->setMenu(menu);
+    connect(syncAction, &QAction::triggered, this, &CollectionPage::syncShop);
+    connect(history, &QAction::triggered, sync_, &SyncAction::showHistory);
+    connect(sync_, &SyncAction::shopChosen, this, [this](const QString& address) {
+        addressBox_->setText(address);
+        syncShop();
+    });
+    connect(sync_, &SyncAction::started, this, [this] {
+        syncButton_->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    });
+    connect(sync_, &SyncAction::finished, this, [this] {
+        syncButton_->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+    });
+    connect(sync_, &SyncAction::exportRequested, this, &CollectionPage::exportRows);
+}
+
+void CollectionPage::syncShop() {
+    sync_->start(addressBox_->text());
+}
+
+void CollectionPage::exportRows(std::vector<ItemListRow> rows) {
+    listActions_->rememberForUndo();
+    setup_.items.replaceAll(std::move(rows));
+    model_->refresh();
+    startExport();
 }
 
 void CollectionPage::selectCollectionMode(CollectionMode mode) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 #include "collect/ItemCollector.h"
 #include "core/FrontEnd.h"
@@ -42,6 +43,7 @@ class ItemListModel;
 class KeptSession;
 class ListActions;
 class ProgressView;
+class SyncAction;
 
 class CollectionPage : public QWidget {
     Q_OBJECT
@@ -62,6 +64,13 @@ public:
     // disabled and the window shows a busy cursor until it is done. The box is emptied and keeps
     // the focus, ready for the next address.
     void addToList();
+
+    // "同步店铺" of the menu "同步" beside "添加到列表": the shop in the address box synced with
+    // the shop history (SyncAction.h).
+    void syncShop();
+    // "导出新宝贝", "导出变化的宝贝": `rows` replace the list (the list as it stood one undo
+    // away) and the usual export starts.
+    void exportRows(std::vector<ItemListRow> rows);
 
     // The package path dialog "通用对话框1".
     static const FileDialog& packagePathDialog();
@@ -88,6 +97,7 @@ protected:
 private:
     void buildAddressRows();
     void buildListArea();
+    void buildSyncMenu();
     void buildLog();
     // "生成数据包", unless a ticked price or stock rule has no usable value or the package's
     // folder cannot be written: then a message says so and nothing starts.
@@ -122,6 +132,7 @@ private:
     AddressBox* addressBox_ = nullptr;    // "编辑框1"
     QLabel* addressCaption_ = nullptr;    // "透明标签1"
     QPushButton* addButton_ = nullptr;    // "添加到列表"
+    QPushButton* syncButton_ = nullptr;   // "同步"
     QLineEdit* savePathBox_ = nullptr;    // "编辑框3"
     QTreeView* listView_ = nullptr;       // "超级列表框1"
     QLabel* rowCountLabel_ = nullptr;     // "透明标签4"
@@ -134,6 +145,7 @@ private:
 
     ItemListModel* model_ = nullptr;
     ListActions* listActions_ = nullptr;
+    SyncAction* sync_ = nullptr;
     KeptSession* kept_ = nullptr;
     std::unique_ptr<ExportJob> job_;
     std::unique_ptr<ItemCollector> collector_;

@@ -6,8 +6,8 @@
 namespace tavelund {
 
 ShopHistoryRecorder::ShopHistoryRecorder(std::filesystem::path file, OperationLog& log)
-    : log_(log) {
-    Result<HistoryDatabase> opened = HistoryDatabase::open(file);
+    : file_(std::move(file)), log_(log) {
+    Result<HistoryDatabase> opened = HistoryDatabase::open(file_);
     if (!opened) {
         log_.write(systemText(Text::HistoryNotRecorded, utf8ToGbk(opened.reason())));
         return;

@@ -28,9 +28,13 @@ public:
     // The job ended normally: its lines are recorded when its package file is there.
     void exportEnded();
 
+    // Where the history lives, for whoever reads it on a connection of their own.
+    const std::filesystem::path& file() const { return file_; }
+
 private:
     void record(const std::function<Status(HistoryDatabase&)>& write);
 
+    const std::filesystem::path file_;
     OperationLog& log_;
     std::mutex mutex_;  // everything below
     std::optional<HistoryDatabase> history_;
