@@ -82,6 +82,20 @@ TEST_F(HistoryDatabaseTest, CollectionsNumberTheItemsTheyFound) {
     EXPECT_EQ((*history.shop("http://normal.localhost/search.htm"))->collection, 2);
 }
 
+TEST_F(HistoryDatabaseTest, ListsItsShopsTheLastCollectedFirst) {
+    HistoryDatabase history = openHistory();
+    ASSERT_TRUE(history.recordCollection(shopOf({{"a", "1", "http://item/1", "1"}}, true, 100)));
+    ASSERT_TRUE(history.recordCollection(
+        {"http://other.localhost/", "shop", {{"b", "2", "http://item/2", "2"}}, true, 300}));
+    const Result<std::vector<HistoryShop>> shops = history.shops();
+    ASSERT_TRUE(shops) << shops.reason();
+    ASSERT_EQ(shops->size(), 2u);
+    EXPECT_EQ((*shops)[0].address, "http://other.localhost/");
+    EXPECT_EQ((*shops)[0].lastCollected, 300);
+    EXPECT_EQ((*shops)[1].address, "http://normal.localhost/search.htm");
+    EXPECT_EQ((*shops)[1].itemCount, 1);
+}
+
 TEST_F(HistoryDatabaseTest, KeepsEachItemsLatestExportedLine) {
     HistoryDatabase history = openHistory();
     const ExportedLine first{"1", "t", "10", "5", "a=10;", "a=5;", "d1", "p1"};
