@@ -111,7 +111,9 @@ void CollectionPage::cancelCollection() {
 }
 
 void CollectionPage::buildSyncMenu() {
-    sync_ = new SyncAction(setup_, work_, this);
+    sync_ = new SyncAction(setup_, work_, this, [this](std::vector<ItemListRow> rows) {
+        return exportRows(std::move(rows));
+    });
     syncButton_ = button(this, "同步", QStringLiteral("同步"), {656, 2, 38, 30});
     auto* menu = new QMenu(syncButton_);
     QAction* syncAction = menu->addAction(QStringLiteral("同步店铺"));
@@ -133,18 +135,17 @@ void CollectionPage::buildSyncMenu() {
         syncButton_->setEnabled(true);
         QApplication::restoreOverrideCursor();
     });
-    connect(sync_, &SyncAction::exportRequested, this, &CollectionPage::exportRows);
 }
 
 void CollectionPage::syncShop() {
     sync_->start(addressBox_->text());
 }
 
-void CollectionPage::exportRows(std::vector<ItemListRow> rows) {
+bool CollectionPage::exportRows(std::vector<ItemListRow> rows) {
     listActions_->rememberForUndo();
     setup_.items.replaceAll(std::move(rows));
     model_->refresh();
-    startExport();
+    return startExport();
 }
 
 void CollectionPage::selectCollectionMode(CollectionMode mode) {
@@ -329,10 +330,8 @@ void CollectionPage::offerToContinue() {
     }
 }
 
-void CollectionPage::startExport() {
-    if (confirmOverwrite()) {
-        startJob(StartMode::Fresh);
-    }
+bool CollectionPage::startExport() {
+    return confirmOverwrite() && startJob(StartMode::Fresh);
 }
 
 bool CollectionPage::confirmOverwrite() {
@@ -364,7 +363,7 @@ bool CollectionPage::confirmOverwrite() {
     return false;
 }
 
-void CollectionPage::startJob(StartMode mode) {
+bool CollectionPage::startJob(StartMode mode) {
     if (setup_.history != nullptr) {
         setup_.history->exportStarting(localPath(savePathBox_->text()));
     }
@@ -378,7 +377,7 @@ void CollectionPage::startJob(StartMode mode) {
         const Desktop::Answer answer = setup_.desktop.ask(
             window(), {systemText(Text::InterruptedExportQuestion), systemText(Text::Notice)});
         if (answer == Desktop::Answer::Cancel) {
-            return;
+            return false;
         }
         started =
             job_->start(answer == Desktop::Answer::Yes ? StartMode::Resume : StartMode::Restart);
@@ -390,7 +389,9 @@ void CollectionPage::startJob(StartMode mode) {
         // The workers' reports are queued to this thread, so none comes before this.
         progress_->begin(ProgressView::Unit::Items, job_->rowsToDo());
         followingCrawl_ = false;
+        return true;
     }
+    return false;
 }
 
 void CollectionPage::retryFailed(const std::filesystem::path& list) {

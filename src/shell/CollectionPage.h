@@ -69,8 +69,8 @@ public:
     // the shop history (SyncAction.h).
     void syncShop();
     // "导出新宝贝", "导出变化的宝贝": `rows` replace the list (the list as it stood one undo
-    // away) and the usual export starts.
-    void exportRows(std::vector<ItemListRow> rows);
+    // away) and the usual export starts; true when it started.
+    bool exportRows(std::vector<ItemListRow> rows);
 
     // The package path dialog "通用对话框1".
     static const FileDialog& packagePathDialog();
@@ -100,16 +100,17 @@ private:
     void buildSyncMenu();
     void buildLog();
     // "生成数据包", unless a ticked price or stock rule has no usable value or the package's
-    // folder cannot be written: then a message says so and nothing starts.
-    void startExport();
+    // folder cannot be written: then a message says so and nothing starts. True when the job
+    // started.
+    bool startExport();
     // Before a fresh start into a package that is there and whole: overwrite it, choose another
     // path, or leave it. True when the export may go on.
     bool confirmOverwrite();
     // The offer of restoreKeptSession.
     void offerToContinue();
     // Starts the job as `mode` says; a fresh start that finds an earlier export of the package
-    // asks whether to continue it, start over, or leave it.
-    void startJob(StartMode mode);
+    // asks whether to continue it, start over, or leave it. True when the job started.
+    bool startJob(StartMode mode);
     // The completion window's retry: the list of failed items into the list, exported into the
     // same package, continuing it.
     void retryFailed(const std::filesystem::path& list);

@@ -74,8 +74,13 @@ Result<SyncAction::Found> SyncAction::collectAndCompare(Collection& collection,
     return Found{std::move(fresh), std::move(*compared)};
 }
 
-SyncAction::SyncAction(const WindowSetup& setup, BackgroundWork& work, QWidget* window)
-    : QObject(window), setup_(setup), work_(work), window_(window) {}
+SyncAction::SyncAction(const WindowSetup& setup, BackgroundWork& work, QWidget* window,
+                       ExportRows exportRows)
+    : QObject(window),
+      setup_(setup),
+      work_(work),
+      window_(window),
+      exportRows_(std::move(exportRows)) {}
 
 SyncAction::~SyncAction() {
     cancel();
@@ -121,6 +126,7 @@ void SyncAction::fail(const std::string& reasonUtf8) {
 }
 
 void SyncAction::show(Found found) {
+    exportingNew_ = false;  // an export still running is of an earlier sync
     if (found.comparison.newRows.empty()) {
         setup_.history->collectionEnded(found.fresh);
         waiting_.reset();
@@ -129,13 +135,13 @@ void SyncAction::show(Found found) {
     }
     auto* view = new SyncView(found.fresh, found.comparison, window_);
     view->setAttribute(Qt::WA_DeleteOnClose);
+    // Only the export of the new items, once started, may record the waiting collection.
     connect(view, &SyncView::exportNewRequested, this, [this](std::vector<ItemListRow> rows) {
-        exportingNew_ = true;
-        emit exportRequested(std::move(rows));
+        exportingNew_ = exportRows_(std::move(rows));
     });
     connect(view, &SyncView::exportChangedRequested, this, [this](std::vector<ItemListRow> rows) {
         exportingNew_ = false;
-        emit exportRequested(std::move(rows));
+        exportRows_(std::move(rows));
     });
     view->show();
 }

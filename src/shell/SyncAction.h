@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,7 +27,11 @@ class SyncAction : public QObject {
     Q_OBJECT
 
 public:
-    SyncAction(const WindowSetup& setup, BackgroundWork& work, QWidget* window);
+    // `exportRows` puts rows into the item list and starts their export: true when it started.
+    using ExportRows = std::function<bool(std::vector<ItemListRow> rows)>;
+
+    SyncAction(const WindowSetup& setup, BackgroundWork& work, QWidget* window,
+               ExportRows exportRows);
     // A collection still running gives up at once.
     ~SyncAction() override;
 
@@ -45,8 +50,6 @@ signals:
     // The collection has started, and has ended (before its view or its message shows).
     void started();
     void finished();
-    // The rows to put into the item list and export.
-    void exportRequested(std::vector<ItemListRow> rows);
     // "同步" in "店铺历史": the shop's address for the address box, whose sync starts.
     void shopChosen(QString address);
 
@@ -65,6 +68,7 @@ private:
     const WindowSetup& setup_;
     BackgroundWork& work_;
     QWidget* window_;
+    ExportRows exportRows_;
     std::shared_ptr<Collection> running_;
     std::optional<CollectedShop> waiting_;  // recorded once its new items are exported
     bool exportingNew_ = false;
