@@ -120,7 +120,10 @@ void CollectionPage::buildSyncMenu() {
     syncAction->setObjectName(QStringLiteral("同步店铺"));
     QAction* history = menu->addAction(QStringLiteral("店铺历史"));
     history->setObjectName(QStringLiteral("店铺历史"));
-    syncButton_->setMenu(menu);
+    // Opened by hand: a menu set on the button would draw an arrow over its narrow caption.
+    connect(syncButton_, &QPushButton::clicked, menu, [this, menu] {
+        menu->popup(syncButton_->mapToGlobal(QPoint(0, syncButton_->height())));
+    });
     connect(syncAction, &QAction::triggered, this, &CollectionPage::syncShop);
     connect(history, &QAction::triggered, sync_, &SyncAction::showHistory);
     connect(sync_, &SyncAction::shopChosen, this, [this](const QString& address) {
