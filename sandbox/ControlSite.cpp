@@ -145,6 +145,8 @@ Response ControlSite::handle(const Request& request) {
         }
     } else if (path == "/config") {
         done = readConfigAnswer(parameter(request, "answer").value_or(""), current.configAnswer);
+    } else if (path == "/shop-edit") {
+        done = editShop(request, state_.shopEdits);
     } else if (path == "/reset") {
         state_.reset();
         done = true;

@@ -267,7 +267,10 @@ std::optional<CatalogueItem> GatewaySite::itemOf(const std::string& numIid) cons
     }
     // An item a shop lists: one of the catalogue's records under the shop's id, title and
     // price, so that a collected shop exports.
-    const std::optional<ShopListing> listing = listingOf(numIid);
+    std::optional<ShopListing> listing = editedListingOf(numIid, state_.shopEdits);
+    if (!listing) {
+        listing = listingOf(numIid);
+    }
     if (!listing) {
         return std::nullopt;
     }
@@ -279,6 +282,7 @@ std::optional<CatalogueItem> GatewaySite::itemOf(const std::string& numIid) cons
     item.title = gbkToUtf8(listing->title);
     item.titleInCdata = false;
     item.setPrice(gbkToUtf8(trimSpaces(listing->price)));
+    applyItemEdit(item, state_.shopEdits);
     return item;
 }
 

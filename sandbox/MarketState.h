@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ShopEdits.h"
+
 namespace tavelund::sandbox {
 
 struct SandboxCredential {
@@ -82,6 +84,7 @@ struct MarketState {
         itemAnswers = 0;
         pictureAnswers = 0;
         picturesAnsweredEmpty.clear();
+        shopEdits = {};
     }
 
     MarketBehaviour initial;
@@ -90,6 +93,7 @@ struct MarketState {
     int pictureAnswers = 0;  // picture answers given so far, for pictureFaultEvery
     std::set<std::string>
         picturesAnsweredEmpty;  // host + " " + target, for PictureAnswer::EmptyOnce
+    ShopEdits shopEdits;        // of "edited.localhost"
 };
 
 }  // namespace tavelund::sandbox

@@ -3,6 +3,7 @@
 #include "ConfigSite.h"
 #include "ControlSite.h"
 #include "CrawlFaultSite.h"
+#include "EditedShopSite.h"
 #include "FaultSite.h"
 #include "GatewaySite.h"
 #include "ItemPageSite.h"
@@ -44,6 +45,7 @@ Marketplace::Marketplace(const SandboxOptions& options)
     sites_.push_back(std::make_unique<NormalShopSite>(shopDefinition("vast")));
     sites_.push_back(std::make_unique<CrawlFaultSite>());
     sites_.push_back(std::make_unique<ItemPageSite>());
+    sites_.push_back(std::make_unique<EditedShopSite>(state_));
 }
 
 Response Marketplace::answer(const Request& request) {

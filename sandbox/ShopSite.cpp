@@ -116,6 +116,14 @@ Response ShopSite::handle(const Request& request) {
     return response;
 }
 
+ShopResultPage ShopSite::resultPageOf(int category, int page) const {
+    return resultPage(shop_, category, page);
+}
+
+int ShopSite::itemCountIn(int category) const {
+    return itemCountOf(shop_, category);
+}
+
 std::string ShopSite::countText(int itemCount) const {
     return texts().count + std::to_string(itemCount) + texts().countEnd;
 }
@@ -123,9 +131,9 @@ std::string ShopSite::countText(int itemCount) const {
 std::string ShopSite::page(int category, int pageNumber, const std::string& itemHost) const {
     const Texts& text = texts();
     const int pageCount = pageCountOf(shop_, category);
-    const ShopResultPage result = resultPage(shop_, category, pageNumber);
+    const ShopResultPage result = resultPageOf(category, pageNumber);
     std::string html = text.headStart + charsetMeta(shop_.charset) + text.headEnd;
-    html += "<div class=\"search-result\">" + countText(itemCountOf(shop_, category)) + "</div>\n";
+    html += "<div class=\"search-result\">" + countText(itemCountIn(category)) + "</div>\n";
     html += text.sortBar;
     for (std::size_t n = 0; n < result.listings.size(); ++n) {
         html += listingText(result.listings[n], n < result.pricesShown, itemHost);

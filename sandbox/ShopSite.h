@@ -31,6 +31,10 @@ protected:
     // One item's block; `itemHost` is "item.localhost:<port>" (the port this page was asked on).
     virtual std::string listingText(const ShopListing& listing, bool showPrice,
                                     const std::string& itemHost) const = 0;
+    // What a page lists and what the count text says: the shop's definition's, unless a shop
+    // that changes says otherwise.
+    virtual ShopResultPage resultPageOf(int category, int page) const;
+    virtual int itemCountIn(int category) const;
 
 private:
     std::string page(int category, int page, const std::string& itemHost) const;

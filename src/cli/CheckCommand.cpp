@@ -58,12 +58,16 @@ int fix(const std::filesystem::path& package) {
 }  // namespace
 
 int runCheckCommand(const std::vector<std::string>& arguments, const std::filesystem::path&) {
-    const bool fixing = arguments.size() == 2 && arguments[1] == "--fix";
-    if ((arguments.size() != 1 && !fixing) || arguments[0].starts_with("--")) {
-        std::fputs("usage: tavelund-cli check PACKAGE.csv [--fix]\n", stderr);
+    // --history is taken as by every command, for scripts that give it to all; a check reads
+    // only the package.
+    const std::size_t at = arguments.size() >= 2 && arguments[0] == "--history" ? 2 : 0;
+    const std::size_t left = arguments.size() - at;
+    const bool fixing = left == 2 && arguments[at + 1] == "--fix";
+    if ((left != 1 && !fixing) || arguments[at].starts_with("--")) {
+        std::fputs("usage: tavelund-cli check [--history FILE] PACKAGE.csv [--fix]\n", stderr);
         return kExitUsage;
     }
-    const std::filesystem::path package = arguments[0];
+    const std::filesystem::path package = arguments[at];
     if (fixing) {
         if (const int fixed = fix(package); fixed != kExitDone) {
             return fixed;

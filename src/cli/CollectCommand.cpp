@@ -7,7 +7,9 @@
 #include <map>
 #include <optional>
 
+#include "cli/Collecting.h"
 #include "cli/CommandLine.h"
+#include "cli/ExportRun.h"
 #include "collect/ItemCollector.h"
 #include "lists/ItemListFile.h"
 #include "settings/IniFile.h"
@@ -19,13 +21,15 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: tavelund-cli collect --mode item|list|shop --url ADDRESS --out LIST.txt "
-    "[--options OPTIONS.ini]\n";
+    "[--options OPTIONS.ini]\n"
+    "                            [--history FILE]\n";
 
 struct CollectArguments {
     CollectionMode mode = CollectionMode::None;
     std::string url;  // UTF-8, as typed
     std::filesystem::path out;
     std::filesystem::path options;
+    std::filesystem::path history;
 };
 
 std::optional<CollectionMode> modeNamed(std::string_view name) {
@@ -41,7 +45,8 @@ std::optional<CollectionMode> modeNamed(std::string_view name) {
 // The switches, checked; fails, saying why, when they do not make a call.
 Result<CollectArguments> parse(const std::vector<std::string>& arguments,
                                const std::filesystem::path& programDir) {
-    Result<Switches> values = parseSwitches(arguments, {"mode", "url", "out"}, {"options"});
+    Result<Switches> values =
+        parseSwitches(arguments, {"mode", "url", "out"}, {"options", "history"});
     if (!values) {
         return Failure{values.reason()};
     }
@@ -53,6 +58,7 @@ Result<CollectArguments> parse(const std::vector<std::string>& arguments,
     parsed.mode = *mode;
     parsed.url = (*values)["url"];
     parsed.out = (*values)["out"];
+    parsed.history = historyFileOf(*values, programDir);
     if (values->contains("options")) {
         parsed.options = (*values)["options"];
         if (const Status usable = checkOptionsFile(parsed.options); !usable) {
@@ -64,24 +70,37 @@ Result<CollectArguments> parse(const std::vector<std::string>& arguments,
     return parsed;
 }
 
-struct Collected {
-    std::vector<ItemListRow> rows;
-    CrawlProgress crawl;  // all zero for a single item
-};
+const char* modeName(CollectionMode mode) {
+    switch (mode) {
+        case CollectionMode::SingleItem:
+            return "item";
+        case CollectionMode::List:
+            return "list";
+        default:
+            return "shop";
+    }
+}
 
-Collected collect(const CollectArguments& arguments, const ServiceSettings& services) {
+}  // namespace
+
+Collected collectAddress(CollectionMode mode, const std::string& url,
+                         const ServiceSettings& services) {
     ItemList items;
     CliLog log(std::cout);
     const TransferLimits limits{.caFile = services.caFile, .connectTo = services.connectTo};
     ItemCollector collector(
         {items, log, services.marketplaceItemHost, services.mallItemHost, limits});
-    collector.mode().selectCollectionMode(arguments.mode);
-    collector.addToList(arguments.mode, utf8ToGbk(arguments.url));
+    collector.mode().selectCollectionMode(mode);
+    collector.addToList(mode, utf8ToGbk(url));
     collector.waitUntilIdle();
     return {items.rows(), collector.crawlProgress()};
 }
 
-}  // namespace
+CollectedShop collectedShopOf(CollectionMode mode, const std::string& url,
+                              const Collected& collected) {
+    return {historyAddressOf(mode, utf8ToGbk(url)), modeName(mode), collected.rows,
+            collected.crawl.pagesFailed == 0, secondsNow()};
+}
 
 int runCollectCommand(const std::vector<std::string>& arguments,
                       const std::filesystem::path& programDir) {
@@ -97,7 +116,8 @@ int runCollectCommand(const std::vector<std::string>& arguments,
                   << " cannot be read: " << services.reason() << "\n";
         return kExitFailed;
     }
-    const Collected collected = collect(*parsed, *services);
+    std::optional<HistoryDatabase> history = historyOrNone("collect", parsed->history);
+    const Collected collected = collectAddress(parsed->mode, parsed->url, *services);
     if (collected.rows.empty()) {
         // As "导出列表" does with an empty list: an earlier file of that name stays as it was.
         std::cerr << "tavelund-cli collect: no item was collected; " << parsed->out.string()
@@ -107,6 +127,13 @@ int runCollectCommand(const std::vector<std::string>& arguments,
     if (const Status saved = ItemListFile::save(parsed->out, collected.rows); !saved) {
         std::cerr << "tavelund-cli collect: " << saved.reason() << "\n";
         return kExitFailed;
+    }
+    if (const Status recorded = history ? history->recordCollection(
+                                              collectedShopOf(parsed->mode, parsed->url, collected))
+                                        : Status{};
+        !recorded) {
+        std::cerr << "tavelund-cli collect: " << recorded.reason() << "\n";
+        return kExitIncomplete;
     }
     if (collected.crawl.pagesFailed > 0) {
         std::cerr << "tavelund-cli collect: " << collected.crawl.pagesFailed << " of "

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "history/HistoryFile.h"
 #include "text/Encoding.h"
 #include "text/SystemErrors.h"
 
@@ -53,6 +54,13 @@ void CliLog::append(std::string line) {
     }
     std::lock_guard lock(mutex_);
     out_ << text << std::endl;
+}
+
+std::filesystem::path historyFileOf(const Switches& switches,
+                                    const std::filesystem::path& programDir) {
+    const auto given = switches.find("history");
+    return given != switches.end() ? std::filesystem::path(given->second)
+                                   : historyFilePath(programDir);
 }
 
 Status checkOptionsFile(const std::filesystem::path& options) {

@@ -24,17 +24,23 @@ constexpr int kExitUsage = 2;
 constexpr int kExitIncomplete = 3;
 
 // tavelund-cli collect --mode item|list|shop --url ADDRESS --out LIST.txt [--options OPTIONS.ini]
+//                      [--history FILE]
 int runCollectCommand(const std::vector<std::string>& arguments,
                       const std::filesystem::path& programDir);
 
 // tavelund-cli export --list LIST.txt --out PACKAGE.csv [--options OPTIONS.ini]
-//                     [--resume | --restart]
+//                     [--resume | --restart] [--history FILE]
 int runExportCommand(const std::vector<std::string>& arguments,
                      const std::filesystem::path& programDir);
 
-// tavelund-cli check PACKAGE.csv [--fix]
+// tavelund-cli check [--history FILE] PACKAGE.csv [--fix]
 int runCheckCommand(const std::vector<std::string>& arguments,
                     const std::filesystem::path& programDir);
+
+// tavelund-cli sync --url SHOP --out PACKAGE.csv [--options OPTIONS.ini] [--recheck]
+//                   [--report REPORT.html] [--history FILE]
+int runSyncCommand(const std::vector<std::string>& arguments,
+                   const std::filesystem::path& programDir);
 
 // The switches of a command: "--name value" pairs and "--name" flags (whose value is empty),
 // each name at most once, by name (without "--"). Fails, saying why, when an argument is not a
@@ -44,6 +50,10 @@ Result<Switches> parseSwitches(const std::vector<std::string>& arguments,
                                const std::set<std::string>& required,
                                const std::set<std::string>& optional,
                                const std::set<std::string>& flags = {});
+
+// The shop history's file: --history when given, otherwise where the program keeps it.
+std::filesystem::path historyFileOf(const Switches& switches,
+                                    const std::filesystem::path& programDir);
 
 // That `options`, given with --options, is a settings file; fails, saying why, when it is not.
 Status checkOptionsFile(const std::filesystem::path& options);

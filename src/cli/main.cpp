@@ -18,6 +18,7 @@ constexpr Command kCommands[] = {
     {"collect", tavelund::cli::runCollectCommand},
     {"export", tavelund::cli::runExportCommand},
     {"check", tavelund::cli::runCheckCommand},
+    {"sync", tavelund::cli::runSyncCommand},
 };
 
 constexpr std::string_view kHelp =
@@ -25,7 +26,10 @@ constexpr std::string_view kHelp =
     "[--options OPTIONS.ini]\n"
     "       tavelund-cli export --list LIST.txt --out PACKAGE.csv [--options OPTIONS.ini]\n"
     "                           [--resume | --restart]\n"
+    "       tavelund-cli sync --url SHOP --out PACKAGE.csv [--options OPTIONS.ini]\n"
+    "                         [--recheck] [--report REPORT.html]\n"
     "       tavelund-cli check PACKAGE.csv [--fix]\n"
+    "Every command takes --history FILE: the shop history to use instead of the program's.\n"
     "\n"
     "An export that was stopped, cut off or lost items leaves a journal beside the package:\n"
     "--resume continues it, downloading only what is not done; --restart starts over. Items that\n"
@@ -33,6 +37,13 @@ constexpr std::string_view kHelp =
     "what the listing tool would refuse or import wrongly, then a summary by kind; --fix first\n"
     "cuts titles over 60 bytes and writes pictures over 500 KB or in another format than JPEG,\n"
     "PNG or GIF anew as JPEG, and lists what it changed.\n"
+    "\n"
+    "sync collects a shop copied before again and compares it with the shop history: its new\n"
+    "items are exported into PACKAGE.csv (exit statuses as for export), and every item new,\n"
+    "gone, back or repriced is a row of PACKAGE.changes.csv (UTF-8); --report writes the same as\n"
+    "a page for a browser. --recheck also asks the gateway again for the items exported before:\n"
+    "what changed since their last export joins the changes, their new lines go into\n"
+    "PACKAGE.changed.csv.\n"
     "\n"
     "Standard output carries the operation log in UTF-8; errors and the last word go to standard\n"
     "error. Exit status:\n"

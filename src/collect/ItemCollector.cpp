@@ -12,12 +12,24 @@ namespace tavelund {
 ItemCollector::ItemCollector(ItemCollectorSetup setup)
     : setup_(std::move(setup)),
       transfers_(setup_.limits),
-      crawler_(setup_.items, setup_.log, mode_, transfers_, setup_.marketplaceItemHost) {}
+      crawler_(setup_.items, setup_.log, mode_, transfers_, setup_.marketplaceItemHost,
+               setup_.watcher) {}
+
+std::string historyAddressOf(CollectionMode mode, std::string_view boxText) {
+    const std::optional<TypedAddress> typed = typedAddress(boxText);
+    if (!typed) {
+        return trimmedBoxText(boxText);
+    }
+    return mode == CollectionMode::Shop && !typed->host.empty()
+               ? typed->scheme + "://" + typed->host + "/"
+               : typed->address;
+}
 
 void ItemCollector::addToList(CollectionMode mode, std::string_view boxText) {
     if (trimmedBoxText(boxText).empty()) {
         return;
     }
+    collecting_ = historyAddressOf(mode, boxText);
     switch (mode) {
         case CollectionMode::SingleItem:
             addSingleItem(boxText);
@@ -62,7 +74,11 @@ void ItemCollector::addSingleItem(std::string_view boxText) {
         logFailure(Text::NoItemRecognised, systemText(Text::ItemTitleMissing, typed->address));
         return;
     }
-    if (setup_.items.appendNew({{std::move(title), {}, typed->address, std::move(itemId)}}) > 0) {
+    const ItemListRow row{std::move(title), {}, typed->address, std::move(itemId)};
+    if (setup_.watcher != nullptr) {
+        setup_.watcher->collectionEnded({collecting_, "item", {row}});
+    }
+    if (setup_.items.appendNew({row}) > 0) {
         setup_.log.write(systemText(Text::ItemsAlreadyListed, 1));
     }
 }
@@ -160,7 +176,7 @@ void ItemCollector::startCrawl(std::string_view page, std::string_view address, 
     }
     crawl.pageCount = count.pageCount;
     crawl.itemCount = count.itemCount;
-    crawler_.start(std::move(crawl));
+    crawler_.start(std::move(crawl), collecting_);
 }
 
 Result<std::string> ItemCollector::fetchPage(std::string_view address) {

@@ -7,6 +7,7 @@
 
 #include "collect/CollectionMode.h"
 #include "collect/ShopCrawler.h"
+#include "core/CollectedShop.h"
 #include "core/FrontEnd.h"
 #include "core/ItemList.h"
 #include "net/Transfers.h"
@@ -22,6 +23,9 @@ struct ItemCollectorSetup {
     std::string marketplaceItemHost;  // item addresses are made with it; no shop has it
     std::string mallItemHost;         // no shop has it either
     TransferLimits limits = {};       // of every page the collector and its crawler fetch
+    // Told of every collection that ended, with every row it found (the shop history); none:
+    // nobody is.
+    CollectionWatcher* watcher = nullptr;
 };
 
 class ItemCollector {
@@ -64,6 +68,12 @@ private:
     Transfers transfers_;
     CollectionModeState mode_;
     ShopCrawler crawler_;
+    std::string collecting_;  // historyAddressOf the box's text "添加到列表" runs for
 };
+
+// The address under which the shop history keeps a collection of the box's text in `mode`: a
+// whole shop by its scheme and host alone ("http://host/"), whatever page of it was typed; a
+// list or an item by its address as typed (TypedAddress.h).
+std::string historyAddressOf(CollectionMode mode, std::string_view boxText);
 
 }  // namespace tavelund

@@ -11,12 +11,14 @@
 
 namespace tavelund {
 ShopCrawler::ShopCrawler(ItemList& items, OperationLog& log, const CollectionModeState& mode,
-                         Transfers& transfers, std::string marketplaceItemHost)
+                         Transfers& transfers, std::string marketplaceItemHost,
+                         CollectionWatcher* watcher)
     : items_(items),
       log_(log),
       mode_(mode),
       transfers_(transfers),
-      marketplaceItemHost_(std::move(marketplaceItemHost)) {}
+      marketplaceItemHost_(std::move(marketplaceItemHost)),
+      watcher_(watcher) {}
 
 ShopCrawler::~ShopCrawler() {
     cancel();
@@ -28,7 +30,7 @@ ShopCrawler::~ShopCrawler() {
     // The threads are joined as `threads` goes, outside the lock they need to end.
 }
 
-void ShopCrawler::start(ShopCrawl crawl) {
+void ShopCrawler::start(ShopCrawl crawl, std::string address) {
     std::vector<std::jthread> ended;  // joined as it goes, outside the lock
     {
         std::lock_guard lock(mutex_);
@@ -44,7 +46,8 @@ void ShopCrawler::start(ShopCrawl crawl) {
         threads_.erase(firstEnded, threads_.end());
         endedThreads_.clear();
 
-        crawl_ = std::make_shared<Crawl>(std::move(crawl), ++crawlsStarted_);
+        crawl_ = std::make_shared<Crawl>(std::move(crawl), ++crawlsStarted_, std::move(address),
+                                         mode_.current() == CollectionMode::List ? "list" : "shop");
         pagesClaimed_ = 0;
         crawlCompleted_ = false;
         for (int threadNumber = 1; threadNumber <= kThreadCount; ++threadNumber) {
@@ -124,6 +127,10 @@ Status ShopCrawler::readPage(const Claim& claim, int threadNumber, const ResultP
         return read;
     }
     claim.crawl->rows += static_cast<int>(rows.size());
+    if (watcher_ != nullptr) {
+        std::lock_guard lock(claim.crawl->foundMutex);
+        claim.crawl->found.insert(claim.crawl->found.end(), rows.begin(), rows.end());
+    }
     claim.crawl->alreadyListed += static_cast<int>(items_.appendNew(std::move(rows)));
     log_.write(systemText(Text::CrawlRead, threadNumber, items_.size()));
     return {};
@@ -147,6 +154,15 @@ void ShopCrawler::logCompletion(const Crawl& crawl) {
     log_.write(systemText(Text::CrawlPagesFailed, failed, missing));
 }
 
+void ShopCrawler::tellWatcher(Crawl& crawl) {
+    if (watcher_ == nullptr) {
+        return;
+    }
+    std::lock_guard lock(crawl.foundMutex);
+    watcher_->collectionEnded(
+        {crawl.address, crawl.kind, std::move(crawl.found), crawl.pagesFailed.load() == 0});
+}
+
 void ShopCrawler::run(int threadNumber) {
     const ResultPageReader reader;
     while (const std::optional<Claim> claim = claimPage()) {
@@ -160,6 +176,7 @@ void ShopCrawler::run(int threadNumber) {
         ++claim->crawl->pagesDone;
         if (finishPage()) {
             logCompletion(*claim->crawl);
+            tellWatcher(*claim->crawl);
         }
     }
     threadEnded();

@@ -14,6 +14,7 @@
 #include "collect/CollectionMode.h"
 #include "collect/ResultPage.h"
 #include "collect/ShopCrawl.h"
+#include "core/CollectedShop.h"
 #include "core/FrontEnd.h"
 #include "core/ItemList.h"
 #include "net/CancelToken.h"
@@ -40,17 +41,19 @@ public:
 
     // Everything referred to must outlive the crawler. `marketplaceItemHost` makes the item
     // addresses; `mode` is read on every page; the pages are fetched through `transfers`.
+    // `watcher`, when given, is told of every crawl that ended.
     ShopCrawler(ItemList& items, OperationLog& log, const CollectionModeState& mode,
-                Transfers& transfers, std::string marketplaceItemHost);
+                Transfers& transfers, std::string marketplaceItemHost,
+                CollectionWatcher* watcher = nullptr);
     // Cancels and joins every thread: none outlives the crawler.
     ~ShopCrawler();
     ShopCrawler(const ShopCrawler&) = delete;
     ShopCrawler& operator=(const ShopCrawler&) = delete;
 
-    // Makes `crawl` the current crawl with no page claimed yet and starts five more threads,
-    // numbered 1 to 5; returns at once. Threads still running from an earlier crawl go on with
-    // this crawl's pages. Does nothing once cancelled.
-    void start(ShopCrawl crawl);
+    // Makes `crawl` of the typed `address` (GBK, for the watcher) the current crawl with no page
+    // claimed yet and starts five more threads, numbered 1 to 5; returns at once. Threads still
+    // running from an earlier crawl go on with this crawl's pages. Does nothing once cancelled.
+    void start(ShopCrawl crawl, std::string address = {});
 
     // For shut-down, and for good: running fetches give up at once, and every thread leaves
     // without another row or log line.
@@ -66,9 +69,17 @@ public:
 private:
     // One crawl: its values, fixed, and what its pages gave.
     struct Crawl {
-        Crawl(ShopCrawl values, int number) : values(std::move(values)), number(number) {}
+        Crawl(ShopCrawl values, int number, std::string address, std::string kind)
+            : values(std::move(values)),
+              number(number),
+              address(std::move(address)),
+              kind(std::move(kind)) {}
         const ShopCrawl values;
         const int number;
+        const std::string address;
+        const std::string kind;  // "shop" or "list"
+        std::mutex foundMutex;
+        std::vector<ItemListRow> found;  // every row its pages gave, listed before or not
         std::atomic<int> pagesDone{0};
         std::atomic<int> pagesFailed{0};
         std::atomic<int> rows{0};
@@ -84,6 +95,8 @@ private:
     // The completion line, and when pages failed, the line that says how many and how many
     // items may be missing.
     void logCompletion(const Crawl& crawl);
+    // Hands the watcher, when there is one, what the ended crawl found.
+    void tellWatcher(Crawl& crawl);
 
     // Hands out the current crawl's next page, in one step under the lock, so each page goes to
     // exactly one thread; nothing when every page is claimed or the crawler is cancelled.
@@ -99,6 +112,7 @@ private:
     const CollectionModeState& mode_;
     Transfers& transfers_;
     const std::string marketplaceItemHost_;
+    CollectionWatcher* const watcher_;
     CancelToken cancel_;
 
     mutable std::mutex mutex_;  // everything below

@@ -93,4 +93,11 @@ GatewayPatience gatewayPatienceOf(const ServiceSettings& service) {
             .retryPause = std::chrono::milliseconds(service.retryPauseMilliseconds)};
 }
 
+TransferLimits transferLimitsOf(const ServiceSettings& service) {
+    return {.caFile = service.caFile,
+            .connectTo = service.connectTo,
+            .picturesAtOnce = service.picturesAtOnce,
+            .picturesInJob = service.picturesInJob};
+}
+
 }  // namespace tavelund

@@ -11,6 +11,7 @@
 #include "export/DescriptionStage.h"
 #include "export/ItemRecord.h"
 #include "export/ItemStages.h"
+#include "net/Transfers.h"
 #include "settings/SettingsFile.h"
 
 namespace tavelund {
@@ -52,5 +53,9 @@ private:
 
 // The waits the service settings allow for the gateway's bans and temporary faults.
 GatewayPatience gatewayPatienceOf(const ServiceSettings& service);
+
+// The transfers the service settings set up: the CA file, the connect-to table and how many
+// pictures are downloaded at once.
+TransferLimits transferLimitsOf(const ServiceSettings& service);
 
 }  // namespace tavelund

@@ -94,22 +94,27 @@ private:
         }
         Result<FittedPicture> fitted = tavelund::fitPicture(std::move(*bytes));
         if (!fitted) {
-            fix_.changes.push_back(
-                {PackageChange::Kind::PictureUnfit, line, itemId, name, {}, fitted.reason()});
+            unfit(line, itemId, name, fitted.reason());
             return;
         }
         if (Status written = writeFileAtomically(file, fitted->bytes); !written) {
-            fix_.changes.push_back({PackageChange::Kind::PictureUnfit,
-                                    line,
-                                    itemId,
-                                    name,
-                                    {},
-                                    "could not be written: " + written.reason()});
+            unfit(line, itemId, name, "could not be written: " + written.reason());
             return;
         }
         fitted->bytes.clear();
         fix_.changes.push_back(
             {PackageChange::Kind::PictureFitted, line, itemId, name, std::move(*fitted)});
+    }
+
+    // Field by field: GCC 12 takes the empty picture of a braced list for uninitialised.
+    void unfit(std::size_t line, const std::string& itemId, const std::string& name,
+               std::string reason) {
+        PackageChange& change = fix_.changes.emplace_back();
+        change.kind = PackageChange::Kind::PictureUnfit;
+        change.line = line;
+        change.itemId = itemId;
+        change.subject = name;
+        change.reason = std::move(reason);
     }
 
     fs::path packageFile_;

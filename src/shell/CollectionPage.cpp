@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "export/ExportJournal.h"
+#include "export/MarketplaceStages.h"
 #include "export/PackagePaths.h"
 #include "lists/ItemListFile.h"
 #include "shell/BackgroundWork.h"
@@ -28,6 +30,8 @@
 #include "shell/OperationLogView.h"
 #include "shell/ProgressView.h"
 #include "shell/QtText.h"
+#include "shell/ShopHistoryRecorder.h"
+#include "shell/SyncAction.h"
 #include "shell/TabControlPage.h"
 #include "text/Encoding.h"
 #include "text/FileWriting.h"
@@ -53,10 +57,7 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
         startButton_, pauseButton_, stopButton_, this,
         [this](const std::filesystem::path& list) { retryFailed(list); },
         [this] { openPackageFolder(); });
-    const TransferLimits limits{.caFile = setup.services.caFile,
-                                .connectTo = setup.services.connectTo,
-                                .picturesAtOnce = setup.services.picturesAtOnce,
-                                .picturesInJob = setup.services.picturesInJob};
+    const TransferLimits limits = transferLimitsOf(setup.services);
     job_ = std::make_unique<ExportJob>(ExportJobSetup{setup.items, setup.log, options,
                                                       *exportButtons, setup.stages, setup.package,
                                                       setup.credentials, limits});
@@ -65,14 +66,20 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
     connect(pauseButton_, &QPushButton::clicked, this, [this] { job_->pauseOrContinue(); });
     connect(exportButtons, &ExportButtons::pausedChanged, progress_, &ProgressView::showPaused);
     connect(exportButtons, &ExportButtons::completed, listActions_, &ListActions::markSaved);
+    if (setup.history != nullptr) {
+        connect(exportButtons, &ExportButtons::completed, this,
+                [history = setup.history] { history->exportEnded(); });
+    }
     connect(stopButton_, &QPushButton::clicked, this, [this] {
         job_->stop();
         progress_->showStopped();
     });
     collector_ = std::make_unique<ItemCollector>(
         ItemCollectorSetup{setup.items, setup.log, setup.services.marketplaceItemHost,
-                           setup.services.mallItemHost, limits});
+                           setup.services.mallItemHost, limits, setup.history});
     connect(addButton_, &QPushButton::clicked, this, &CollectionPage::addToList);
+    buildSyncMenu();
+    connect(exportButtons, &ExportButtons::completed, sync_, &SyncAction::exportCompleted);
     connect(addressBox_, &QLineEdit::returnPressed, this, [this] {
         if (addButton_->isEnabled()) {
             addToList();
@@ -93,12 +100,55 @@ CollectionPage::CollectionPage(const WindowSetup& setup, const OptionsSource& op
 
 CollectionPage::~CollectionPage() {
     endRecognition();
+    sync_->cancel();
     job_.reset();
     collector_.reset();
 }
 
 void CollectionPage::cancelCollection() {
     collector_->cancel();
+    sync_->cancel();
+}
+
+void CollectionPage::buildSyncMenu() {
+    sync_ = new SyncAction(setup_, work_, this, [this](std::vector<ItemListRow> rows) {
+        return exportRows(std::move(rows));
+    });
+    syncButton_ = button(this, "同步", QStringLiteral("同步"), {656, 2, 38, 30});
+    auto* menu = new QMenu(syncButton_);
+    QAction* syncAction = menu->addAction(QStringLiteral("同步店铺"));
+    syncAction->setObjectName(QStringLiteral("同步店铺"));
+    QAction* history = menu->addAction(QStringLiteral("店铺历史"));
+    history->setObjectName(QStringLiteral("店铺历史"));
+    // Opened by hand: a menu set on the button would draw an arrow over its narrow caption.
+    connect(syncButton_, &QPushButton::clicked, menu, [this, menu] {
+        menu->popup(syncButton_->mapToGlobal(QPoint(0, syncButton_->height())));
+    });
+    connect(syncAction, &QAction::triggered, this, &CollectionPage::syncShop);
+    connect(history, &QAction::triggered, sync_, &SyncAction::showHistory);
+    connect(sync_, &SyncAction::shopChosen, this, [this](const QString& address) {
+        addressBox_->setText(address);
+        syncShop();
+    });
+    connect(sync_, &SyncAction::started, this, [this] {
+        syncButton_->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    });
+    connect(sync_, &SyncAction::finished, this, [this] {
+        syncButton_->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+    });
+}
+
+void CollectionPage::syncShop() {
+    sync_->start(addressBox_->text());
+}
+
+bool CollectionPage::exportRows(std::vector<ItemListRow> rows) {
+    listActions_->rememberForUndo();
+    setup_.items.replaceAll(std::move(rows));
+    model_->refresh();
+    return startExport();
 }
 
 void CollectionPage::selectCollectionMode(CollectionMode mode) {
@@ -283,10 +333,8 @@ void CollectionPage::offerToContinue() {
     }
 }
 
-void CollectionPage::startExport() {
-    if (confirmOverwrite()) {
-        startJob(StartMode::Fresh);
-    }
+bool CollectionPage::startExport() {
+    return confirmOverwrite() && startJob(StartMode::Fresh);
 }
 
 bool CollectionPage::confirmOverwrite() {
@@ -318,7 +366,10 @@ bool CollectionPage::confirmOverwrite() {
     return false;
 }
 
-void CollectionPage::startJob(StartMode mode) {
+bool CollectionPage::startJob(StartMode mode) {
+    if (setup_.history != nullptr) {
+        setup_.history->exportStarting(localPath(savePathBox_->text()));
+    }
     Result<JobStart> started = JobStart::NothingToDo;
     if (const Status ready = checkBeforeExport(); !ready) {
         started = Failure{ready.reason()};
@@ -329,7 +380,7 @@ void CollectionPage::startJob(StartMode mode) {
         const Desktop::Answer answer = setup_.desktop.ask(
             window(), {systemText(Text::InterruptedExportQuestion), systemText(Text::Notice)});
         if (answer == Desktop::Answer::Cancel) {
-            return;
+            return false;
         }
         started =
             job_->start(answer == Desktop::Answer::Yes ? StartMode::Resume : StartMode::Restart);
@@ -341,7 +392,9 @@ void CollectionPage::startJob(StartMode mode) {
         // The workers' reports are queued to this thread, so none comes before this.
         progress_->begin(ProgressView::Unit::Items, job_->rowsToDo());
         followingCrawl_ = false;
+        return true;
     }
+    return false;
 }
 
 void CollectionPage::retryFailed(const std::filesystem::path& list) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 #include "collect/ItemCollector.h"
 #include "core/FrontEnd.h"
@@ -42,6 +43,7 @@ class ItemListModel;
 class KeptSession;
 class ListActions;
 class ProgressView;
+class SyncAction;
 
 class CollectionPage : public QWidget {
     Q_OBJECT
@@ -62,6 +64,13 @@ public:
     // disabled and the window shows a busy cursor until it is done. The box is emptied and keeps
     // the focus, ready for the next address.
     void addToList();
+
+    // "同步店铺" of the menu "同步" beside "添加到列表": the shop in the address box synced with
+    // the shop history (SyncAction.h).
+    void syncShop();
+    // "导出新宝贝", "导出变化的宝贝": `rows` replace the list (the list as it stood one undo
+    // away) and the usual export starts; true when it started.
+    bool exportRows(std::vector<ItemListRow> rows);
 
     // The package path dialog "通用对话框1".
     static const FileDialog& packagePathDialog();
@@ -88,18 +97,20 @@ protected:
 private:
     void buildAddressRows();
     void buildListArea();
+    void buildSyncMenu();
     void buildLog();
     // "生成数据包", unless a ticked price or stock rule has no usable value or the package's
-    // folder cannot be written: then a message says so and nothing starts.
-    void startExport();
+    // folder cannot be written: then a message says so and nothing starts. True when the job
+    // started.
+    bool startExport();
     // Before a fresh start into a package that is there and whole: overwrite it, choose another
     // path, or leave it. True when the export may go on.
     bool confirmOverwrite();
     // The offer of restoreKeptSession.
     void offerToContinue();
     // Starts the job as `mode` says; a fresh start that finds an earlier export of the package
-    // asks whether to continue it, start over, or leave it.
-    void startJob(StartMode mode);
+    // asks whether to continue it, start over, or leave it. True when the job started.
+    bool startJob(StartMode mode);
     // The completion window's retry: the list of failed items into the list, exported into the
     // same package, continuing it.
     void retryFailed(const std::filesystem::path& list);
@@ -122,6 +133,7 @@ private:
     AddressBox* addressBox_ = nullptr;    // "编辑框1"
     QLabel* addressCaption_ = nullptr;    // "透明标签1"
     QPushButton* addButton_ = nullptr;    // "添加到列表"
+    QPushButton* syncButton_ = nullptr;   // "同步"
     QLineEdit* savePathBox_ = nullptr;    // "编辑框3"
     QTreeView* listView_ = nullptr;       // "超级列表框1"
     QLabel* rowCountLabel_ = nullptr;     // "透明标签4"
@@ -134,6 +146,7 @@ private:
 
     ItemListModel* model_ = nullptr;
     ListActions* listActions_ = nullptr;
+    SyncAction* sync_ = nullptr;
     KeptSession* kept_ = nullptr;
     std::unique_ptr<ExportJob> job_;
     std::unique_ptr<ItemCollector> collector_;

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 
 #include "collect/CollectionMode.h"
+#include "export/MarketplaceStages.h"
 
 #include "shell/CollectionPage.h"
 #include "shell/Controls.h"
@@ -47,7 +48,7 @@ const char* const kButtonCaptions[7] = {"开始页面", "单个采集", "列表�
 MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
     : QWidget(parent),
       setup_(setup),
-      work_({.caFile = setup.services.caFile, .connectTo = setup.services.connectTo}),
+      work_(transferLimitsOf(setup.services)),
       exitHandler_([this] {
           // Gone from the screen at once; the work still running stops as the window ends.
           hide();

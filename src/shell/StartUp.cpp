@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "history/HistoryFile.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"
 #include "shell/CollectionPage.h"
@@ -38,6 +39,8 @@ StartUp::StartUp(ProgramFolders folders, Desktop& desktop)
           serviceSettings(IniFile(folders_.settingsFile).read().valueOr({}), folders_.programDir)),
       package_(log_, services_.mallItemHost),
       stages_(services_.gatewayEndpoint, package_, gatewayPatienceOf(services_)),
+      history_(historyFilePath(folders_.programDir), log_),
+      recordingStages_(stages_, history_),
       splash_(std::make_unique<SplashWindow>()) {}
 
 StartUp::~StartUp() = default;
@@ -56,9 +59,10 @@ void StartUp::run() {
 void StartUp::begin() {
     theme_.attach(Theme::kStartUpAdjustment);
     // Made after the theme, so that every control is dressed in it; hidden until the end.
-    window_ = std::make_unique<MainWindow>(WindowSetup{
-        items_, log_, settings_, services_, stages_, package_, credentials_,
-        CredentialStore(folders_.credentialFile), desktop_, theme_, folders_.packageFolder});
+    window_ = std::make_unique<MainWindow>(
+        WindowSetup{items_, log_, settings_, services_, recordingStages_, package_, credentials_,
+                    CredentialStore(folders_.credentialFile), desktop_, theme_,
+                    folders_.packageFolder, &history_});
     splash_->show();
     splash_->showStatus(QString::fromUtf8(kConnecting));
     QApplication::processEvents();

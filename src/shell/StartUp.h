@@ -15,12 +15,14 @@
 #include "api/CredentialList.h"
 #include "core/ItemList.h"
 #include "export/DataPackage.h"
+#include "export/LineRecording.h"
 #include "export/MarketplaceStages.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
 #include "shell/LogQueue.h"
 #include "shell/MainWindow.h"
 #include "shell/ProcessTuning.h"
+#include "shell/ShopHistoryRecorder.h"
 #include "shell/SplashWindow.h"
 #include "shell/Theme.h"
 #include "shell/TrayIcon.h"
@@ -83,6 +85,8 @@ private:
     Status storedRead_;    // why the stored credentials could not be read
     DataPackage package_;
     MarketplaceStagesFactory stages_;
+    ShopHistoryRecorder history_;
+    LineRecordingFactory recordingStages_;  // the stages the window's jobs run
     Theme theme_;
     MemoryTrimmer trimmer_;
     std::unique_ptr<SplashWindow> splash_;

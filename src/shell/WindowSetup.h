@@ -15,6 +15,7 @@ namespace tavelund {
 
 class Desktop;
 class LogQueue;
+class ShopHistoryRecorder;
 class Theme;
 
 struct WindowSetup {
@@ -34,6 +35,9 @@ struct WindowSetup {
     Theme& theme;
     // Where the program writes files of its own (temp.xls): the default package folder.
     std::filesystem::path workFolder;
+    // Where collections and exports are recorded; none: nowhere (tests). `stages` must then
+    // hand it the lines (LineRecordingFactory).
+    ShopHistoryRecorder* history = nullptr;
 };
 
 }  // namespace tavelund

@@ -223,6 +223,8 @@ constexpr std::pair<Text, std::string_view> kTexts[] = {
     {Text::CopyForImport,
      " 数据包是为另一台电脑做的：请把数据包文件 {} 复制到那台电脑的 {}，把文件夹 {} 复制到 {}，"
      "再用淘宝助理导入 {}\r\n"},
+    {Text::HistoryNotRecorded, " 店铺历史没有记录：{}\r\n"},
+    {Text::SyncFailed, " 同步店铺失败：{}\r\n"},
 };
 
 // The table holds every id once, in the order of the ids, so an id is its own index.

@@ -196,6 +196,10 @@ enum class Text {
 
     // A package made for another machine.
     CopyForImport,
+    // The shop history could not be opened or written: why (UTF-8 reason converted).
+    HistoryNotRecorded,
+    // "同步店铺" found nothing to show: why (UTF-8 reason converted).
+    SyncFailed,
 
     Count  // not a text: the number of texts
 };

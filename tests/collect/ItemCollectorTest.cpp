@@ -329,6 +329,42 @@ TEST_F(ItemCollectorTest, ItemsAlreadyListedAreNotAddedAgainAndTheLogSaysHowMany
     EXPECT_EQ(log_.messages().back(), "  1 个宝贝已经在列表里，没有重复添加\r\n");
 }
 
+// The shop history hears of every collection with every row it found, those already listed
+// too, under the shop's scheme and host; a crawl with failed pages is not complete.
+TEST_F(ItemCollectorTest, TheWatcherHearsOfEveryCollectionWithEveryRowItFound) {
+    struct Watcher : CollectionWatcher {
+        void collectionEnded(CollectedShop collected) override {
+            std::lock_guard lock(mutex);
+            ended.push_back(std::move(collected));
+        }
+        std::mutex mutex;
+        std::vector<CollectedShop> ended;
+    } watcher;
+    collector_ = std::make_unique<ItemCollector>(
+        ItemCollectorSetup{items_, log_, itemHost(), "detail.localhost:" + port(), {}, &watcher});
+    collect(CollectionMode::Shop, url("wangpu", "/index.htm"));
+    collect(CollectionMode::Shop, url("wangpu", "/search.htm"));
+    collect(CollectionMode::Shop, url("broken", "/"));
+    const std::string address = url("item", "/item.htm?id=11000102");
+    collect(CollectionMode::SingleItem, address);
+
+    ASSERT_EQ(watcher.ended.size(), 4u);
+    for (const std::size_t n : {0u, 1u}) {
+        EXPECT_EQ(watcher.ended[n].address, "http://wangpu.localhost:" + port() + "/");
+        EXPECT_EQ(watcher.ended[n].kind, "shop");
+        EXPECT_TRUE(watcher.ended[n].complete);
+        std::vector<ItemListRow> rows = watcher.ended[n].rows;
+        std::vector<ItemListRow> expected = expectedRows("wangpu", 0);
+        std::ranges::sort(rows, {}, &ItemListRow::itemId);
+        std::ranges::sort(expected, {}, &ItemListRow::itemId);
+        EXPECT_EQ(rows, expected);
+    }
+    EXPECT_FALSE(watcher.ended[2].complete);
+    EXPECT_EQ(watcher.ended[3].kind, "item");
+    EXPECT_EQ(watcher.ended[3].address, address);
+    EXPECT_EQ(watcher.ended[3].rows.size(), 1u);
+}
+
 TEST_F(ItemCollectorTest, WhatIsNotRecognisedLeavesTheListAsItWasWithItsLogLines) {
     // Each failure's own line, then the line that says why.
     struct Case {
