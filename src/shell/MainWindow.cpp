@@ -46,10 +46,7 @@ const char* const kButtonCaptions[7] = {"开始页面", "单个采集", "列表�
 }  // namespace
 
 MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
-    : QWidget(parent),
-      setup_(setup),
-      work_(transferLimitsOf(setup.services)),
-      exitHandler_([this] {
+    : QWidget(parent), setup_(setup), work_(transferLimitsOf(setup.services)), exitHandler_([this] {
           // Gone from the screen at once; the work still running stops as the window ends.
           hide();
           QApplication::exit(0);

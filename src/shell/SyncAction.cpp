@@ -22,12 +22,8 @@ namespace tavelund {
 // A collection into a list of its own, whose end the collector tells it.
 struct SyncAction::Collection : CollectionWatcher {
     explicit Collection(const WindowSetup& setup)
-        : collector({items,
-                     setup.log,
-                     setup.services.marketplaceItemHost,
-                     setup.services.mallItemHost,
-                     transferLimitsOf(setup.services),
-                     this}) {}
+        : collector({items, setup.log, setup.services.marketplaceItemHost,
+                     setup.services.mallItemHost, transferLimitsOf(setup.services), this}) {}
 
     void collectionEnded(CollectedShop collected) override {
         std::lock_guard lock(mutex);
