@@ -482,6 +482,10 @@ const CatalogueItem* Catalogue::find(std::string_view numIid) const {
     return found == byId_.end() ? nullptr : &items_[found->second];
 }
 
+const CatalogueItem& Catalogue::recordOfShopItem(std::uint64_t shopItemId) const {
+    return items_[shopItemId % (items_.size() - kLimitShowcaseCount)];
+}
+
 const CatalogueItem& Catalogue::pictureShowcase(bool inCdata) const {
     return items_[kDrawnItemCount + (inCdata ? 0 : 1)];
 }

@@ -156,6 +156,9 @@ public:
 
     const std::vector<CatalogueItem>& items() const { return items_; }
     const CatalogueItem* find(std::string_view numIid) const;
+    // The record a shop's item of `shopItemId` answers with (under its own id, title and
+    // price). The limit showcases stay out: a shop's items export as they always did.
+    const CatalogueItem& recordOfShopItem(std::uint64_t shopItemId) const;
     // The picture a host serves at a decoded target; nothing for one it does not know.
     const CataloguePicture* findPicture(std::string_view host, std::string_view target) const;
 

@@ -274,10 +274,7 @@ std::optional<CatalogueItem> GatewaySite::itemOf(const std::string& numIid) cons
     if (!listing) {
         return std::nullopt;
     }
-    // The limit showcases stay out: a shop's items export as they always did.
-    const auto& items = catalogue_.items();
-    CatalogueItem item =
-        items[std::stoull(numIid) % (items.size() - Catalogue::kLimitShowcaseCount)];
+    CatalogueItem item = catalogue_.recordOfShopItem(std::stoull(numIid));
     item.numIid = numIid;
     item.title = gbkToUtf8(listing->title);
     item.titleInCdata = false;

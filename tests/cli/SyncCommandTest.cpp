@@ -129,8 +129,7 @@ TEST_F(SyncCommandTest, FindsEveryKindOfChangeAndExportsExactlyWhatIsNewOrChange
 
     // Each change on an item of its own that can show it.
     const auto record = [&](int place) {
-        const auto& items = catalogue_.items();
-        return items[static_cast<std::size_t>(15000100 + place) % items.size()];
+        return catalogue_.recordOfShopItem(static_cast<std::uint64_t>(15000100 + place));
     };
     std::set<int> free = {4, 5, 6, 7, 8, 9, 10};
     const auto take = [&](auto fits) {

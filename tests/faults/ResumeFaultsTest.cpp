@@ -261,6 +261,7 @@ public:
         job_.setSavePath(out);
     }
     Result<JobStart> start(StartMode mode = StartMode::Fresh) { return job_.start(mode); }
+    void pauseOrContinue() { job_.pauseOrContinue(); }
     // The totals of the job, once it ended.
     std::optional<JobTotals> waitForEnd() {
         if (!testing::waitFor([this] { return !observer_.completions().empty(); },
@@ -329,14 +330,24 @@ TEST_F(ResumeFaultsTest, ASecondExportBesideALiveWriterIsRefusedAtOnceAndTheFirs
         // The first writer is well into its job: it has pictures a restart would sweep and items
         // a resume would fetch again.
         ASSERT_TRUE(testing::waitFor([&] { return journalledIds(out).size() >= 2; }));
+        // It holds still while the second tries, so that it is alive and holds the package
+        // however soon its pictures would let it end.
+        const auto holdFirst = [&](bool hold) {
+            if (desktop) {
+                desktop->pauseOrContinue();
+            } else {
+                kill(cli, hold ? SIGSTOP : SIGCONT);
+            }
+        };
+        holdFirst(true);
 
         const auto refusedAt = std::chrono::steady_clock::now();
         std::string refusal;
         if (c.second == "desktop") {
             DesktopJob second(list(), out, sandbox_->url("gw", "/router/rest"));
             const Result<JobStart> started = second.start(StartMode::Restart);
-            ASSERT_FALSE(started);
-            refusal = started.reason();
+            EXPECT_FALSE(started);
+            refusal = started ? std::string() : started.reason();
         } else {
             const testing::CliRun run =
                 testing::runCli(exportArguments(list(), out, c.second), folder);
@@ -347,6 +358,7 @@ TEST_F(ResumeFaultsTest, ASecondExportBesideALiveWriterIsRefusedAtOnceAndTheFirs
         EXPECT_NE(refusal.find("另一个导出正在写入数据包 " + out.string() + "（" + holder),
                   std::string::npos)
             << refusal;
+        holdFirst(false);
 
         if (desktop) {
             const std::optional<JobTotals> totals = desktop->waitForEnd();
