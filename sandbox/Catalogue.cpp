@@ -483,7 +483,7 @@ const CatalogueItem* Catalogue::find(std::string_view numIid) const {
 }
 
 const CatalogueItem& Catalogue::recordOfShopItem(std::uint64_t shopItemId) const {
-    return items_[shopItemId % (items_.size() - kLimitShowcaseCount)];
+    return listedItems()[shopItemId % listedItems().size()];
 }
 
 const CatalogueItem& Catalogue::pictureShowcase(bool inCdata) const {

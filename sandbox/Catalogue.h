@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -155,6 +156,14 @@ public:
     Catalogue& operator=(const Catalogue&) = delete;
 
     const std::vector<CatalogueItem>& items() const { return items_; }
+    // The items a shop and "/items" list: all but the limit showcases, whose large pictures are
+    // made only for those who ask for them.
+    std::span<const CatalogueItem> listedItems() const {
+        return std::span(items_).first(items_.size() - kLimitShowcaseCount);
+    }
+    std::span<const CatalogueItem> limitShowcases() const {
+        return std::span(items_).last(kLimitShowcaseCount);
+    }
     const CatalogueItem* find(std::string_view numIid) const;
     // The record a shop's item of `shopItemId` answers with (under its own id, title and
     // price). The limit showcases stay out: a shop's items export as they always did.

@@ -102,12 +102,10 @@ Response ControlSite::handle(const Request& request) {
     const std::string path = request.path();
     if (path == "/items" || path == "/limit-items") {
         // The limit showcases apart: lists made from "/items" (the benchmarks') keep their pace.
-        const auto& items = catalogue_.items();
-        const auto showcases = items.end() - Catalogue::kLimitShowcaseCount;
         std::string ids;
-        for (auto item = path == "/items" ? items.begin() : showcases;
-             item != (path == "/items" ? showcases : items.end()); ++item) {
-            ids += item->numIid + "\n";
+        for (const CatalogueItem& item :
+             path == "/items" ? catalogue_.listedItems() : catalogue_.limitShowcases()) {
+            ids += item.numIid + "\n";
         }
         return Response::content("text/plain", ids);
     }

@@ -391,7 +391,7 @@ TEST_F(FullDiskExport, TheLastLineSaysTheDiskIsFullAndWhere) {
         GTEST_SKIP() << "no mount namespace on this machine";
     }
     std::vector<ItemListRow> rows;
-    for (const sandbox::CatalogueItem& item : catalogue.items()) {
+    for (const sandbox::CatalogueItem& item : catalogue.listedItems()) {
         rows.push_back({gbk("宝贝"), item.price, "http://item.localhost/item.htm?id=" + item.numIid,
                         item.numIid});
     }

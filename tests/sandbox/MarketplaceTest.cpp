@@ -500,7 +500,7 @@ TEST_F(MarketplaceTest, PictureHostsServeEachPictureWithBytesOfItsOwn) {
     std::set<PictureAnswer> answers;
     bool chinese = false;
     bool query = false;
-    for (const CatalogueItem& item : catalogue.items()) {
+    for (const CatalogueItem& item : catalogue.listedItems()) {
         for (const auto* list : {&item.itemImgs, &item.propImgs, &item.descPictures}) {
             for (const auto& picture : *list) {
                 // Clients send Chinese characters as percent-encoded GBK.
