@@ -20,6 +20,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/FileText.h"
 #include "support/Gbk.h"
+#include "support/PictureName.h"
 #include "support/RecordingLog.h"
 #include "support/SandboxSuite.h"
 #include "support/StageSetUp.h"
@@ -32,9 +33,7 @@ namespace {
 
 using testing::gbk;
 
-bool looksLikePictureName(const std::string& name) {
-    return name.size() == 32 && name.find_first_not_of("0123456789abcdef") == std::string::npos;
-}
+using testing::looksLikePictureName;
 
 // One entry of the picture text: the file name and what follows it up to "|;".
 struct Entry {

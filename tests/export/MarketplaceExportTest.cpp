@@ -22,6 +22,7 @@
 #include "sandbox/MarketState.h"
 #include "support/FileText.h"
 #include "support/Gbk.h"
+#include "support/PictureName.h"
 #include "support/RecordingLog.h"
 #include "support/SandboxSuite.h"
 #include "support/StageSetUp.h"
@@ -184,7 +185,7 @@ protected:
                 const bool main = i < item.itemImgs.size();
                 const sandbox::CataloguePicture& picture =
                     main ? item.itemImgs[i] : item.propImgs[i - item.itemImgs.size()];
-                EXPECT_EQ(entries[i].name.find_first_not_of("0123456789abcdef"), std::string::npos);
+                EXPECT_TRUE(testing::looksLikePictureName(entries[i].name)) << entries[i].name;
                 EXPECT_EQ(entries[i].tail, main ? mainTag + std::to_string(i) + ":"
                                                 : propertyTag + picture.properties);
                 const std::string bytes =

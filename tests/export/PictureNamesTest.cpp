@@ -6,14 +6,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/PictureName.h"
 #include "text/Md5Text.h"
 
 namespace tavelund {
 namespace {
 
-bool looksLikePictureName(const std::string& name) {
-    return name.size() == 32 && name.find_first_not_of("0123456789abcdef") == std::string::npos;
-}
+using testing::looksLikePictureName;
 
 TEST(PictureNamesTest, AFreshReadingOfTheClockGivesTheMd5OfTimeTitleAndId) {
     int tick = 1000;

@@ -24,12 +24,10 @@ namespace {
 using testing::FakeDesktop;
 using testing::findControl;
 using testing::gbk;
+using testing::kMissingCredentials;
 using testing::waitForGui;
 using testing::whenModalOpens;
 using testing::WindowFixture;
-
-const std::string kMissing =
-    "还没有应用凭据（AppKey 和 AppSecret），无法生成数据包：请在“下载配置”页点“应用凭据”输入。";
 
 // Everything the dialog's controls show: list rows, captions, edit boxes.
 QStringList shownTexts(const CredentialDialog& dialog) {
@@ -89,7 +87,8 @@ protected:
 
 TEST_F(CredentialDialogTest, WithoutACredentialTheExportIsRefusedUntilPairsAreEntered) {
     click("开始");
-    EXPECT_THAT(desktop.messages, ::testing::ElementsAre(FakeDesktop::Message{kMissing, "提示"}));
+    EXPECT_THAT(desktop.messages,
+                ::testing::ElementsAre(FakeDesktop::Message{kMissingCredentials, "提示"}));
     EXPECT_TRUE(find("开始")->isEnabled());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "p"));
 

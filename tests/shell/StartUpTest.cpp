@@ -38,6 +38,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using testing::FakeDesktop;
+using testing::kMissingCredentials;
 using testing::waitForGui;
 using testing::whenModalOpens;
 
@@ -207,9 +208,6 @@ TEST_F(StartUpTest, SlidersAdjustTheThemeFromZeroAndTheBarKeepsItsOwnDrawing) {
               QApplication::palette().color(QPalette::Window));
 }
 
-const std::string kMissing =
-    "还没有应用凭据（AppKey 和 AppSecret），无法生成数据包：请在“下载配置”页点“应用凭据”输入。";
-
 // Without any credential the program starts all the same: the log says what is missing and where
 // to enter it, and the box "提示" over the shown window offers the dialog, whose pairs are kept.
 TEST_F(StartUpTest, WithoutCredentialsTheWindowComesUpAndOffersTheCredentialDialog) {
@@ -236,8 +234,8 @@ TEST_F(StartUpTest, WithoutCredentialsTheWindowComesUpAndOffersTheCredentialDial
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(windowShownUnderTheDialog);
     EXPECT_TRUE(startUp.memoryTrimmer().timer().isActive());
-    EXPECT_THAT(desktop.questions,
-                ElementsAre(FakeDesktop::Message{kMissing + "\n\n现在输入吗？", "提示"}));
+    EXPECT_THAT(desktop.questions, ElementsAre(FakeDesktop::Message{
+                                       kMissingCredentials + "\n\n现在输入吗？", "提示"}));
     EXPECT_THAT(desktop.messages, ::testing::IsEmpty());
     EXPECT_EQ(CredentialStore(folders.credentialFile).read().value(),
               (std::vector<AppCredential>{{"12345678", "secret"}}));
@@ -245,7 +243,7 @@ TEST_F(StartUpTest, WithoutCredentialsTheWindowComesUpAndOffersTheCredentialDial
     // The log keeps the sentence, and why the credential document gave nothing.
     const std::string address = url("config", "/zandle_api/") + "/app3.xml";
     EXPECT_TRUE(waitForGui([window] {
-        return testing::logText(*window).contains(QString::fromStdString(kMissing));
+        return testing::logText(*window).contains(QString::fromStdString(kMissingCredentials));
     })) << testing::logText(*window).toStdString();
     EXPECT_TRUE(testing::logText(*window).contains(QString::fromStdString(
         " 没有读到预定信息文件：" + address + "（" + address + " names no credential）\n")));
@@ -272,8 +270,8 @@ TEST(FirstRunTest, WithoutSettingsAndCredentialsTheLogSaysWhatIsMissingAndWhere)
     startUp.run();
     const std::string options = (dir.path() / "options").string();
     const std::string address = "file://" + options + "//app3.xml";
-    EXPECT_THAT(desktop.questions,
-                ElementsAre(FakeDesktop::Message{kMissing + "\n\n现在输入吗？", "提示"}));
+    EXPECT_THAT(desktop.questions, ElementsAre(FakeDesktop::Message{
+                                       kMissingCredentials + "\n\n现在输入吗？", "提示"}));
     MainWindow& window = *testing::topLevel<MainWindow>();
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(waitForGui([&] {
@@ -281,7 +279,7 @@ TEST(FirstRunTest, WithoutSettingsAndCredentialsTheLogSaysWhatIsMissingAndWhere)
     })) << testing::logText(window).toStdString();
     const std::string log = testing::logText(window).toStdString();
     for (const std::string& line :
-         {" " + kMissing + "\n",
+         {" " + kMissingCredentials + "\n",
           " 没有读到预定信息文件：" + address + "（" + address +
               ": Couldn't read a file:// file: Couldn't open file " + options + "//app3.xml）\n",
           " 没有设置文件 " + options + "/options.ini，服务地址用的是默认值。\n"}) {

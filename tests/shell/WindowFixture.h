@@ -31,6 +31,10 @@
 
 namespace tavelund::testing {
 
+// What the log and the message box say when no credential is stored.
+inline const std::string kMissingCredentials =
+    "还没有应用凭据（AppKey 和 AppSecret），无法生成数据包：请在“下载配置”页点“应用凭据”输入。";
+
 // Waits for `predicate` while the window's events run; robust on a loaded machine.
 template <typename Predicate>
 bool waitForGui(Predicate predicate) {
