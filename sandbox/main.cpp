@@ -31,6 +31,13 @@ void writeAuthority(const TlsIdentity& identity, const std::string& path) {
 
 }  // namespace
 
+// The sandbox is compiled without the sanitizers, but a sanitized build links their runtime in
+// through the text layer. Its leaks and freed memory are not what the tests look at: the runtime
+// neither scans for leaks at its exit nor holds its freed memory back.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0:quarantine_size_mb=0:malloc_context_size=0";
+}
+
 int main(int argc, char** argv) {
     const std::optional<SandboxOptions> options = parseOptions(argc, argv);
     if (!options) {
