@@ -44,6 +44,9 @@ start_sandbox "$build/sandbox/tavelund-sandbox" "$work" --latency-ms "$latency_m
 write_settings "$work/options.ini" 5
 # Into the SERVICE section, the file's first.
 sed -i "1a pictures_at_once=$pictures_at_once\r" "$work/options.ini"
+if [ -n "${PICTURES_IN_JOB:-}" ]; then
+    sed -i "1a pictures_in_job=$PICTURES_IN_JOB\r" "$work/options.ini"
+fi
 write_list "$work/list.txt" "$items"
 mkdir -p "$work/out"
 
