@@ -10,7 +10,10 @@
 # package's count of item lines. Goals: at least 95 % of the bound over http, 90 % over https;
 # fewer than 100 sockets in TIME_WAIT; memory under its bound; ITEMS lines.
 #
-#     [PICTURES_AT_ONCE=K] [PICTURE_LATENCY_MS=LP] bench/soak.sh [ITEMS=10000] [LATENCY_MS=5] [SCHEME=http]
+#     [PICTURES_AT_ONCE=K] [PICTURES_IN_JOB=N] [PICTURE_LATENCY_MS=LP] bench/soak.sh [ITEMS=10000] [LATENCY_MS=5] [SCHEME=http]
+#
+# PICTURES_IN_JOB writes "pictures_in_job" (the job's download threads, default 16) into the
+# settings.
 #
 # PICTURE_LATENCY_MS gives the pictures a latency of their own (the sandbox's
 # --picture-latency-ms); the bounds then take L for the gateway call and LP for each picture round.
