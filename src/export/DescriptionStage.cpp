@@ -1,10 +1,12 @@
 #include "export/DescriptionStage.h"
 
+#include <functional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "export/PictureAddress.h"
+#include "export/PictureDownloads.h"
 #include "export/PictureFiles.h"
 #include "export/PictureWriter.h"
 #include "export/SellerRules.h"
@@ -62,7 +64,8 @@ public:
           chineseMatcher_(chineseMatcher),
           desc_(desc) {}
 
-    // False when a stop, or a search the engine gave up on, ended the pass.
+    // False when a stop, or a search the engine gave up on, ended the pass. The pass's pictures
+    // are downloaded ahead of their turn (PicturesAhead) and handled one by one in their order.
     bool run(RegexMatcher& matcher, const Pass& pass) {
         requireDone(matcher.create(pass.pattern));
         const Result<int> found = matcher.execute(desc_);
@@ -77,8 +80,18 @@ public:
             std::error_code ignored;
             std::filesystem::create_directories(folder_, ignored);
         }
+        std::vector<Found> pictures;
+        std::vector<std::string> downloads;
         for (int k = 1; k <= count; ++k) {
-            if (!handle(matcher.subMatchText(k, 1), Position{pass.number, k, count})) {
+            pictures.push_back(foundPicture(matcher.subMatchText(k, 1), downloads));
+            if (pictures.back().downloaded && !pictures.back().contentAddress) {
+                break;  // the pass ends at this picture
+            }
+        }
+        PicturesAhead ahead(context_, std::move(downloads), downloadedOnce);
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            if (!handle(pictures[i], ahead,
+                        Position{pass.number, static_cast<int>(i) + 1, count})) {
                 return false;
             }
         }
@@ -99,36 +112,68 @@ private:
         int count;
     };
 
-    // Picture k of a pass, written `address`; false when the passes must end.
-    bool handle(const std::string& address, const Position& at) {
+    // A picture a pass found, and the downloads its turn takes: the type download, then the
+    // content download when its address is another.
+    struct Found {
+        std::string address;  // as written
+        std::string u;        // the address without its scheme and "//"
+        bool skipped;         // outside the marketplace's picture space, with that setting on
+        bool downloaded;      // neither skipped nor a bare scheme
+        std::string typeAddress;
+        Result<std::string> contentAddress;
+        std::size_t typeDownload;  // its place in `downloads`
+    };
+
+    // The picture written `address`, its downloads added to `downloads`.
+    Found foundPicture(const std::string& address, std::vector<std::string>& downloads) {
         const std::string u = address.substr(address.find("//") + 2);
-        if (options_.taobaoImagesOnly && !inMarketPictureSpace(u)) {
+        const bool skipped = options_.taobaoImagesOnly && !inMarketPictureSpace(u);
+        // A bare scheme names no picture; pointing it at a copy or removing it would rewrite
+        // the start of every other address in the description.
+        if (skipped || u.empty()) {
+            return Found{address, u, skipped, false, {}, std::string(), 0};
+        }
+        std::string typeAddress = replaceAll(downloadScheme(address) + u, "amp;", "");
+        Result<std::string> contentAddress =
+            options_.taobaoImagesOnly ? typeAddress : encodedChinese(typeAddress, u);
+        const std::size_t typeDownload = downloads.size();
+        if (contentAddress) {
+            downloads.push_back(typeAddress);
+            if (*contentAddress != typeAddress) {
+                downloads.push_back(*contentAddress);
+            }
+        }
+        return Found{address,     u, false, true, std::move(typeAddress), std::move(contentAddress),
+                     typeDownload};
+    }
+
+    // Picture k of a pass at its turn; false when the passes must end.
+    bool handle(const Found& picture, PicturesAhead& ahead, const Position& at) {
+        if (picture.skipped) {
             log(Text::DescriptionPictureSkipped, at);
             return true;
         }
         log(Text::DescriptionPicture, at);
-        if (u.empty()) {
-            // A bare scheme names no picture; pointing it at a copy or removing it would
-            // rewrite the start of every other address in the description.
+        if (!picture.downloaded) {
             return true;
         }
-        const std::string remote = address;
-        const std::string typeAddress = replaceAll(downloadScheme(address) + u, "amp;", "");
-        const Result<std::string> encoded =
-            options_.taobaoImagesOnly ? typeAddress : encodedChinese(typeAddress, u);
-        if (!encoded) {
-            ending_ = Failure{encoded.reason()};
+        if (!picture.contentAddress) {
+            ending_ = Failure{picture.contentAddress.reason()};
             return false;
         }
-        const std::string& contentAddress = *encoded;
+        const std::string& u = picture.u;
+        const std::string& contentAddress = *picture.contentAddress;
 
-        const Result<std::string> typeBytes = fetch(typeAddress);
+        const Result<std::string> typeBytes =
+            fetch([&] { return ahead.take(picture.typeDownload); });
         Result<std::string> content =
-            stopped() || contentAddress == typeAddress ? typeBytes : fetch(contentAddress);
+            stopped() || contentAddress == picture.typeAddress
+                ? typeBytes
+                : fetch([&] { return ahead.take(picture.typeDownload + 1); });
         const ImageFailureMode mode = options_.imageFailureMode;
         if (!stopped() && !content && mode == ImageFailureMode::RetryThenDelete) {
             log(Text::DescriptionPictureRetrying, at);
-            content = fetch(contentAddress);
+            content = fetch([&] { return context_.fetchPicture(contentAddress); });
         }
         if (stopped()) {
             ending_ = Failure{"stopped"};
@@ -142,7 +187,7 @@ private:
         }
         context_.log.write(systemText(Text::DescriptionPictureFailed, context_.workerNumber,
                                       context_.itemNumber, context_.rowCount, at.k, at.count,
-                                      remote, utf8ToGbk(content.reason())));
+                                      picture.address, utf8ToGbk(content.reason())));
         ++context_.lostPictures;
         if (mode == ImageFailureMode::Delete) {
             replaceForms(u, "");
@@ -172,12 +217,12 @@ private:
     }
 
     // One download, after a pause point; a stop before it or while it ran leaves `stopped()`.
-    Result<std::string> fetch(const std::string& address) {
+    Result<std::string> fetch(const std::function<Result<std::string>()>& download) {
         if (!context_.pausePoint()) {
             stopped_ = true;
             return Failure{"stopped"};
         }
-        Result<std::string> bytes = context_.fetchPicture(address);
+        Result<std::string> bytes = download();
         stopped_ = context_.cancelToken.cancelled();
         return bytes;
     }

@@ -53,11 +53,13 @@ public:
     //   An empty download never replaces a working address, with "taobao pictures only" on too;
     // - with "taobao pictures only" on, a picture whose u lacks "taobao" is left as it is.
     //
-    // Downloads go through `context.fetchPicture`. A picture whose content cannot be had is
-    // logged with its address and the reason, counted in `context.lostPictures`, and left to the
-    // failure mode. Waits at a pause point before each download. Fails when a picture cannot be
-    // written (the description would point at a file the package lacks) and when a stop ends
-    // the stage.
+    // Downloads go through `context.fetchPicture`; up to `context.picturesAtOnce` of a pass's
+    // downloads are on their way at once (PicturesAhead), a retry made at its picture's turn
+    // included, while the pictures are handled, logged and written in their order as they would
+    // be one download after another. A picture whose content cannot be had is logged with its
+    // address and the reason, counted in `context.lostPictures`, and left to the failure mode.
+    // Waits at a pause point before each download. Fails when a picture cannot be written (the
+    // description would point at a file the package lacks) and when a stop ends the stage.
     Status run(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
                DataPackage& package);
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -18,6 +19,10 @@ namespace {
 // of its kind and lengths, then that many bytes and a line end; a record without its closing
 // line end was cut short. The import folder, when there is one, is the first record.
 constexpr std::string_view kMagic = "tavelund-journal 1 ";
+
+// The least time from one sync to the next: a finished item is on disk at most this much (and a
+// sync) after it was recorded.
+constexpr std::chrono::milliseconds kSyncSpacing{50};
 
 // A record of one text: "F" the import folder, "P" a picture's path.
 std::string textRecord(char kind, std::string_view text) {
@@ -217,6 +222,10 @@ void ExportJournal::syncRecords(std::stop_token stop) {
             // After a failure a sync that works no longer vouches for what went before it.
             syncedItems_ = covered;
         }
+        // What comes meanwhile waits for the next sync, which covers it all: syncing after every
+        // item kept the file system's own journal committing without pause, and each picture
+        // file created waited on those commits. A stop ends the wait.
+        recorded_.wait_for(lock, stop, kSyncSpacing, [] { return false; });
     }
 }
 

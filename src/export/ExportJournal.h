@@ -74,7 +74,8 @@ public:
     Status begin(const std::filesystem::path& path, const JournalContents& contents);
     // Before a picture file is written: the file is the job's, and no line may name it yet.
     Status recordPicture(const std::filesystem::path& relative);
-    // A finished item: written when this returns, on disk a sync later. Fails once a sync has.
+    // A finished item: written when this returns, on disk a sync later (syncs come at most every
+    // 50 ms, each covering all that came before it). Fails once a sync has.
     Status recordItem(const JournalItem& item);
     // Every picture recorded since `begin`, the carried ones first.
     std::vector<std::filesystem::path> pictures() const;

@@ -45,8 +45,16 @@ Result<std::string> downloadedTwice(const WorkerContext& context, const std::str
     return bytes;
 }
 
-PicturesAhead::PicturesAhead(const WorkerContext& context, std::vector<std::string> addresses)
-    : context_(context), addresses_(std::move(addresses)), downloads_(addresses_.size()) {
+Result<std::string> downloadedOnce(const WorkerContext& context, const std::string& address) {
+    return context.fetchPicture(address);
+}
+
+PicturesAhead::PicturesAhead(const WorkerContext& context, std::vector<std::string> addresses,
+                             PictureDownload download)
+    : context_(context),
+      addresses_(std::move(addresses)),
+      download_(download),
+      downloads_(addresses_.size()) {
     if (context_.downloadThreads == nullptr || context_.picturesAtOnce <= 1) {
         return;
     }
@@ -65,13 +73,14 @@ PicturesAhead::~PicturesAhead() {
 }
 
 Result<std::string> PicturesAhead::take(std::size_t index) {
-    if (!downloads_[index].valid()) {
-        return downloadedTwice(context_, addresses_[index]);
-    }
-    Result<std::string> bytes = downloads_[index].get();
-    if (started_ < addresses_.size()) {
+    for (; freed_ > 0 && started_ < addresses_.size(); --freed_) {
         start(started_);
     }
+    if (!downloads_[index].valid()) {
+        return download_(context_, addresses_[index]);
+    }
+    Result<std::string> bytes = downloads_[index].get();
+    ++freed_;
     return bytes;
 }
 
@@ -82,7 +91,7 @@ void PicturesAhead::start(std::size_t index) {
             if (!context_.pausePoint()) {
                 return Failure{"stopped"};
             }
-            return downloadedTwice(context_, addresses_[index]);
+            return download_(context_, addresses_[index]);
         });
     downloads_[index] = download->get_future();
     ++started_;

@@ -3,8 +3,9 @@
 // so up to K of an item's pictures are on their way at once, on the job's download threads (their
 // number bounds the whole job's), each through the worker's own picture download and so over the
 // job's kept connections. The stage still takes them one by one in their order: its log lines,
-// names and entries are those of one download after another, and no more than K pictures of an
-// item are held at a time.
+// names and entries are those of one download after another, and no more than K downloads of an
+// item are on their way, or held, at a time (one the stage makes itself at a picture's turn
+// included).
 
 #include <condition_variable>
 #include <cstddef>
@@ -43,22 +44,31 @@ private:
     std::vector<std::jthread> threads_;  // last: they end before the queue goes
 };
 
+// How a stage downloads one picture, on whichever thread runs it.
+using PictureDownload = Result<std::string> (*)(const WorkerContext& context,
+                                                const std::string& address);
+
 // The picture at `address`, asked for once more when the first download fails (not after a stop,
 // and after the pause point between the two).
 Result<std::string> downloadedTwice(const WorkerContext& context, const std::string& address);
+// The picture at `address`, asked for once.
+Result<std::string> downloadedOnce(const WorkerContext& context, const std::string& address);
 
 // One item's pictures, taken in order. Without download threads, or at one picture at a time, a
 // picture is downloaded as it is taken, on the worker's thread, exactly as before.
 class PicturesAhead {
 public:
-    PicturesAhead(const WorkerContext& context, std::vector<std::string> addresses);
+    PicturesAhead(const WorkerContext& context, std::vector<std::string> addresses,
+                  PictureDownload download);
     // Waits for the downloads still running; a stop ends them at once.
     ~PicturesAhead();
     PicturesAhead(const PicturesAhead&) = delete;
     PicturesAhead& operator=(const PicturesAhead&) = delete;
 
     // The bytes of picture `index` (in the order of the addresses), or why there are none; each
-    // index is taken once, in order.
+    // index is taken once, in order, and an index may be passed over. The download that takes
+    // the place of a picture taken starts at the next take, so that one the stage makes in
+    // between keeps within the bound.
     Result<std::string> take(std::size_t index);
 
 private:
@@ -66,8 +76,10 @@ private:
 
     const WorkerContext& context_;
     const std::vector<std::string> addresses_;
+    const PictureDownload download_;
     std::vector<std::future<Result<std::string>>> downloads_;
     std::size_t started_ = 0;
+    std::size_t freed_ = 0;  // places of pictures taken, for downloads not yet started
 };
 
 }  // namespace tavelund

@@ -6,12 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
+#include <thread>
 #include <tuple>
 
+#include "export/DownloadsAtOnce.h"
+#include "export/ExportJournal.h"
 #include "export/PictureAddress.h"
 #include "net/ComHttpRequest.h"
 #include "net/FetchBytes.h"
@@ -64,8 +70,9 @@ std::string reasonOf(int picture) {
     return picture == 4 ? "HTTP 404" : "the answer is empty";
 }
 
-// The form of the answer, the failure mode, "taobao pictures only".
-using Setting = std::tuple<bool, ImageFailureMode, bool>;
+// The form of the answer, the failure mode, "taobao pictures only", the pictures downloaded at
+// once.
+using Setting = std::tuple<bool, ImageFailureMode, bool, int>;
 
 enum class Fate { Local, Remote, Removed };
 
@@ -150,6 +157,7 @@ protected:
         return item().descPictures[static_cast<std::size_t>(picture)];
     }
     bool taobaoOnly() const { return std::get<2>(GetParam()); }
+    int atOnce() const { return std::get<3>(GetParam()); }
 
     Fate fateOf(int picture) const {
         if (taobaoOnly() && picture == 1) {
@@ -247,10 +255,10 @@ protected:
 };
 
 std::string settingName(const ::testing::TestParamInfo<Setting>& info) {
-    const auto& [cdata, mode, taobaoOnly] = info.param;
+    const auto& [cdata, mode, taobaoOnly, atOnce] = info.param;
     const std::string modes[] = {"", "Keep", "Delete", "RetryThenDelete"};
     return (cdata ? "Cdata" : "Entities") + modes[static_cast<int>(mode)] +
-           (taobaoOnly ? "TaobaoOnly" : "");
+           (taobaoOnly ? "TaobaoOnly" : "") + (atOnce > 1 ? "FourAtOnce" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(FormsModesAndHosts, DescriptionPictures,
@@ -258,11 +266,17 @@ INSTANTIATE_TEST_SUITE_P(FormsModesAndHosts, DescriptionPictures,
                                             ::testing::Values(ImageFailureMode::Keep,
                                                               ImageFailureMode::Delete,
                                                               ImageFailureMode::RetryThenDelete),
-                                            ::testing::Bool()),
+                                            ::testing::Bool(), ::testing::Values(1, 4)),
                          settingName);
 
+// Downloaded side by side, the pictures give the text, files, log and lost pictures of one
+// download after another, with the same requests in another order.
 TEST_P(DescriptionPictures, PointAtLocalCopiesOrActByTheFailureMode) {
     const CatalogueItem& item = this->item();
+    std::optional<testing::DownloadsAtOnce> downloads;
+    if (atOnce() > 1) {
+        downloads.emplace(worker, atOnce());
+    }
     ExportOptions settings;
     settings.downloadDescriptionImages = true;
     settings.taobaoImagesOnly = taobaoOnly();
@@ -298,7 +312,15 @@ TEST_P(DescriptionPictures, PointAtLocalCopiesOrActByTheFailureMode) {
     EXPECT_EQ(testing::utf8(record.desc), testing::utf8(expected));
     EXPECT_EQ(filesInPictureFolder(), files);
     EXPECT_EQ(log.messages(), expectedLog());
-    EXPECT_EQ(requests(), expectedRequests(item));
+    std::vector<std::string> made = requests();
+    std::vector<std::string> expectedMade = expectedRequests(item);
+    if (downloads) {
+        // Side by side, and never more at once than the bound.
+        EXPECT_EQ(downloads->mostAtOnce, atOnce());
+        std::ranges::sort(made);
+        std::ranges::sort(expectedMade);
+    }
+    EXPECT_EQ(made, expectedMade);
     // Pictures 4, 5 and 8 never come; 6 comes when it is asked for again.
     EXPECT_EQ(context.lostPictures, mode() == ImageFailureMode::RetryThenDelete ? 3 : 4);
 }
@@ -500,6 +522,51 @@ TEST_F(DescriptionStageTest, AStopBetweenDownloadsEndsTheStage) {
     const std::vector<std::string> messages = log.messages();
     ASSERT_EQ(messages.size(), 5u);
     EXPECT_EQ(messages.back(), " 线程：3  正在下载第:2/7 个宝贝 描述图片 3/8\r\n");
+}
+
+TEST_F(DescriptionStageTest, AStopDuringABurstEndsEveryDownloadAtOnce) {
+    ExportOptions settings;
+    settings.downloadDescriptionImages = true;
+    options.set(settings);
+    testing::DownloadsAtOnce downloads(worker, 4);
+    worker.pausePoint = [this] { return !worker.cancel.cancelled(); };
+    // Two pictures that come, then pictures that never do.
+    std::string desc;
+    for (const char* path : {"/picture.jpg", "/picture.png", "/fault/stall", "/fault/stall",
+                             "/fault/stall", "/fault/stall", "/fault/stall"}) {
+        desc += "&lt;img src=&quot;" + url("static", path) + "&quot;&gt;";
+    }
+    XmlDocument document;
+    ASSERT_TRUE(document.load("<item_get_response><item><desc>" + desc +
+                              "</desc></item></item_get_response>"));
+    std::chrono::steady_clock::time_point stoppedAt;
+    std::jthread stopper([&] {
+        std::unique_lock lock(downloads.mutex);
+        downloads.changed.wait(lock, [&] { return downloads.mostAtOnce >= 4; });
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the two have come
+        stoppedAt = std::chrono::steady_clock::now();
+        worker.cancel.cancel();
+    });
+    EXPECT_EQ(stage.run(context, document, record, package).reason(), "stopped");
+    stopper.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - stoppedAt, std::chrono::seconds(1));
+    EXPECT_EQ(downloads.inFlight, 0);
+    const std::vector<std::string> messages = log.messages();
+    ASSERT_EQ(messages.size(), 5u);
+    EXPECT_EQ(messages.back(), " 线程：3  正在下载第:2/7 个宝贝 描述图片 3/7\r\n");
+
+    // Every picture written is in the journal, and every one the journal names was written.
+    const Result<JournalContents> journal =
+        ExportJournal::read(journalPathOf(dir.path() / "宝贝包.csv"));
+    ASSERT_TRUE(journal);
+    std::set<std::filesystem::path> recorded(journal->pictures.begin(), journal->pictures.end());
+    std::set<std::filesystem::path> written;
+    for (const auto& [name, bytes] : filesInPictureFolder()) {
+        written.insert(std::filesystem::path("样品一款100") / name);
+    }
+    EXPECT_EQ(written.size(), 2u);
+    EXPECT_EQ(recorded, written);
 }
 
 }  // namespace

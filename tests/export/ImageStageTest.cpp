@@ -3,17 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
 #include <thread>
 
-#include "export/PictureDownloads.h"
-
+#include "export/DownloadsAtOnce.h"
 #include "image/PictureFit.h"
 #include "sandbox/Pictures.h"
 #include "sandbox/SamplePictures.h"
@@ -353,39 +350,13 @@ TEST_F(ImageStageTest, AStopBetweenDownloadsEndsTheStageAtOnce) {
 // files, the log and the pictures left out are those of one download after another.
 class PicturesAtOnceTest : public ImageStageTest {
 protected:
-    PicturesAtOnceTest() {
-        context.downloadThreads = &threads;
-        context.picturesAtOnce = 3;
-        context.fetchPicture = [this](std::string_view address) {
-            const int now = ++inFlight;
-            {
-                std::unique_lock lock(mutex);
-                mostAtOnce = std::max(mostAtOnce, now);
-                changed.notify_all();
-                // The first of the burst are held until all have begun, so that they overlap.
-                if (++begun <= context.picturesAtOnce) {
-                    changed.wait_for(lock, std::chrono::seconds(2),
-                                     [this] { return inFlight >= context.picturesAtOnce; });
-                }
-            }
-            Result<std::string> bytes = fetchBytes(worker.transfers, address, &worker.cancel);
-            --inFlight;
-            return bytes;
-        };
-    }
-
-    DownloadThreads threads{8};
-    std::atomic<int> inFlight{0};
-    std::mutex mutex;
-    std::condition_variable changed;
-    int mostAtOnce = 0;
-    int begun = 0;
+    testing::DownloadsAtOnce downloads{worker, 3};
 };
 
 TEST_F(PicturesAtOnceTest, KeepOrderNamesLogAndTheRetryOfOneAfterAnother) {
     const std::string resetReason = reasonOf("/fault/reset");
     ASSERT_TRUE(ImageStage::run(context, answer(), record, package));
-    EXPECT_EQ(mostAtOnce, 3);  // never more than the item's bound
+    EXPECT_EQ(downloads.mostAtOnce, 3);  // never more than the item's bound
 
     const std::vector<Entry> entries = entriesOf(record.picture);
     ASSERT_EQ(entries.size(), 4u);
@@ -436,8 +407,8 @@ TEST_F(PicturesAtOnceTest, AStopDuringABurstEndsEveryDownloadAtOnce) {
                               "</item_imgs></item></item_get_response>"));
     worker.pausePoint = [this] { return !worker.cancel.cancelled(); };
     std::jthread stopper([this] {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return mostAtOnce >= 3; });
+        std::unique_lock lock(downloads.mutex);
+        downloads.changed.wait(lock, [this] { return downloads.mostAtOnce >= 3; });
         lock.unlock();
         worker.cancel.cancel();
     });
@@ -445,7 +416,7 @@ TEST_F(PicturesAtOnceTest, AStopDuringABurstEndsEveryDownloadAtOnce) {
     EXPECT_EQ(ImageStage::run(context, document, record, package).reason(), "stopped");
     // The stage returns once every download it started has ended, far before the pictures come.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_EQ(inFlight, 0);
+    EXPECT_EQ(downloads.inFlight, 0);
     EXPECT_EQ(record.picture, "");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "宝贝包"));
 }
