@@ -28,6 +28,7 @@
 #include "support/SandboxSuite.h"
 #include "support/StageSetUp.h"
 #include "support/TempDir.h"
+#include "support/WaitFor.h"
 #include "text/FileWriting.h"
 #include "text/GbkText.h"
 #include "text/Md5Text.h"
@@ -544,7 +545,8 @@ TEST_F(DescriptionStageTest, AStopDuringABurstEndsEveryDownloadAtOnce) {
         std::unique_lock lock(downloads.mutex);
         downloads.changed.wait(lock, [&] { return downloads.mostAtOnce >= 4; });
         lock.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the two have come
+        // The two have come and the stage waits on the third, whose line is the fifth.
+        testing::waitFor([&] { return log.messages().size() >= 5; });
         stoppedAt = std::chrono::steady_clock::now();
         worker.cancel.cancel();
     });

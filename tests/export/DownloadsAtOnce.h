@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stop_token>
 #include <string_view>
 
 #include "export/PictureDownloads.h"
@@ -26,8 +27,9 @@ struct DownloadsAtOnce {
                 std::unique_lock lock(mutex);
                 mostAtOnce = std::max(mostAtOnce, now);
                 changed.notify_all();
+                // A stop ends the hold too, as it ends a download.
                 if (++begun <= atOnce) {
-                    changed.wait_for(lock, std::chrono::seconds(2),
+                    changed.wait_for(lock, worker.cancel.stopToken(), std::chrono::seconds(2),
                                      [this, atOnce] { return inFlight >= atOnce; });
                 }
             }
@@ -39,7 +41,7 @@ struct DownloadsAtOnce {
 
     std::atomic<int> inFlight{0};
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable_any changed;
     int mostAtOnce = 0;  // under `mutex`
     int begun = 0;
     DownloadThreads threads{8};  // last: it ends first, running what was handed to it
