@@ -100,6 +100,26 @@ protected:
         return fetchBytes(worker.transfers, url("static", path)).reason();
     }
 
+    // The log of `answer()`'s pictures, the reset's reason as given.
+    std::vector<std::string> logOfTheAnswer(const std::string& resetReason) const {
+        return {
+            "  开始下载 第：4/9  个宝贝   宝贝主图数据！\r\n",
+            "  正在下载 第：1/4  张 宝贝主图数据... \r\n",
+            "  正在下载 第：2/4  张 宝贝主图数据... \r\n",
+            "  正在下载 第：3/4  张 宝贝主图数据... \r\n",
+            "  正在下载 第：4/4  张 宝贝主图数据... \r\n",
+            "  下载失败 第：4/4  张 宝贝主图数据 " + url("static", "/fault/reset") + "：" +
+                resetReason + "\r\n",
+            "  下载完毕 第：4/9  个宝贝   宝贝主图数据！\r\n",
+            "  开始下载 第：4/9  个宝贝   销售属性图片数据！\r\n",
+            "  正在下载 第：1/2  张 销售属性图片数据... \r\n",
+            "  正在下载 第：2/2  张 销售属性图片数据... \r\n",
+            "  下载失败 第：2/2  张 销售属性图片数据 " + url("static", "/fault/404") +
+                "：HTTP 404\r\n",
+            "  下载完毕 第：4/9  个宝贝   销售属性图片数据！\r\n",
+        };
+    }
+
     std::string pictureFile(const std::string& name) const {
         const std::string bytes = testing::fileText(dir.path() / "宝贝包" / (name + ".tbi"));
         return bytes;
@@ -139,22 +159,7 @@ TEST_F(ImageStageTest, DownloadsMainThenPropertyPicturesIntoTbiFilesAndListsThem
               4);
     EXPECT_EQ(context.lostPictures, 2);
 
-    const std::vector<std::string> expectedLog = {
-        "  开始下载 第：4/9  个宝贝   宝贝主图数据！\r\n",
-        "  正在下载 第：1/4  张 宝贝主图数据... \r\n",
-        "  正在下载 第：2/4  张 宝贝主图数据... \r\n",
-        "  正在下载 第：3/4  张 宝贝主图数据... \r\n",
-        "  正在下载 第：4/4  张 宝贝主图数据... \r\n",
-        "  下载失败 第：4/4  张 宝贝主图数据 " + url("static", "/fault/reset") + "：" +
-            resetReason + "\r\n",
-        "  下载完毕 第：4/9  个宝贝   宝贝主图数据！\r\n",
-        "  开始下载 第：4/9  个宝贝   销售属性图片数据！\r\n",
-        "  正在下载 第：1/2  张 销售属性图片数据... \r\n",
-        "  正在下载 第：2/2  张 销售属性图片数据... \r\n",
-        "  下载失败 第：2/2  张 销售属性图片数据 " + url("static", "/fault/404") + "：HTTP 404\r\n",
-        "  下载完毕 第：4/9  个宝贝   销售属性图片数据！\r\n",
-    };
-    EXPECT_EQ(log.messages(), expectedLog);
+    EXPECT_EQ(log.messages(), logOfTheAnswer(resetReason));
 
     // One request per picture, one after another, in the answer's order; a failed one twice.
     // The first reset comes on the connection the pictures before it left open, which libcurl
@@ -370,22 +375,7 @@ TEST_F(PicturesAtOnceTest, KeepOrderNamesLogAndTheRetryOfOneAfterAnother) {
     EXPECT_EQ(pictureFile(entries[3].name), sandbox::gifPicture());
     EXPECT_EQ(context.lostPictures, 2);
 
-    const std::vector<std::string> expectedLog = {
-        "  开始下载 第：4/9  个宝贝   宝贝主图数据！\r\n",
-        "  正在下载 第：1/4  张 宝贝主图数据... \r\n",
-        "  正在下载 第：2/4  张 宝贝主图数据... \r\n",
-        "  正在下载 第：3/4  张 宝贝主图数据... \r\n",
-        "  正在下载 第：4/4  张 宝贝主图数据... \r\n",
-        "  下载失败 第：4/4  张 宝贝主图数据 " + url("static", "/fault/reset") + "：" +
-            resetReason + "\r\n",
-        "  下载完毕 第：4/9  个宝贝   宝贝主图数据！\r\n",
-        "  开始下载 第：4/9  个宝贝   销售属性图片数据！\r\n",
-        "  正在下载 第：1/2  张 销售属性图片数据... \r\n",
-        "  正在下载 第：2/2  张 销售属性图片数据... \r\n",
-        "  下载失败 第：2/2  张 销售属性图片数据 " + url("static", "/fault/404") + "：HTTP 404\r\n",
-        "  下载完毕 第：4/9  个宝贝   销售属性图片数据！\r\n",
-    };
-    EXPECT_EQ(log.messages(), expectedLog);
+    EXPECT_EQ(log.messages(), logOfTheAnswer(resetReason));
 
     // A failed picture is asked for twice, however the requests interleave.
     std::multiset<std::string> targets;
