@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestMain.h"
+
 // LeakSanitizer's defaults for the desktop tests (the environment may still override them); see
 // lsan-suppressions.txt for why thread-local storage stays unscanned.
 extern "C" const char* __lsan_default_options() {
@@ -22,5 +24,5 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
+    return testing::runAllTestsAndTellSkips();
 }
