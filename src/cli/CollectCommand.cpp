@@ -19,7 +19,7 @@
 namespace tavelund::cli {
 namespace {
 
-constexpr std::string_view kUsage =
+constexpr std::string_view kCollectUsage =
     "usage: tavelund-cli collect --mode item|list|shop --url ADDRESS --out LIST.txt "
     "[--options OPTIONS.ini]\n"
     "                            [--history FILE]\n";
@@ -43,8 +43,8 @@ std::optional<CollectionMode> modeNamed(std::string_view name) {
 }
 
 // The switches, checked; fails, saying why, when they do not make a call.
-Result<CollectArguments> parse(const std::vector<std::string>& arguments,
-                               const std::filesystem::path& programDir) {
+Result<CollectArguments> parseCollectArguments(const std::vector<std::string>& arguments,
+                                               const std::filesystem::path& programDir) {
     Result<Switches> values =
         parseSwitches(arguments, {"mode", "url", "out"}, {"options", "history"});
     if (!values) {
@@ -104,9 +104,9 @@ CollectedShop collectedShopOf(CollectionMode mode, const std::string& url,
 
 int runCollectCommand(const std::vector<std::string>& arguments,
                       const std::filesystem::path& programDir) {
-    const Result<CollectArguments> parsed = parse(arguments, programDir);
+    const Result<CollectArguments> parsed = parseCollectArguments(arguments, programDir);
     if (!parsed) {
-        std::cerr << "tavelund-cli collect: " << parsed.reason() << "\n" << kUsage;
+        std::cerr << "tavelund-cli collect: " << parsed.reason() << "\n" << kCollectUsage;
         return kExitUsage;
     }
     const Result<ServiceSettings> services =

@@ -13,7 +13,7 @@
 namespace tavelund::cli {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kExportUsage =
     "usage: tavelund-cli export --list LIST.txt --out PACKAGE.csv [--options OPTIONS.ini]\n"
     "                           [--resume | --restart] [--history FILE]\n";
 
@@ -24,8 +24,8 @@ struct ExportArguments {
 };
 
 // The switches, checked; fails, saying why, when they do not make a call.
-Result<ExportArguments> parse(const std::vector<std::string>& arguments,
-                              const std::filesystem::path& programDir) {
+Result<ExportArguments> parseExportArguments(const std::vector<std::string>& arguments,
+                                             const std::filesystem::path& programDir) {
     const Result<Switches> switches =
         parseSwitches(arguments, {"list", "out"}, {"options", "history"}, {"resume", "restart"});
     if (!switches) {
@@ -61,10 +61,10 @@ int runExportCommand(const std::vector<std::string>& arguments,
                      const std::filesystem::path& programDir) {
     // First: every thread the command starts must leave the signals to their own thread.
     StopSignals signals;
-    const Result<ExportArguments> parsed = parse(arguments, programDir);
+    const Result<ExportArguments> parsed = parseExportArguments(arguments, programDir);
     if (!parsed) {
         printError("export", parsed.reason());
-        std::fputs(kUsage, stderr);
+        std::fputs(kExportUsage, stderr);
         return kExitUsage;
     }
     ItemList items;

@@ -24,7 +24,7 @@
 namespace tavelund::cli {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kSyncUsage =
     "usage: tavelund-cli sync --url SHOP --out PACKAGE.csv [--options OPTIONS.ini] [--recheck]\n"
     "                         [--report REPORT.html] [--history FILE]\n";
 
@@ -36,8 +36,8 @@ struct SyncArguments {
     bool recheck = false;
 };
 
-Result<SyncArguments> parse(const std::vector<std::string>& arguments,
-                            const std::filesystem::path& programDir) {
+Result<SyncArguments> parseSyncArguments(const std::vector<std::string>& arguments,
+                                         const std::filesystem::path& programDir) {
     const Result<Switches> switches =
         parseSwitches(arguments, {"url", "out"}, {"options", "report", "history"}, {"recheck"});
     if (!switches) {
@@ -225,10 +225,10 @@ int sync(const SyncArguments& arguments, const ServiceSettings& services, Histor
 int runSyncCommand(const std::vector<std::string>& arguments,
                    const std::filesystem::path& programDir) {
     StopSignals signals;
-    const Result<SyncArguments> parsed = parse(arguments, programDir);
+    const Result<SyncArguments> parsed = parseSyncArguments(arguments, programDir);
     if (!parsed) {
         printError("sync", parsed.reason());
-        std::fputs(kUsage, stderr);
+        std::fputs(kSyncUsage, stderr);
         return kExitUsage;
     }
     const Result<ServiceSettings> services =

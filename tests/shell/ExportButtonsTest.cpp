@@ -461,6 +461,11 @@ TEST_F(PackagePathTest, TheRealDialogsRememberTheirFolderAndSpeakChinese) {
     const FileDialog& lists = ListActions::listFileDialog();
     testing::whenModalOpens<QFileDialog>([this](QFileDialog& dialog) {
         dialog.setDirectory(under("lists"));
+        // A shown dialog leaves the name box alone while it has the focus, as it has once an
+        // earlier dialog of the program made the application active.
+        if (QWidget* focused = dialog.focusWidget()) {
+            focused->clearFocus();
+        }
         dialog.selectFile(under("lists/mine.txt"));
         static_cast<QDialog&>(dialog).accept();
     });
