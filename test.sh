@@ -16,8 +16,10 @@ export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 # Line tables only (-g1): the sanitizers' reports still name file and line, and a file compiles in
-# about a quarter less time than with full debugging information, its object half the size.
-sanitized=(build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1"
+# about a quarter less time than with full debugging information, its object half the size. No
+# optimisation: the sanitizers check as much at -O0, the warnings that need the optimiser come
+# from the optimised build, and the engine compiles in about a third less time.
+sanitized=(build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O0" -DCMAKE_CXX_FLAGS_DEBUG="-g1"
     -DTAVELUND_SANITIZE=ON)
 optimised=(build/test-release -DCMAKE_BUILD_TYPE=Release)
 
