@@ -1,11 +1,14 @@
 // tavelund-cli export run as a program against the sandbox: exit codes, standard output and the
 // package it writes.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "api/CredentialStore.h"
 #include "export/DataPackage.h"
@@ -37,6 +40,21 @@ std::string timeTextOf(const std::string& out) {
     const std::size_t lastLine = out.rfind('\n', out.size() - 2) + 1;
     const std::size_t end = out.find(' ', lastLine);
     return out.substr(lastLine, end - lastLine);
+}
+
+// The messages of the last `count` lines of `out`, each without its time text: the lines may be
+// written either side of a second's turn.
+std::vector<std::string> lastMessages(const std::string& out, std::size_t count) {
+    std::vector<std::string> messages;
+    std::size_t end = out.size() - 1;  // the last line's end
+    while (messages.size() < count && end != std::string::npos && end > 0) {
+        const std::size_t start = out.rfind('\n', end - 1);
+        const std::size_t begin = start == std::string::npos ? 0 : start + 1;
+        const std::size_t message = out.find(' ', begin) + 1;
+        messages.insert(messages.begin(), out.substr(message, end - message));
+        end = start;
+    }
+    return messages;
 }
 
 // Every line of standard output is a log line: the time text, a message, the line end.
@@ -107,9 +125,9 @@ TEST_F(ExportCommandTest, WritesThePackageAndPrintsOnlyLogLines) {
         EXPECT_EQ(run.err, "");  // no progress line where standard error is no terminal
         expectOnlyLogLines(run.out);
         EXPECT_NE(run.out.find("下载完成！成功： 14 失败：0 正在写文件...\n"), std::string::npos);
-        EXPECT_TRUE(run.out.ends_with(" 文件写成功！\n" + timeTextOf(run.out) +
-                                      " 数据包检查：没有发现问题\n" + timeTextOf(run.out) +
-                                      " 数据包共 14 个宝贝，失败 0 个宝贝，0 张图片未能下载\n"))
+        EXPECT_THAT(lastMessages(run.out, 3),
+                    ::testing::ElementsAre("文件写成功！", "数据包检查：没有发现问题",
+                                           "数据包共 14 个宝贝，失败 0 个宝贝，0 张图片未能下载"))
             << run.out;
 
         const std::string bytes = testing::fileText(packagePath());
