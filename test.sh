@@ -12,10 +12,7 @@ cd "$(dirname "$0")"
 # Compiles are cached between runs and between checkouts of the same tree. The sloppiness lets
 # ccache cache the files compiled with a precompiled header (every test file and the desktop
 # program's): without it ccache passes them all to the compiler again.
-# Depend mode: a file the cache lacks is compiled once, its included files taken from the
-# compiler's dependency list, where ccache would otherwise run the preprocessor on it first (a
-# fresh machine's two builds: about 45 s of processor time).
-export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 # Line tables only (-g1): the sanitizers' reports still name file and line, and a file compiles in
