@@ -210,6 +210,10 @@ void ExportJob::itemFinished(int itemNumber) {
 }
 
 std::optional<int> ExportJob::claimRow() {
+    // A worker told that the job ended may get here before the ender has taken the rows left.
+    if (ended_.load()) {
+        return std::nullopt;
+    }
     const std::size_t index = nextRow_.fetch_add(1);
     if (index >= rowsToDo_.size()) {
         return std::nullopt;
@@ -218,7 +222,7 @@ std::optional<int> ExportJob::claimRow() {
 }
 
 bool ExportJob::rowsLeft() const {
-    return nextRow_.load() < rowsToDo_.size();
+    return !ended_.load() && nextRow_.load() < rowsToDo_.size();
 }
 
 Status ExportJob::appendLine(int itemNumber, const std::string& itemId, const std::string& line,
