@@ -9,8 +9,10 @@
 // Bounded: at most kConnectionsPerHandle connections in a handle, at most kIdleHandles handles
 // kept between calls, and a connection unused for kIdleSeconds is closed: libcurl does not reuse
 // it, and a handle unused that long is closed with its connections when the next call borrows.
-// kIdleHandles covers an export's five workers and its pictures downloaded side by side: a handle
-// given back beyond it closes its connections, and each closed one lingers in TIME_WAIT.
+// kConnectionsPerHandle holds an export worker's pictures downloaded side by side (four by default,
+// through one handle) and its gateway call's connection beside them; kIdleHandles covers the five
+// workers and whatever else calls at the same time. A connection closed to make room, or with a
+// handle given back beyond kIdleHandles, lingers in TIME_WAIT.
 
 #include <curl/curl.h>
 
@@ -26,7 +28,7 @@ bool initialiseCurl();
 
 class ConnectionPool {
 public:
-    static constexpr long kConnectionsPerHandle = 4;
+    static constexpr long kConnectionsPerHandle = 8;
     static constexpr std::size_t kIdleHandles = 32;
     static constexpr long kIdleSeconds = 20;
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
-#include <stop_token>
 
 #include "net/Address.h"
 #include "net/HeaderText.h"
+#include "net/TransferGroup.h"
 #include "text/GbkText.h"
 
 namespace tavelund {
@@ -14,9 +14,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The longest a transfer waits for the network in one go; libcurl's own timers and a cancel
-// (which wakes the wait) end it sooner.
-constexpr int kLongestWaitMilliseconds = 1000;
 constexpr int kMaxRedirects = 10;
 
 void setConnection(CURL* easy, const Transfers& transfers, CurlTransfer::Connection connection) {
@@ -142,37 +139,59 @@ long CurlTransfer::responseCode() const {
     return code;
 }
 
+Result<std::string> CurlTransfer::perform(const CancelToken* cancel) {
+    TransferGroup alone(connections_, cancel);
+    alone.begin(*this);
+    return alone.end(*this);
+}
+
 // Follows redirects itself rather than leave it to libcurl, so that each request of the chain
 // carries the cookies the answers before it set, in the header's place, and only the address's
-// own site gets the caller's cookies.
-Result<std::string> CurlTransfer::perform(const CancelToken* cancel) {
+// own site gets the caller's cookies. Every request of the chain goes through `multi`: a redirect
+// to the same server goes out on the connection the redirect came on.
+Status CurlTransfer::start(CURLM* multi) {
     if (easy_ == nullptr) {
         return Failure{"the transfer could not be set up"};
     }
-    if (timeout_) {
-        deadline_ = Clock::now() + *timeout_;
+    if (!started_) {
+        started_ = true;
+        if (timeout_) {
+            deadline_ = Clock::now() + *timeout_;
+        }
+        ownOrigin_ = siteOf(url_).origin;
     }
-    // One multi handle for the whole chain: a redirect to the same server goes out on the
-    // connection the redirect came on.
-    const ConnectionPool::Lease lease = connections_.borrow();
-    const std::string ownOrigin = siteOf(url_).origin;
-    for (int redirects = 0;; ++redirects) {
-        const Site site = siteOf(url_);
-        if (const Status ready = prepareRequest(site, site.origin == ownOrigin); !ready) {
-            return Failure{ready.reason()};
-        }
-        Result<std::string> answer = exchange(lease.multi(), cancel);
-        const char* next = nullptr;
-        if (!answer || curl_easy_getinfo(easy_, CURLINFO_REDIRECT_URL, &next) != CURLE_OK ||
-            next == nullptr) {
-            return answer;
-        }
-        if (redirects == kMaxRedirects) {
-            return Failure{"more than " + std::to_string(kMaxRedirects) + " redirects"};
-        }
-        chainCookies_.keep(site.host, headerBlock_);
-        follow(next);
+    const Site site = siteOf(url_);
+    if (const Status ready = prepareRequest(site, site.origin == ownOrigin_); !ready) {
+        return ready;
     }
+    errorText_[0] = '\0';
+    if (multi == nullptr || curl_multi_add_handle(multi, easy_) != CURLM_OK) {
+        return Failure{failureReason(CURLE_FAILED_INIT)};
+    }
+    return {};
+}
+
+std::optional<Result<std::string>> CurlTransfer::ended(CURLM* multi, CURLcode result,
+                                                       const CancelToken* cancel) {
+    // A request that ends early (cancelled, over a cap, timed out, failed) leaves its
+    // connection closed, never half-read in the pool.
+    curl_multi_remove_handle(multi, easy_);
+    Result<std::string> answer = answerOf(result, cancel);
+    const char* next = nullptr;
+    if (!answer || curl_easy_getinfo(easy_, CURLINFO_REDIRECT_URL, &next) != CURLE_OK ||
+        next == nullptr) {
+        return answer;
+    }
+    if (redirects_ == kMaxRedirects) {
+        return Failure{"more than " + std::to_string(kMaxRedirects) + " redirects"};
+    }
+    ++redirects_;
+    chainCookies_.keep(siteOf(url_).host, headerBlock_);
+    follow(next);
+    if (const Status sent = start(multi); !sent) {
+        return Failure{sent.reason()};
+    }
+    return std::nullopt;
 }
 
 CurlTransfer::Site CurlTransfer::siteOf(const std::string& url) {
@@ -241,9 +260,8 @@ Status CurlTransfer::setHeaders(const Site& site, bool ownSite) {
     return {};
 }
 
-// One request of the chain and its answer.
-Result<std::string> CurlTransfer::exchange(CURLM* multi, const CancelToken* cancel) {
-    const CURLcode result = run(multi, cancel);
+// One request of the chain's answer, from how its transfer ended.
+Result<std::string> CurlTransfer::answerOf(CURLcode result, const CancelToken* cancel) {
     if (cancel != nullptr && cancel->cancelled()) {
         return Failure{"stopped"};
     }
@@ -290,42 +308,6 @@ std::string CurlTransfer::failureReason(CURLcode result) const {
                "ca_file setting of [SERVICE] in the settings file";
     }
     return reason;
-}
-
-// Drives one request through the multi handle borrowed for this call alone, whose wait a cancel
-// wakes at once even while the peer sends nothing or the name look-up hangs. A request that ends
-// early (cancelled, over a cap, timed out, failed) leaves its connection closed, never half-read
-// in the pool.
-CURLcode CurlTransfer::run(CURLM* multi, const CancelToken* cancel) {
-    errorText_[0] = '\0';
-    if (multi == nullptr || curl_multi_add_handle(multi, easy_) != CURLM_OK) {
-        return CURLE_FAILED_INIT;
-    }
-    // Runs on the cancelling thread; curl_multi_wakeup may be called from any thread. A wake-up
-    // that comes after the call only shortens the next call's first wait.
-    const std::stop_callback wake(cancel != nullptr ? cancel->stopToken() : std::stop_token(),
-                                  [multi] { curl_multi_wakeup(multi); });
-    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
-    for (int running = 1; running != 0;) {
-        if (cancel != nullptr && cancel->cancelled()) {
-            break;
-        }
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
-            result = CURLE_FAILED_INIT;
-            break;
-        }
-        if (running != 0) {
-            curl_multi_poll(multi, nullptr, 0, kLongestWaitMilliseconds, nullptr);
-            continue;
-        }
-        int queued = 0;
-        const CURLMsg* message = curl_multi_info_read(multi, &queued);
-        if (message != nullptr && message->msg == CURLMSG_DONE) {
-            result = message->data.result;
-        }
-    }
-    curl_multi_remove_handle(multi, easy_);
-    return result;
 }
 
 std::size_t CurlTransfer::onBody(char* data, std::size_t size, std::size_t count, void* self) {

@@ -77,6 +77,13 @@ public:
     // or its header block or body exceeded its cap).
     Result<std::string> perform(const CancelToken* cancel);
 
+    // For TransferGroup: sends the request (the chain's next one after a redirect) through
+    // `multi`; then, when libcurl says it ended with `result`, the answer, or nothing while the
+    // chain's next request runs.
+    Status start(CURLM* multi);
+    std::optional<Result<std::string>> ended(CURLM* multi, CURLcode result,
+                                             const CancelToken* cancel);
+
     // The status line and header lines of the final response (after redirects), as received.
     const std::string& headerBlock() const { return headerBlock_; }
     // The HTTP status of the final response; 0 when none came.
@@ -93,14 +100,16 @@ private:
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
     Status prepareRequest(const Site& site, bool ownSite);
     Status setHeaders(const Site& site, bool ownSite);
-    Result<std::string> exchange(CURLM* multi, const CancelToken* cancel);
-    CURLcode run(CURLM* multi, const CancelToken* cancel);
+    Result<std::string> answerOf(CURLcode result, const CancelToken* cancel);
     void follow(const std::string& next);
     std::string failureReason(CURLcode result) const;
 
     ConnectionPool& connections_;
     CURL* easy_ = nullptr;
     std::string url_;
+    bool started_ = false;
+    std::string ownOrigin_;  // of the chain's first address: its own site's cookies go there
+    int redirects_ = 0;
     std::string method_ = "GET";
     curl_slist* headerList_ = nullptr;
     curl_slist* connectTo_ = nullptr;  // libcurl reads it for as long as the handle lives
