@@ -10,10 +10,7 @@
 # package's count of item lines. Goals: at least 95 % of the bound over http, 90 % over https;
 # fewer than 100 sockets in TIME_WAIT; memory under its bound; ITEMS lines.
 #
-#     [PICTURES_AT_ONCE=K] [PICTURES_IN_JOB=N] [PICTURE_LATENCY_MS=LP] bench/soak.sh [ITEMS=10000] [LATENCY_MS=5] [SCHEME=http]
-#
-# PICTURES_IN_JOB writes "pictures_in_job" (the job's download threads, default 16) into the
-# settings.
+#     [PICTURES_AT_ONCE=K] [PICTURE_LATENCY_MS=LP] bench/soak.sh [ITEMS=10000] [LATENCY_MS=5] [SCHEME=http]
 #
 # PICTURE_LATENCY_MS gives the pictures a latency of their own (the sandbox's
 # --picture-latency-ms); the bounds then take L for the gateway call and LP for each picture round.
@@ -47,9 +44,6 @@ start_sandbox "$build/sandbox/tavelund-sandbox" "$work" --latency-ms "$latency_m
 write_settings "$work/options.ini" 5
 # Into the SERVICE section, the file's first.
 sed -i "1a pictures_at_once=$pictures_at_once\r" "$work/options.ini"
-if [ -n "${PICTURES_IN_JOB:-}" ]; then
-    sed -i "1a pictures_in_job=$PICTURES_IN_JOB\r" "$work/options.ini"
-fi
 write_list "$work/list.txt" "$items"
 mkdir -p "$work/out"
 

@@ -88,7 +88,7 @@ public:
                 break;  // the pass ends at this picture
             }
         }
-        PicturesAhead ahead(context_, std::move(downloads), downloadedOnce);
+        PicturesAhead ahead(context_, std::move(downloads), PicturesAhead::Tries::Once);
         for (std::size_t i = 0; i < pictures.size(); ++i) {
             if (!handle(pictures[i], ahead,
                         Position{pass.number, static_cast<int>(i) + 1, count})) {

@@ -13,11 +13,7 @@
 namespace tavelund {
 
 ExportJob::ExportJob(ExportJobSetup setup)
-    : setup_(setup),
-      transfers_(setup.limits),
-      pictureThreads_(setup.limits.picturesAtOnce > 1 ? std::make_unique<DownloadThreads>(
-                                                            std::max(1, setup.limits.picturesInJob))
-                                                      : nullptr) {}
+    : setup_(setup), transfers_(setup.limits) {}
 
 ExportJob::~ExportJob() {
     std::lock_guard command(commandMutex_);
@@ -179,7 +175,8 @@ WorkerContext ExportJob::workerContext(int workerNumber) {
                 [this](std::string_view address) {
                     return fetchBytes(transfers_, address, &control_.cancelToken());
                 },
-            .downloadThreads = pictureThreads_.get(),
+            .pictureBurst =
+                [this] { return std::make_unique<FetchBurst>(transfers_, &control_.cancelToken()); },
             .picturesAtOnce = setup_.limits.picturesAtOnce,
             .endJob = [this](const std::string& line) { endForAll(line); }};
 }

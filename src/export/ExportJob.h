@@ -17,7 +17,6 @@
 #include "export/ItemStages.h"
 #include "export/JobControl.h"
 #include "export/PackageWriter.h"
-#include "export/PictureDownloads.h"
 #include "export/WorkerJob.h"
 #include "net/Transfers.h"
 #include "text/Result.h"
@@ -120,8 +119,6 @@ private:
     ExportJobSetup setup_;
     JobControl control_;
     Transfers transfers_;
-    // Null when an item's pictures come one after another.
-    std::unique_ptr<DownloadThreads> pictureThreads_;
 
     // Written by start only, before the workers exist.
     int rowCount_ = 0;

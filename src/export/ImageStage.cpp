@@ -142,7 +142,7 @@ Status ImageStage::run(WorkerContext& context, const XmlDocument& document, Item
     Status stored = [&] {
         // Both kinds' pictures are one burst; the writes outlive it, and it ends (every download
         // still running with it) before the stage waits for them.
-        PicturesAhead ahead(context, std::move(addresses), downloadedTwice);
+        PicturesAhead ahead(context, std::move(addresses), PicturesAhead::Tries::Twice);
         Status done = downloadKind(context, document, record, package, main, ahead, 0, writes);
         if (done) {
             done = downloadKind(context, document, record, package, property, ahead,

@@ -24,7 +24,7 @@ namespace tavelund {
 // token. A test or a fuzz target puts a download of its own here.
 using PictureFetch = std::function<Result<std::string>(std::string_view address)>;
 
-class DownloadThreads;  // export/PictureDownloads.h
+class FetchBurst;  // net/FetchBytes.h
 
 // What the stages of one worker see. It belongs to the worker's thread; only the log, the
 // options and the transfers are shared.
@@ -54,11 +54,10 @@ struct WorkerContext {
     // false at a stop. Empty: waits on the cancel token alone.
     std::function<bool(std::chrono::milliseconds)> wait{};
     PictureFetch fetchPicture;
-    // The job's threads for an item's pictures downloaded side by side, and how many of one
-    // item's pictures may be on their way at once; without threads, or at 1, the pictures are
-    // downloaded one after another on the worker's thread. With threads, `fetchPicture` and
-    // `pausePoint` are called from them too.
-    DownloadThreads* downloadThreads = nullptr;
+    // An item's pictures downloaded side by side (PictureDownloads.h) through a burst this makes,
+    // and how many of one item's pictures may be on their way at once; without it, or at 1, the
+    // pictures are downloaded one after another through `fetchPicture`.
+    std::function<std::unique_ptr<FetchBurst>()> pictureBurst{};
     int picturesAtOnce = 1;
     // Ends the whole job for a cause no item can get past (the gateway refuses the application
     // itself): `line` (GBK) is logged once, the rows not yet begun count as failed and every

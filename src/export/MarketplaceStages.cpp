@@ -96,8 +96,7 @@ GatewayPatience gatewayPatienceOf(const ServiceSettings& service) {
 TransferLimits transferLimitsOf(const ServiceSettings& service) {
     return {.caFile = service.caFile,
             .connectTo = service.connectTo,
-            .picturesAtOnce = service.picturesAtOnce,
-            .picturesInJob = service.picturesInJob};
+            .picturesAtOnce = service.picturesAtOnce};
 }
 
 }  // namespace tavelund

@@ -1,101 +1,48 @@
 #include "export/PictureDownloads.h"
 
-#include <memory>
 #include <utility>
 
 namespace tavelund {
 
-DownloadThreads::DownloadThreads(int count) {
-    for (int i = 0; i < count; ++i) {
-        threads_.emplace_back([this](std::stop_token stop) { run(stop); });
-    }
-}
-
-DownloadThreads::~DownloadThreads() {
-    for (std::jthread& thread : threads_) {
-        thread.request_stop();
-    }
-}
-
-void DownloadThreads::post(std::function<void()> task) {
-    {
-        std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(task));
-    }
-    changed_.notify_one();
-}
-
-void DownloadThreads::run(std::stop_token stop) {
-    std::unique_lock lock(mutex_);
-    // After a stop the wait still reports what is queued, which runs first.
-    while (changed_.wait(lock, stop, [this] { return !queue_.empty(); })) {
-        std::function<void()> task = std::move(queue_.front());
-        queue_.pop_front();
-        lock.unlock();
-        task();
-        lock.lock();
-    }
-}
-
-Result<std::string> downloadedTwice(const WorkerContext& context, const std::string& address) {
-    Result<std::string> bytes = context.fetchPicture(address);
-    if (!bytes && !context.cancelToken.cancelled() && context.pausePoint()) {
-        bytes = context.fetchPicture(address);
-    }
-    return bytes;
-}
-
-Result<std::string> downloadedOnce(const WorkerContext& context, const std::string& address) {
-    return context.fetchPicture(address);
-}
-
 PicturesAhead::PicturesAhead(const WorkerContext& context, std::vector<std::string> addresses,
-                             PictureDownload download)
+                             Tries tries)
     : context_(context),
       addresses_(std::move(addresses)),
-      download_(download),
-      downloads_(addresses_.size()) {
-    if (context_.downloadThreads == nullptr || context_.picturesAtOnce <= 1) {
+      tries_(tries),
+      begun_(addresses_.size()) {
+    if (!context_.pictureBurst || context_.picturesAtOnce <= 1 || addresses_.empty()) {
         return;
     }
+    burst_ = context_.pictureBurst();
     while (started_ < addresses_.size() &&
            started_ < static_cast<std::size_t>(context_.picturesAtOnce)) {
-        start(started_);
-    }
-}
-
-PicturesAhead::~PicturesAhead() {
-    for (std::future<Result<std::string>>& download : downloads_) {
-        if (download.valid()) {
-            download.wait();
-        }
+        begin(started_);
     }
 }
 
 Result<std::string> PicturesAhead::take(std::size_t index) {
     for (; freed_ > 0 && started_ < addresses_.size(); --freed_) {
-        start(started_);
+        begin(started_);
     }
-    if (!downloads_[index].valid()) {
-        return download_(context_, addresses_[index]);
+    const std::string& address = addresses_[index];
+    if (!begun_[index]) {
+        Result<std::string> bytes = context_.fetchPicture(address);
+        return tryAgain(bytes) ? context_.fetchPicture(address) : std::move(bytes);
     }
-    Result<std::string> bytes = downloads_[index].get();
+    Result<std::string> bytes = burst_->end(*begun_[index]);
     ++freed_;
-    return bytes;
+    // In the burst, so that the pictures ahead go on meanwhile.
+    return tryAgain(bytes) ? burst_->end(burst_->begin(address)) : std::move(bytes);
 }
 
-void PicturesAhead::start(std::size_t index) {
-    auto download = std::make_shared<std::packaged_task<Result<std::string>()>>(
-        [this, index]() -> Result<std::string> {
-            // A pause holds a download that has not begun; a stop ends it before it begins.
-            if (!context_.pausePoint()) {
-                return Failure{"stopped"};
-            }
-            return download_(context_, addresses_[index]);
-        });
-    downloads_[index] = download->get_future();
+void PicturesAhead::begin(std::size_t index) {
+    begun_[index] = burst_->begin(addresses_[index]);
     ++started_;
-    context_.downloadThreads->post([download] { (*download)(); });
+}
+
+bool PicturesAhead::tryAgain(const Result<std::string>& bytes) const {
+    return !bytes && tries_ == Tries::Twice && !context_.cancelToken.cancelled() &&
+           context_.pausePoint();
 }
 
 }  // namespace tavelund

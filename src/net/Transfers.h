@@ -33,11 +33,9 @@ struct TransferLimits {
     // Tests and the demo send the marketplace's host names to the sandbox on loopback with it;
     // the address, the Host header and the certificate's name stay the marketplace's.
     std::vector<std::string> connectTo{};
-    // An export's pictures: how many of one item's may be downloaded at once, and how many of
-    // the whole job's (the threads that download them). At 1 an item's pictures come one after
-    // another on its worker's thread.
+    // An export's pictures: how many of one item's may be downloaded at once. At 1 an item's
+    // pictures come one after another.
     int picturesAtOnce = 4;
-    int picturesInJob = 16;
 };
 
 class ConnectionPool;

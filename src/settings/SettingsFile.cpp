@@ -107,8 +107,8 @@ ServiceSettings serviceSettings(const IniContent& settings,
         listOf(settings.value("SERVICE", "connect_to")),
         numberOr(settings.value("SERVICE", "ban_wait_limit"), 600),
         numberOr(settings.value("SERVICE", "retry_pause_ms"), 1000),
-        numberOr(settings.value("SERVICE", "pictures_at_once"), 4),
-        numberOr(settings.value("SERVICE", "pictures_in_job"), 16),
+        std::clamp(numberOr(settings.value("SERVICE", "pictures_at_once"), 4), 1,
+                   kMostPicturesAtOnce),
     };
 }
 

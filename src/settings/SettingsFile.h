@@ -45,6 +45,9 @@ ProgramFolders programFolders(const std::filesystem::path& programDir, const Use
 // The same for this user and what the program's folder allows now.
 ProgramFolders programFolders(const std::filesystem::path& programDir);
 
+// The most of an item's pictures an export downloads at once, whatever the settings say.
+inline constexpr int kMostPicturesAtOnce = 16;
+
 struct ServiceSettings {
     std::string gatewayEndpoint;      // "gateway"
     std::string configBaseUrl;        // "config": the credential document is this + "/app3.xml"
@@ -63,11 +66,10 @@ struct ServiceSettings {
     // gateway is asked again, doubled for each later try (default 1000).
     int banWaitLimitSeconds = 600;
     int retryPauseMilliseconds = 1000;
-    // "pictures_at_once": how many of an item's pictures an export downloads at once (default 4;
-    // 1 downloads them one after another); "pictures_in_job": how many at once over the whole
-    // export (default 16).
+    // "pictures_at_once": how many of an item's pictures an export downloads at once (default 4,
+    // at most kMostPicturesAtOnce; 1 downloads them one after another). Five workers bound the
+    // whole export's to five times that.
     int picturesAtOnce = 4;
-    int picturesInJob = 16;
 };
 
 // Each missing or empty key takes its default; the default of "config" is the options folder

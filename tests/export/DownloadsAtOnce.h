@@ -1,14 +1,13 @@
 #pragma once
-// A stage's pictures downloaded side by side on threads of their own, watched: the most
-// downloads on their way at once (the stage's own included), the first `atOnce` of them held
-// until that many have begun, so that a burst overlaps however fast the sandbox answers.
+// A stage's pictures downloaded side by side in a burst, watched: the most downloads begun and not
+// yet ended at once, and how many are so now (a burst's downloads left when it goes end with it).
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <condition_variable>
+#include <cstddef>
+#include <memory>
 #include <mutex>
-#include <stop_token>
+#include <set>
 #include <string_view>
 
 #include "export/PictureDownloads.h"
@@ -19,32 +18,49 @@ namespace tavelund::testing {
 
 struct DownloadsAtOnce {
     DownloadsAtOnce(StageSetUp& worker, int atOnce) {
-        worker.context.downloadThreads = &threads;
         worker.context.picturesAtOnce = atOnce;
-        worker.context.fetchPicture = [this, &worker, atOnce](std::string_view address) {
-            const int now = ++inFlight;
-            {
-                std::unique_lock lock(mutex);
-                mostAtOnce = std::max(mostAtOnce, now);
-                changed.notify_all();
-                // A stop ends the hold too, as it ends a download.
-                if (++begun <= atOnce) {
-                    changed.wait_for(lock, worker.cancel.stopToken(), std::chrono::seconds(2),
-                                     [this, atOnce] { return inFlight >= atOnce; });
-                }
-            }
-            Result<std::string> bytes = fetchBytes(worker.transfers, address, &worker.cancel);
-            --inFlight;
-            return bytes;
+        worker.context.pictureBurst = [this, &worker] {
+            return std::make_unique<Watched>(*this, worker.transfers, &worker.cancel);
         };
     }
 
-    std::atomic<int> inFlight{0};
+    class Watched : public FetchBurst {
+    public:
+        Watched(DownloadsAtOnce& watch, const Transfers& transfers, const CancelToken* cancel)
+            : FetchBurst(transfers, cancel), watch_(watch) {}
+        ~Watched() override { watch_.changeBy(-static_cast<int>(running_.size())); }
+
+        std::size_t begin(std::string_view address) override {
+            const std::size_t number = FetchBurst::begin(address);
+            running_.insert(number);
+            watch_.changeBy(1);
+            return number;
+        }
+        Result<std::string> end(std::size_t number) override {
+            Result<std::string> bytes = FetchBurst::end(number);
+            running_.erase(number);
+            watch_.changeBy(-1);
+            return bytes;
+        }
+
+    private:
+        DownloadsAtOnce& watch_;
+        std::set<std::size_t> running_;
+    };
+
+    void changeBy(int begun) {
+        {
+            std::lock_guard lock(mutex);
+            inFlight += begun;
+            mostAtOnce = std::max(mostAtOnce, inFlight);
+        }
+        changed.notify_all();
+    }
+
     std::mutex mutex;
-    std::condition_variable_any changed;
-    int mostAtOnce = 0;  // under `mutex`
-    int begun = 0;
-    DownloadThreads threads{8};  // last: it ends first, running what was handed to it
+    std::condition_variable changed;
+    int inFlight = 0;  // under `mutex`
+    int mostAtOnce = 0;
 };
 
 }  // namespace tavelund::testing
