@@ -165,8 +165,8 @@ Status DataPackage::recordLine(const std::string& itemId, const std::string& lin
     return journal_.recordItem({itemId, line});
 }
 
-std::future<Status> DataPackage::storePicture(const std::filesystem::path& file, std::string bytes,
-                                              PictureUse use) {
+PictureWriter::Written DataPackage::storePicture(const std::filesystem::path& file,
+                                                 std::string bytes, PictureUse use) {
     return pictureWriter_.post([this, file, bytes = std::move(bytes), use]() mutable {
         if (use == PictureUse::Listed) {
             Result<std::string> fitted = fittedPicture(log_, file, std::move(bytes));

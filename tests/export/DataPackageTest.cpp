@@ -458,9 +458,9 @@ TEST_F(DataPackageTest, TheEndSweepsThePicturesNoLineNames) {
 
     package.deriveFolder(save);
     ASSERT_TRUE(package.prepare(StartMode::Restart, {5}));
-    ASSERT_TRUE(package.storePicture(folder / (kept + ".tbi"), png).get());
+    ASSERT_TRUE(package.storePicture(folder / (kept + ".tbi"), png).wait());
     ASSERT_TRUE(
-        package.storePicture(folder / "标题" / "d.png", png).get());  // a description picture
+        package.storePicture(folder / "标题" / "d.png", png).wait());  // a description picture
     ASSERT_TRUE(package.writeFile(pictureLine(kept), 5, save));
     const PackageSettlement settled = package.settle({});
 
