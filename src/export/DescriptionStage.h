@@ -53,8 +53,9 @@ public:
     //   An empty download never replaces a working address, with "taobao pictures only" on too;
     // - with "taobao pictures only" on, a picture whose u lacks "taobao" is left as it is.
     //
-    // Downloads go through `context.fetchPicture`; up to `context.picturesAtOnce` of a pass's
-    // downloads are on their way at once (PicturesAhead), a retry made at its picture's turn
+    // Up to `context.picturesAtOnce` of a pass's downloads are on their way at once in the
+    // context's burst (PicturesAhead; one at a time through `context.fetchPicture` without
+    // one), a retry made at its picture's turn (through `context.fetchPicture`)
     // included, while the pictures are handled, logged and written in their order as they would
     // be one download after another. A picture whose content cannot be had is logged with its
     // address and the reason, counted in `context.lostPictures`, and left to the failure mode.
