@@ -49,8 +49,8 @@ public:
     PictureNames& pictureNames() { return pictureNames_; }
 
     // Writes a picture file of the package folder, recorded in the journal first, on the
-    // package's writing thread (or its waiter's); the handle tells how it went. A `Listed` picture (a main or
-    // property picture, which the listing tool uploads) is first made to fit the tool
+    // package's writing thread (or its waiter's); the handle tells how it went. A `Listed` picture
+    // (a main or property picture, which the listing tool uploads) is first made to fit the tool
     // (image/PictureFit.h), with a log line when it is written anew; one that cannot be decoded
     // is not written and fails.
     enum class PictureUse { AsDownloaded, Listed };

@@ -12,8 +12,7 @@
 
 namespace tavelund {
 
-ExportJob::ExportJob(ExportJobSetup setup)
-    : setup_(setup), transfers_(setup.limits) {}
+ExportJob::ExportJob(ExportJobSetup setup) : setup_(setup), transfers_(setup.limits) {}
 
 ExportJob::~ExportJob() {
     std::lock_guard command(commandMutex_);
@@ -159,26 +158,27 @@ void ExportJob::planRows(const std::vector<JournalItem>& done) {
 }
 
 WorkerContext ExportJob::workerContext(int workerNumber) {
-    return {.workerNumber = workerNumber,
-            .rowCount = rowCount_,
-            .packageVersion = form_.version,
-            .importFolder = form_.importFolder,
-            .credentialCursor = CredentialCursor(credentials_),
-            .log = setup_.log,
-            .options = setup_.options,
-            .transfers = transfers_,
-            .cancelToken = control_.cancelToken(),
-            .pausePoint = [&control = control_] { return control.pausePoint(); },
-            .wait = [&control = control_](
-                        std::chrono::milliseconds duration) { return control.wait(duration); },
-            .fetchPicture =
-                [this](std::string_view address) {
-                    return fetchBytes(transfers_, address, &control_.cancelToken());
-                },
-            .pictureBurst =
-                [this] { return std::make_unique<FetchBurst>(transfers_, &control_.cancelToken()); },
-            .picturesAtOnce = setup_.limits.picturesAtOnce,
-            .endJob = [this](const std::string& line) { endForAll(line); }};
+    return {
+        .workerNumber = workerNumber,
+        .rowCount = rowCount_,
+        .packageVersion = form_.version,
+        .importFolder = form_.importFolder,
+        .credentialCursor = CredentialCursor(credentials_),
+        .log = setup_.log,
+        .options = setup_.options,
+        .transfers = transfers_,
+        .cancelToken = control_.cancelToken(),
+        .pausePoint = [&control = control_] { return control.pausePoint(); },
+        .wait = [&control = control_](
+                    std::chrono::milliseconds duration) { return control.wait(duration); },
+        .fetchPicture =
+            [this](std::string_view address) {
+                return fetchBytes(transfers_, address, &control_.cancelToken());
+            },
+        .pictureBurst =
+            [this] { return std::make_unique<FetchBurst>(transfers_, &control_.cancelToken()); },
+        .picturesAtOnce = setup_.limits.picturesAtOnce,
+        .endJob = [this](const std::string& line) { endForAll(line); }};
 }
 
 void ExportJob::endForAll(const std::string& line) {

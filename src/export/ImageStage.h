@@ -18,9 +18,9 @@ public:
     // `package.pictureNames()`. A picture that cannot be had is left out of the text, with no
     // file, a log line naming its address and why, and one more `context.lostPictures`. The
     // version's tags come from `context.packageVersion`. Waits at a pause point before taking
-    // each picture; the log's lines come in the pictures' order however the downloads end. Fails when
-    // a picture cannot be written (the item cannot go into the package whole) and when a stop ends
-    // the stage.
+    // each picture; the log's lines come in the pictures' order however the downloads end. Fails
+    // when a picture cannot be written (the item cannot go into the package whole) and when a stop
+    // ends the stage.
     static Status run(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
                       DataPackage& package);
 };

@@ -69,7 +69,7 @@ private:
     std::mutex mutex_;
     std::condition_variable_any changed_;
     std::deque<std::shared_ptr<Write>> queue_;
-    int unfinished_ = 0;  // handed over and not yet written, by whichever thread
+    int unfinished_ = 0;   // handed over and not yet written, by whichever thread
     std::jthread thread_;  // last: it ends before the queue goes
 };
 

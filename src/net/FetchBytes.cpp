@@ -9,9 +9,9 @@ namespace {
 
 std::unique_ptr<CurlTransfer> pictureTransfer(const Transfers& transfers,
                                               std::string_view address) {
-    auto transfer = std::make_unique<CurlTransfer>(transfers, encodeAddress(address),
-                                                   CurlTransfer::Schemes::Web,
-                                                   CurlTransfer::Connection::Kept);
+    auto transfer =
+        std::make_unique<CurlTransfer>(transfers, encodeAddress(address),
+                                       CurlTransfer::Schemes::Web, CurlTransfer::Connection::Kept);
     transfer->setStallLimit(transfers.limits().pictureStall);
     return transfer;
 }

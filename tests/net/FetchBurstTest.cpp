@@ -89,8 +89,8 @@ TEST_F(FetchBurstTest, ADownloadLeftRunningIsClosedNotKept) {
     ASSERT_TRUE(fetchBytes(transfers, url("static", "/picture.jpg")));
     const std::vector<testing::LoggedRequest> requests = sandbox().requests();
     ASSERT_EQ(requests.size(), 3u);
-    const unsigned long left = requests[0].target.starts_with("/fault") ? requests[0].connection
-                                                                         : requests[1].connection;
+    const unsigned long left =
+        requests[0].target.starts_with("/fault") ? requests[0].connection : requests[1].connection;
     EXPECT_NE(requests[2].connection, left);
 }
 

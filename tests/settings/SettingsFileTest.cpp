@@ -28,6 +28,20 @@ TEST(ServiceSettingsTest, MissingKeysTakeTheirDefaults) {
     EXPECT_EQ(settings.siteHost, "");
     EXPECT_EQ(settings.caFile, "");
     EXPECT_TRUE(settings.connectTo.empty());
+    EXPECT_EQ(settings.picturesAtOnce, 4);
+}
+
+// The five workers' pictures at once are the whole export's: a number past the most is the most.
+TEST(ServiceSettingsTest, PicturesAtOnceStayBetweenOneAndTheMost) {
+    testing::TempDir dir;
+    std::filesystem::create_directories(optionsFolder(dir.path()));
+    IniFile ini(settingsFilePath(dir.path()));
+    const std::pair<const char*, int> cases[] = {
+        {"0", 1}, {"1", 1}, {"6", 6}, {"1000", kMostPicturesAtOnce}};
+    for (const auto& [written, read] : cases) {
+        ASSERT_TRUE(ini.write("SERVICE", "pictures_at_once", written));
+        EXPECT_EQ(loadServiceSettings(ini, dir.path()).value().picturesAtOnce, read) << written;
+    }
 }
 
 TEST(ServiceSettingsTest, KeysOfTheServiceSectionReplaceTheDefaults) {
