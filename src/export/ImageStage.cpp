@@ -86,10 +86,10 @@ void writePicture(DataPackage& package, PendingWrites& writes, const std::filesy
 }
 
 // Takes the kind's pictures from `ahead`, the first at `first`. Fails when a stop ended the
-// stage; the pictures' files are written behind it, into `writes`.
+// stage; the pictures' files are written behind it, for `use`, into `writes`.
 Status downloadKind(WorkerContext& context, const XmlDocument& document, ItemRecord& record,
                     DataPackage& package, const PlacedPictures& pictures, PicturesAhead& ahead,
-                    std::size_t first, PendingWrites& writes) {
+                    std::size_t first, DataPackage::PictureUse use, PendingWrites& writes) {
     const std::string caption = systemText(pictures.kind.caption);
     context.log.write(
         systemText(Text::PicturesStart, context.itemNumber, context.rowCount, caption));
@@ -113,10 +113,7 @@ Status downloadKind(WorkerContext& context, const XmlDocument& document, ItemRec
             continue;
         }
         const std::string name = package.pictureNames().next(record.title, context.itemId);
-        writePicture(package, writes, folder / (name + ".tbi"), std::move(*bytes),
-                     context.options.exportOptions().fitPictures
-                         ? DataPackage::PictureUse::Listed
-                         : DataPackage::PictureUse::AsDownloaded);
+        writePicture(package, writes, folder / (name + ".tbi"), std::move(*bytes), use);
         record.picture += name + pictures.kind.entryTail(document, pictures.paths[index], number,
                                                          context.packageVersion);
     }
@@ -138,15 +135,19 @@ Status ImageStage::run(WorkerContext& context, const XmlDocument& document, Item
     const PlacedPictures property = placedPictures(document, propertyPictures);
     std::vector<std::string> addresses = main.addresses;
     addresses.insert(addresses.end(), property.addresses.begin(), property.addresses.end());
+    // Read once for the item: the options come as a copy of them all.
+    const DataPackage::PictureUse use = context.options.exportOptions().fitPictures
+                                            ? DataPackage::PictureUse::Listed
+                                            : DataPackage::PictureUse::AsDownloaded;
     PendingWrites writes;
     Status stored = [&] {
         // Both kinds' pictures are one burst; the writes outlive it, and it ends (every download
         // still running with it) before the stage waits for them.
         PicturesAhead ahead(context, std::move(addresses), PicturesAhead::Tries::Twice);
-        Status done = downloadKind(context, document, record, package, main, ahead, 0, writes);
+        Status done = downloadKind(context, document, record, package, main, ahead, 0, use, writes);
         if (done) {
             done = downloadKind(context, document, record, package, property, ahead,
-                                main.addresses.size(), writes);
+                                main.addresses.size(), use, writes);
         }
         return done;
     }();
