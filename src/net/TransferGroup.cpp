@@ -46,9 +46,8 @@ Result<std::string> TransferGroup::end(CurlTransfer& transfer) {
             ended_.erase(ended);
             return answer;
         }
+        // What is left running ends with the group.
         if (cancel_ != nullptr && cancel_->cancelled()) {
-            running_.erase(transfer.handle());
-            curl_multi_remove_handle(lease_.multi(), transfer.handle());
             return Failure{"stopped"};
         }
         runOnce();
