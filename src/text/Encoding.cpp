@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -90,38 +91,6 @@ bool isSurrogate(char32_t character) {
     return character >= 0xD800 && character <= 0xDFFF;
 }
 
-// The well-formed two- or three-byte sequence at `pos` (a character from U+0080 to U+FFFF, no
-// surrogate): its length, with the character in `character`; 0 when none starts there.
-std::size_t bmpSequence(std::string_view utf8, std::size_t pos, char32_t& character) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data()) + pos;
-    const std::size_t left = utf8.size() - pos;
-    if (bytes[0] >= 0xE0 && bytes[0] <= 0xEF && left >= 3 && isContinuation(bytes[1]) &&
-        isContinuation(bytes[2])) {
-        character = (char32_t{bytes[0]} & 0x0F) << 12 | (bytes[1] & 0x3F) << 6 | (bytes[2] & 0x3F);
-        return (character >= 0x800 && !isSurrogate(character)) ? 3 : 0;
-    }
-    if (bytes[0] >= 0xC2 && bytes[0] <= 0xDF && left >= 2 && isContinuation(bytes[1])) {
-        character = (char32_t{bytes[0]} & 0x1F) << 6 | (bytes[1] & 0x3F);
-        return 2;
-    }
-    return 0;
-}
-
-// The length of the run of ASCII bytes at the start, read eight bytes at a time where it can.
-std::size_t asciiRunLength(std::string_view text) {
-    std::size_t length = 0;
-    for (std::uint64_t word = 0; text.size() - length >= sizeof word; length += sizeof word) {
-        std::memcpy(&word, text.data() + length, sizeof word);
-        if ((word & 0x8080808080808080u) != 0) {
-            break;
-        }
-    }
-    while (length < text.size() && static_cast<unsigned char>(text[length]) < 0x80) {
-        ++length;
-    }
-    return length;
-}
-
 void appendUtf8(std::string& out, char32_t character) {
     if (character < 0x800) {
         out += static_cast<char>(0xC0 | character >> 6);
@@ -163,13 +132,119 @@ const std::vector<std::uint16_t>& gbkCodes() {
     return codes;
 }
 
-// The code the table gives for the character at `pos`, with the length of its sequence;
-// kLeftToIconv when no well-formed character the table holds starts there.
-std::uint16_t tableCode(std::string_view utf8, std::size_t pos, const std::uint16_t* codes,
-                        std::size_t& length) {
-    char32_t character = 0;
-    length = bmpSequence(utf8, pos, character);
-    return length == 0 ? kLeftToIconv : codes[character];
+// The code the table gives for the character at `pos`, with the length of its sequence; the code
+// is kLeftToIconv and the length 0 when no well-formed character the table holds (U+0080 to
+// U+FFFF, no surrogate) starts there. Returned by value, so that the converting loop keeps both
+// in registers.
+struct TableCode {
+    std::uint16_t code = kLeftToIconv;
+    std::size_t length = 0;
+};
+
+TableCode tableCode(std::string_view utf8, std::size_t pos, const std::uint16_t* codes) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data()) + pos;
+    const std::size_t left = utf8.size() - pos;
+    if (bytes[0] >= 0xE0 && bytes[0] <= 0xEF && left >= 3 && isContinuation(bytes[1]) &&
+        isContinuation(bytes[2])) {
+        const char32_t character =
+            (char32_t{bytes[0]} & 0x0F) << 12 | (bytes[1] & 0x3F) << 6 | (bytes[2] & 0x3F);
+        if (character >= 0x800 && !isSurrogate(character) && codes[character] != kLeftToIconv) {
+            return {codes[character], 3};
+        }
+        return {};
+    }
+    if (bytes[0] >= 0xC2 && bytes[0] <= 0xDF && left >= 2 && isContinuation(bytes[1])) {
+        const char32_t character = (char32_t{bytes[0]} & 0x1F) << 6 | (bytes[1] & 0x3F);
+        if (codes[character] != kLeftToIconv) {
+            return {codes[character], 2};
+        }
+    }
+    return {};
+}
+
+// The number of ASCII bytes at the start of the eight bytes of `word` as they lie in memory.
+int asciiBytesAtStart(std::uint64_t word) {
+    const std::uint64_t high = word & 0x8080808080808080u;
+    if (high == 0) {
+        return 8;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        return std::countr_zero(high) / 8;
+    } else {
+        return std::countl_zero(high) / 8;
+    }
+}
+
+// The run of three-byte characters the table holds at the start of `utf8` (Chinese text) into
+// `out`, moving it on; returns the bytes read. A loop of its own, with fewer tests a character
+// than the general one: most of an answer's characters are such. Surrogates are left to iconv in
+// the table itself.
+std::size_t convertChineseRun(std::string_view utf8, const std::uint16_t* codes, char*& out) {
+    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+    std::size_t pos = 0;
+    char* to = out;
+    while (utf8.size() - pos >= 3) {
+        const unsigned first = in[pos];
+        const unsigned second = in[pos + 1];
+        const unsigned third = in[pos + 2];
+        if ((first & 0xF0) != 0xE0 || !isContinuation(second) || !isContinuation(third)) {
+            break;
+        }
+        const unsigned character = (first & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F);
+        const std::uint16_t code = codes[character];
+        if (character < 0x800 || code == kLeftToIconv) {
+            break;
+        }
+        // Two bytes written either way (three were read): after a code of one byte (the euro
+        // sign's 0x80) the second is what comes next writes over, or what the end cuts off.
+        const bool twoBytes = code > 0xFF;
+        to[0] = static_cast<char>(twoBytes ? code >> 8 : code);
+        to[1] = static_cast<char>(code & 0xFF);
+        to += twoBytes ? 2 : 1;
+        pos += 3;
+    }
+    out = to;
+    return pos;
+}
+
+// Converts the start of `utf8` that ASCII and the table's characters make up into `out` (which
+// has room for as many bytes as `utf8` has), moving it on; returns the bytes read, up to the
+// first character left to iconv.
+std::size_t convertByTable(std::string_view utf8, const std::uint16_t* codes, char*& out) {
+    std::size_t pos = 0;
+    char* to = out;
+    while (pos < utf8.size()) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            if (utf8.size() - pos < sizeof(std::uint64_t)) {
+                *to++ = utf8[pos++];
+                continue;
+            }
+            // Eight bytes copied at once (the output never runs ahead of the input, so they fit),
+            // the ASCII ones among them kept.
+            std::uint64_t word = 0;
+            std::memcpy(&word, utf8.data() + pos, sizeof word);
+            std::memcpy(to, &word, sizeof word);
+            const int ascii = asciiBytesAtStart(word);
+            to += ascii;
+            pos += ascii;
+            continue;
+        }
+        if (const std::size_t run = convertChineseRun(utf8.substr(pos), codes, to); run != 0) {
+            pos += run;
+            continue;
+        }
+        const auto [code, length] = tableCode(utf8, pos, codes);
+        if (length == 0) {
+            break;
+        }
+        if (code > 0xFF) {
+            *to++ = static_cast<char>(code >> 8);
+        }
+        *to++ = static_cast<char>(code & 0xFF);
+        pos += length;
+    }
+    out = to;
+    return pos;
 }
 
 }  // namespace
@@ -198,28 +273,20 @@ std::string utf8ToGbk(std::string_view utf8) {
 
 void utf8ToGbk(std::string_view utf8, std::string& gbk) {
     const std::uint16_t* codes = gbkCodes().data();
-    gbk.assign(utf8.size(), '\0');  // the table never writes more bytes than it reads
+    gbk.resize(utf8.size());  // the table never writes more bytes than it reads
     std::size_t written = 0;
-    for (std::size_t pos = 0, length = 0; pos < utf8.size();) {
-        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
-            length = asciiRunLength(utf8.substr(pos));
-            std::memcpy(gbk.data() + written, utf8.data() + pos, length);
-            written += length;
-            pos += length;
-            continue;
+    for (std::size_t pos = 0;;) {
+        char* out = gbk.data() + written;
+        pos += convertByTable(utf8.substr(pos), codes, out);
+        written = static_cast<std::size_t>(out - gbk.data());
+        if (pos == utf8.size()) {
+            break;
         }
-        const std::uint16_t code = tableCode(utf8, pos, codes, length);
-        if (code != kLeftToIconv) {
-            if (code > 0xFF) {
-                gbk[written++] = static_cast<char>(code >> 8);
-            }
-            gbk[written++] = static_cast<char>(code & 0xFF);
-            pos += length;
-            continue;
-        }
-        std::size_t end = pos + std::max<std::size_t>(length, 1);
+        // A run the table does not hold, up to the next ASCII byte or character it holds, goes to
+        // iconv as it stands.
+        std::size_t end = pos + 1;
         while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) >= 0x80 &&
-               tableCode(utf8, end, codes, length) == kLeftToIconv) {
+               tableCode(utf8, end, codes).length == 0) {
             ++end;
         }
         const std::string part =
