@@ -1,5 +1,9 @@
 #include "text/GbkText.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace tavelund {
 namespace {
 
@@ -30,6 +34,28 @@ bool matchesAt(std::string_view text, std::size_t pos, std::string_view needle, 
     return true;
 }
 
+// The first byte match at or after `from`. A Chinese needle's first byte is a lead byte that many
+// characters of the text share, so the needle's last byte is compared before the rest is.
+std::size_t byteMatch(std::string_view text, std::string_view needle, std::size_t from) {
+    if (needle.size() > text.size()) {
+        return kNotFound;
+    }
+    const std::size_t lastStart = text.size() - needle.size();
+    while (from <= lastStart) {
+        const void* hit = std::memchr(text.data() + from, needle.front(), lastStart - from + 1);
+        if (hit == nullptr) {
+            return kNotFound;
+        }
+        const auto pos = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        if (text[pos + needle.size() - 1] == needle.back() &&
+            text.compare(pos, needle.size(), needle) == 0) {
+            return pos;
+        }
+        from = pos + 1;
+    }
+    return kNotFound;
+}
+
 // Byte matches are only candidates: one counts when it starts a character. A candidate whose
 // first byte cannot be a second byte always does. Otherwise: a byte that is no lead byte always
 // ends a character, and lead bytes are second bytes too, so the run of lead bytes right before a
@@ -41,8 +67,8 @@ std::size_t findFromBoundary(std::string_view text, std::string_view needle, std
     if (needle.empty()) {
         return kNotFound;
     }
-    for (std::size_t pos = text.find(needle, from); pos != kNotFound;
-         pos = text.find(needle, pos + 1)) {
+    for (std::size_t pos = byteMatch(text, needle, from); pos != kNotFound;
+         pos = byteMatch(text, needle, pos + 1)) {
         if (!isGbkTrailByte(static_cast<unsigned char>(needle.front()))) {
             return pos;
         }
@@ -56,6 +82,20 @@ std::size_t findFromBoundary(std::string_view text, std::string_view needle, std
         known = pos + 1;  // the candidate is the second byte of a character
     }
     return kNotFound;
+}
+
+// Whether the eight bytes at `bytes` are all ASCII and, when `noQuotes`, none a double quote.
+bool isPlainAscii(const char* bytes, bool noQuotes) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    std::uint64_t marks = word;
+    if (noQuotes) {
+        const std::uint64_t quotes = word ^ (kOnes * '"');  // a zero byte where a quote stood
+        marks |= (quotes - kOnes) & ~quotes;
+    }
+    return (marks & kHighBits) == 0;
 }
 
 // Every occurrence with case, found by the byte search; the text after a replaced occurrence
@@ -208,16 +248,26 @@ std::string trimSpaces(std::string_view text) {
 }
 
 void appendMarkingBrokenCharacters(std::string& out, std::string_view text, bool doubleQuotes) {
-    // Whole runs are appended at once: a package line takes the whole description through here.
+    // A package line takes the whole description through here: whole runs are appended at once,
+    // eight ASCII bytes that need nothing are stepped over at once and whole characters a pair at
+    // a time, so that the byte-wise step is left for the bytes between.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
     std::size_t run = 0;
-    for (std::size_t pos = 0; pos < text.size(); ++pos) {
-        const auto byte = static_cast<unsigned char>(text[pos]);
-        if (isGbkLeadByte(byte)) {
-            if (pos + 1 < text.size() &&
-                isGbkTrailByte(static_cast<unsigned char>(text[pos + 1]))) {
-                ++pos;  // a whole character
-                continue;
-            }
+    std::size_t pos = 0;
+    while (pos < size) {
+        while (size - pos >= sizeof(std::uint64_t) &&
+               isPlainAscii(text.data() + pos, doubleQuotes)) {
+            pos += sizeof(std::uint64_t);
+        }
+        while (pos + 1 < size && isGbkLeadByte(bytes[pos]) && isGbkTrailByte(bytes[pos + 1])) {
+            pos += 2;
+        }
+        if (pos == size) {
+            break;
+        }
+        const unsigned char byte = bytes[pos];
+        if (isGbkLeadByte(byte)) {  // no second byte follows it
             out.append(text, run, pos - run).append(1, '?');
             run = pos + 1;
         } else if (byte == '"' && doubleQuotes) {
@@ -225,6 +275,7 @@ void appendMarkingBrokenCharacters(std::string& out, std::string_view text, bool
             out.append(text, run, pos + 1 - run).append(1, '"');
             run = pos + 1;
         }
+        ++pos;
     }
     out.append(text, run);
 }
@@ -240,8 +291,10 @@ bool isAllSpaces(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
+// A loop of its own: find_first_not_of looks each byte up in the set with a call of memchr, and an
+// answer's reader asks this of every piece it cuts.
 bool isWhiteSpace(std::string_view text) {
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    return std::all_of(text.begin(), text.end(), isWhiteSpaceByte);
 }
 
 std::string nulToSpace(std::string_view bytes) {

@@ -69,8 +69,12 @@ void appendMarkingBrokenCharacters(std::string& out, std::string_view text, bool
 
 // Whether the text holds nothing but ASCII spaces (the empty text too).
 bool isAllSpaces(std::string_view text);
-// Whether the text holds nothing but spaces, tabs, carriage returns and line feeds (the empty
-// text too): what an XML reader takes for blank.
+// Whether the byte is a space, a tab, a carriage return or a line feed: what an XML reader takes
+// for blank.
+constexpr bool isWhiteSpaceByte(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+// Whether the text holds nothing but such bytes (the empty text too).
 bool isWhiteSpace(std::string_view text);
 
 // Every zero byte replaced by a space, so an HTTP body can be read as text.

@@ -105,6 +105,43 @@ TEST(GbkTextTest, ALeadByteBeforeAByteThatCannotFollowItIsACharacterOfItsOwn) {
     EXPECT_EQ(trimSpaces("\xFC "), "\xFC");
 }
 
+TEST(GbkTextTest, MarkingBrokenCharactersKeepsWholeOnesAndDoublesQuotes) {
+    EXPECT_EQ(markBrokenCharacters("ab\xB1"), "ab?");
+    EXPECT_EQ(markBrokenCharacters("12345678\xB1\"" + gbk("宝")), "12345678?\"" + gbk("宝"));
+    std::string field = "=";
+    appendMarkingBrokenCharacters(field, "\"1234567\xB1\"" + kBarTrail + "\"", true);
+    EXPECT_EQ(field, "=\"\"1234567?\"\"" + kBarTrail + "\"\"");
+
+    // Against a walk over every character, on texts of ASCII runs longer and shorter than a word,
+    // whole characters, lead bytes alone and quotes.
+    std::mt19937 random(11);
+    const std::string pieces[] = {"abcdefghij", "a",    "\"",   gbk("宝贝"), "\xB1",
+                                  "\x81\x7F",   "\xFF", "\x80", kBarTrail,   "12345678"};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (int n = static_cast<int>(random() % 10); n > 0; --n) {
+            text += pieces[random() % std::size(pieces)];
+        }
+        for (const bool doubleQuotes : {false, true}) {
+            std::string expected = "=";
+            for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
+                length = gbkCharLength(text, pos);
+                const auto first = static_cast<unsigned char>(text[pos]);
+                if (length == 1 && isGbkLeadByte(first)) {
+                    expected += '?';
+                } else if (first == '"' && doubleQuotes) {
+                    expected += "\"\"";
+                } else {
+                    expected.append(text, pos, length);
+                }
+            }
+            std::string marked = "=";
+            appendMarkingBrokenCharacters(marked, text, doubleQuotes);
+            ASSERT_EQ(marked, expected) << ::testing::PrintToString(text);
+        }
+    }
+}
+
 TEST(GbkTextTest, TrimRemovesAsciiAndFullWidthSpacesOnly) {
     EXPECT_EQ(trimSpaces(gbk("　 价格 　")), gbk("价格"));
     EXPECT_EQ(trimSpaces("\t x \r\n"), "\t x \r\n");
