@@ -276,7 +276,7 @@ Status parseTag(std::string_view tagText, XmlNode& element) {
 bool endTagNames(std::string_view piece, std::string_view name) {
     std::size_t matched = 0;
     for (char c : piece) {
-        if (kWhiteSpace.find(c) != npos || c == '/' || c == '>') {
+        if (isWhiteSpaceByte(c) || c == '/' || c == '>') {
             continue;
         }
         if (matched == name.size() || name[matched] != c) {
@@ -305,6 +305,7 @@ Status XmlDocument::load(std::string_view bytes) {
     cdataMarker_ = chooseMarker(bytes);
     liftCdataSections(bytes);
     Status read = readPieces(lifted_);
+    cdataSections_.clear();  // they show into `bytes`, which the caller may free
     if (!read) {
         clear();
     }
@@ -325,7 +326,6 @@ void XmlDocument::clear() {
     nodes_.clear();
     root_ = 0;
     cdataSections_.clear();
-    cdataText_.clear();
     cdataMarker_.clear();
 }
 
@@ -359,8 +359,7 @@ void XmlDocument::liftCdataSections(std::string_view document) {
         if (length == kNotFound) {
             break;
         }
-        cdataSections_.emplace_back(cdataText_.size(), length);
-        cdataText_.append(document.substr(contentStart, length));
+        cdataSections_.push_back(document.substr(contentStart, length));
         lifted_.append(document.substr(done, start - done));
         lifted_ += cdataMarker_;
         lifted_ += ',';
@@ -459,8 +458,7 @@ std::string XmlDocument::restoredValue(std::string_view value) const {
     if (error != std::errc() || end != last || number < 1 || number > cdataSections_.size()) {
         return std::string(value);
     }
-    const auto [offset, length] = cdataSections_[number - 1];
-    return cdataText_.substr(offset, length);
+    return std::string(cdataSections_[number - 1]);
 }
 
 const XmlNode* XmlDocument::select(std::string_view path) const {

@@ -66,11 +66,11 @@ private:
     std::int32_t root_ = 0;
     // The buffers of a load, kept with their room for the next: a worker loads one answer of
     // tens of kilobytes after another. The UTF-8 answer as GBK; the document with its CDATA
-    // sections lifted; their contents one after another, and where each lies in it.
+    // sections lifted; during a load, the contents of the sections where they lie in the bytes
+    // loaded.
     std::string converted_;
     std::string lifted_;
-    std::string cdataText_;
-    std::vector<std::pair<std::size_t, std::size_t>> cdataSections_;
+    std::vector<std::string_view> cdataSections_;
     // "@" and five letters absent from the loaded bytes; empty when no such marker was left.
     std::string cdataMarker_;
 };
