@@ -29,8 +29,15 @@ start_sandbox "$sandbox" "$work" --log "$work/requests.log"
 write_settings "$work/options.ini" 5
 write_list "$work/list.txt" "$items"
 mkdir -p "$work/out"
+# A list longer than the catalogue names its items twice, which the package check reports with
+# status 3; the requests are what this needs, so only another status stops it.
+export_status=0
 "$build/src/cli/tavelund-cli" export --list "$work/list.txt" --out "$work/out/package.csv" \
-    --options "$work/options.ini" >/dev/null
+    --options "$work/options.ini" >/dev/null || export_status=$?
+if [ "$export_status" -ne 0 ] && [ "$export_status" -ne 3 ]; then
+    echo "the export failed with status $export_status" >&2
+    exit 1
+fi
 port=$sandbox_port
 stop_sandbox
 

@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
     if (ours != reporter.times.end() && theirs != reporter.times.end()) {
         // CPU time is the figure to judge: on a shared machine real time carries other load.
         std::printf(
-            "ratio XmlDocument / pugixml: %.2f CPU time, %.2f real time (goal: at most 3)\n",
+            "ratio XmlDocument / pugixml: %.2f CPU time, %.2f real time (goal: at most 1.5)\n",
             ours->second.cpu / theirs->second.cpu, ours->second.real / theirs->second.real);
     }
     benchmark::Shutdown();
