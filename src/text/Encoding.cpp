@@ -132,10 +132,20 @@ const std::vector<std::uint16_t>& gbkCodes() {
     return codes;
 }
 
+// The character of the three-byte sequence at `bytes` (U+0800 to U+FFFF, surrogates included);
+// 0 when the three bytes are no well-formed one.
+char32_t threeByteCharacter(const unsigned char* bytes) {
+    if ((bytes[0] & 0xF0) != 0xE0 || !isContinuation(bytes[1]) || !isContinuation(bytes[2])) {
+        return 0;
+    }
+    const char32_t character =
+        (char32_t{bytes[0]} & 0x0F) << 12 | (bytes[1] & 0x3F) << 6 | (bytes[2] & 0x3F);
+    return character >= 0x800 ? character : 0;
+}
+
 // The code the table gives for the character at `pos`, with the length of its sequence; the code
 // is kLeftToIconv and the length 0 when no well-formed character the table holds (U+0080 to
-// U+FFFF, no surrogate) starts there. Returned by value, so that the converting loop keeps both
-// in registers.
+// U+FFFF, no surrogate) starts there.
 struct TableCode {
     std::uint16_t code = kLeftToIconv;
     std::size_t length = 0;
@@ -144,11 +154,8 @@ struct TableCode {
 TableCode tableCode(std::string_view utf8, std::size_t pos, const std::uint16_t* codes) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data()) + pos;
     const std::size_t left = utf8.size() - pos;
-    if (bytes[0] >= 0xE0 && bytes[0] <= 0xEF && left >= 3 && isContinuation(bytes[1]) &&
-        isContinuation(bytes[2])) {
-        const char32_t character =
-            (char32_t{bytes[0]} & 0x0F) << 12 | (bytes[1] & 0x3F) << 6 | (bytes[2] & 0x3F);
-        if (character >= 0x800 && !isSurrogate(character) && codes[character] != kLeftToIconv) {
+    if (const char32_t character = left >= 3 ? threeByteCharacter(bytes) : 0; character != 0) {
+        if (!isSurrogate(character) && codes[character] != kLeftToIconv) {
             return {codes[character], 3};
         }
         return {};
@@ -184,17 +191,11 @@ std::size_t convertChineseRun(std::string_view utf8, const std::uint16_t* codes,
     std::size_t pos = 0;
     char* to = out;
     while (utf8.size() - pos >= 3) {
-        const unsigned first = in[pos];
-        const unsigned second = in[pos + 1];
-        const unsigned third = in[pos + 2];
-        if ((first & 0xF0) != 0xE0 || !isContinuation(second) || !isContinuation(third)) {
+        const char32_t character = threeByteCharacter(in + pos);
+        if (character == 0 || codes[character] == kLeftToIconv) {
             break;
         }
-        const unsigned character = (first & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F);
         const std::uint16_t code = codes[character];
-        if (character < 0x800 || code == kLeftToIconv) {
-            break;
-        }
         // Two bytes written either way (three were read): after a code of one byte (the euro
         // sign's 0x80) the second is what comes next writes over, or what the end cuts off.
         const bool twoBytes = code > 0xFF;
